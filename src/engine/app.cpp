@@ -1,0 +1,147 @@
+#include "engine/app.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/render.hpp"
+#include "engine/runtime.hpp"
+
+namespace engine {
+
+App::App(Runtime& rt, AppOptions options) : rt_(rt), opt_(std::move(options)) {}
+
+App::~App() {
+    delete renderer_;
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool App::open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        rt_.debug(std::string("video: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               opt_.width, opt_.height, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        rt_.debug(std::string("window: ") + SDL_GetError());
+        return false;
+    }
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) {
+        rt_.debug(std::string("renderer: ") + SDL_GetError());
+        return false;
+    }
+    renderer_ = new Renderer(sdl_, rt_.resourceDir(), rt_.fonts());
+    return true;
+}
+
+void App::toContent(int wx, int wy, float& cx, float& cy) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    cx = static_cast<float>(wx) * kContentWidth / static_cast<float>(std::max(1, w));
+    cy = static_cast<float>(wy) * kContentHeight / static_cast<float>(std::max(1, h));
+}
+
+int App::run(long maxFrames) {
+    if (!window_ && !open()) return 1;
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool vsync = false;
+    {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
+    }
+    long frames = 0;
+    bool running = true;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            float cx = 0, cy = 0;
+            switch (e.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F11) {
+                        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    toContent(e.button.x, e.button.y, cx, cy);
+                    mouseDown_ = true;
+                    rt_.touch(TouchPhase::Began, cx, cy, 1);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                    toContent(e.motion.x, e.motion.y, cx, cy);
+                    rt_.touch(TouchPhase::Moved, cx, cy, 1);
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    if (!mouseDown_) break;
+                    toContent(e.button.x, e.button.y, cx, cy);
+                    mouseDown_ = false;
+                    rt_.touch(TouchPhase::Ended, cx, cy, 1);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    TouchPhase ph = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                    : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                             : TouchPhase::Moved;
+                    // Fingers get ids above the mouse's.
+                    rt_.touch(ph, e.tfinger.x * kContentWidth, e.tfinger.y * kContentHeight,
+                              2 + static_cast<int>(e.tfinger.fingerId & 0xffff));
+                    break;
+                }
+                case SDL_APP_WILLENTERBACKGROUND:
+                    rt_.events().dispatch(SystemEvent{SystemEvent::Type::Suspend});
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    rt_.events().dispatch(SystemEvent{SystemEvent::Type::Resume});
+                    break;
+                case SDL_APP_TERMINATING:
+                    rt_.events().dispatch(SystemEvent{SystemEvent::Type::Exit});
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                        minimised_ = true;
+                        rt_.events().dispatch(SystemEvent{SystemEvent::Type::Suspend});
+                    } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                               minimised_) {
+                        minimised_ = false;
+                        rt_.events().dispatch(SystemEvent{SystemEvent::Type::Resume});
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                        mouseDown_ = false;
+                        rt_.touch(TouchPhase::Cancelled, 0, 0, 1);
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        Uint64 nowTicks = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(nowTicks - last) * 1000.0 / static_cast<double>(freq);
+        last = nowTicks;
+        // After a stall (suspend, debugger) go on from where we were.
+        rt_.frame(std::min(dt, 100.0));
+        renderer_->drawFrame(*rt_.stage());
+        SDL_RenderPresent(sdl_);
+        if (!vsync) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - nowTicks) * 1000.0 /
+                           static_cast<double>(freq);
+            if (spent < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - spent));
+        }
+        if (maxFrames > 0 && ++frames >= maxFrames) running = false;
+    }
+    return 0;
+}
+
+}  // namespace engine

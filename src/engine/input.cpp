@@ -1,0 +1,158 @@
+#include "engine/input.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Input::Input(std::shared_ptr<Group> root) : root_(std::move(root)) {}
+
+void Input::setFocus(const DisplayPtr& object, int id) {
+    if (object)
+        focus_[id] = object;
+    else
+        focus_.erase(id);
+}
+
+DisplayPtr Input::focus(int id) const {
+    auto it = focus_.find(id);
+    if (it == focus_.end()) return nullptr;
+    auto p = it->second.lock();
+    if (!p || p->isRemoved()) return nullptr;
+    return p;
+}
+
+Subscription Input::addTouchListener(const Owner& owner, TouchListener fn) {
+    auto l = std::make_shared<RuntimeListener>();
+    l->state = std::make_shared<HandleState>();
+    l->owner = owner;
+    l->touch = std::move(fn);
+    listeners_.push_back(l);
+    return Subscription(l->state);
+}
+
+Subscription Input::addTapListener(const Owner& owner, TapListener fn) {
+    auto l = std::make_shared<RuntimeListener>();
+    l->state = std::make_shared<HandleState>();
+    l->owner = owner;
+    l->tap = std::move(fn);
+    listeners_.push_back(l);
+    return Subscription(l->state);
+}
+
+static bool visibleForHits(const DisplayObject& o) { return o.isVisible || o.isHitTestable; }
+
+void Input::collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out) const {
+    if (!obj || obj->isRemoved() || !visibleForHits(*obj)) return;
+    Affine inv = obj->worldTransform().inverse();
+    Vec2 local = inv.apply(p);
+    if (obj->mask()) {
+        Vec2 m = *obj->mask();
+        Box mb{obj->maskX - m.x / 2, obj->maskY - m.y / 2, m.x, m.y};
+        if (!mb.contains(local)) return;
+    }
+    if (obj->kind() == Kind::Group) {
+        auto& g = static_cast<Group&>(*obj);
+        std::size_t before = out.size();
+        auto kids = g.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) collect(*it, p, out);
+        if (out.size() > before) out.push_back(obj);
+        return;
+    }
+    if (obj->kind() == Kind::Circle) {
+        auto& c = static_cast<Circle&>(*obj);
+        Box b = c.contentBox();
+        Vec2 centre{b.x + c.radius, b.y + c.radius};
+        if ((local - centre).length() <= c.radius) out.push_back(obj);
+        return;
+    }
+    if (obj->contentBox().contains(local)) out.push_back(obj);
+}
+
+std::vector<DisplayPtr> Input::hitTest(Vec2 p) const {
+    std::vector<DisplayPtr> out;
+    collect(root_, p, out);
+    return out;
+}
+
+bool Input::deliverTouch(const std::vector<DisplayPtr>& targets, TouchEvent ev) {
+    for (auto& t : targets) {
+        if (t->isRemoved() || !t->touch) continue;
+        ev.target = t.get();
+        auto fn = t->touch;  // the listener may replace itself
+        if (fn(ev)) return true;
+    }
+    return false;
+}
+
+void Input::runtimeTouch(const TouchEvent& ev) {
+    auto copy = listeners_;
+    for (auto& l : copy) {
+        if (!l->touch || l->state->cancelled || !isAlive(l->owner)) continue;
+        TouchEvent e = ev;
+        e.target = nullptr;
+        if (l->touch(e)) break;
+    }
+    std::erase_if(listeners_, [](auto& l) { return l->state->cancelled || !isAlive(l->owner); });
+}
+
+void Input::touch(TouchPhase phase, float x, float y, int id, double time) {
+    now_ = time;
+    TouchEvent ev;
+    ev.phase = phase;
+    ev.x = x;
+    ev.y = y;
+    ev.id = id;
+    ev.time = time;
+    if (phase == TouchPhase::Began) {
+        tracks_[id] = Track{x, y, time, true};
+    }
+    auto tr = tracks_.find(id);
+    if (tr == tracks_.end()) return;  // a move or end without a beginning
+    ev.xStart = tr->second.xStart;
+    ev.yStart = tr->second.yStart;
+    if (std::hypot(x - ev.xStart, y - ev.yStart) > kTapSlop) tr->second.tapCandidate = false;
+    bool isTap = phase == TouchPhase::Ended && tr->second.tapCandidate &&
+                 time - tr->second.began <= kTapTime;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) tracks_.erase(tr);
+
+    bool hadFocus = focus_.count(id) > 0;
+    if (hadFocus) {
+        auto f = focus(id);
+        if (f && f->touch) {
+            ev.target = f.get();
+            auto fn = f->touch;
+            fn(ev);
+        }
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) focus_.erase(id);
+    } else {
+        if (!deliverTouch(hitTest({x, y}), ev)) runtimeTouch(ev);
+    }
+    if (isTap) deliverTap(x, y);
+}
+
+void Input::deliverTap(float x, float y) {
+    if (now_ - lastTapTime_ <= kMultiTapGap && std::hypot(x - lastTapX_, y - lastTapY_) <= 2 * kTapSlop)
+        ++tapCount_;
+    else
+        tapCount_ = 1;
+    lastTapTime_ = now_;
+    lastTapX_ = x;
+    lastTapY_ = y;
+    TapEvent ev{x, y, tapCount_, nullptr};
+    for (auto& t : hitTest({x, y})) {
+        if (t->isRemoved() || !t->tap) continue;
+        ev.target = t.get();
+        auto fn = t->tap;
+        if (fn(ev)) return;
+    }
+    auto copy = listeners_;
+    for (auto& l : copy) {
+        if (!l->tap || l->state->cancelled || !isAlive(l->owner)) continue;
+        TapEvent e = ev;
+        e.target = nullptr;
+        if (l->tap(e)) break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/handle.hpp"
+
+namespace engine {
+
+// Turns raw touches (the mouse is touch 1) into touch and tap events for the
+// display tree: hit-tested top to bottom over visible objects, delivered until
+// a listener consumes them, then to the runtime-wide listeners.
+class Input {
+public:
+    explicit Input(std::shared_ptr<Group> root);
+
+    void touch(TouchPhase phase, float x, float y, int id, double time);
+
+    // While an object has the focus of a touch, every later phase of that
+    // touch goes to it alone, wherever the finger is.
+    void setFocus(const DisplayPtr& object, int id = 1);
+    void clearFocus(int id = 1) { focus_.erase(id); }
+    DisplayPtr focus(int id = 1) const;
+
+    // Listeners for touches and taps that no object consumed.
+    Subscription addTouchListener(const Owner& owner, TouchListener fn);
+    Subscription addTapListener(const Owner& owner, TapListener fn);
+
+    // Objects under a content point, topmost first (groups after their children).
+    std::vector<DisplayPtr> hitTest(Vec2 p) const;
+
+    static constexpr float kTapSlop = 10;       // units a tap may wander
+    static constexpr double kTapTime = 500;     // ms a tap may last
+    static constexpr double kMultiTapGap = 350; // ms between taps of one series
+
+private:
+    struct RuntimeListener {
+        std::shared_ptr<HandleState> state;
+        WeakOwner owner;
+        TouchListener touch;
+        TapListener tap;
+    };
+    struct Track {
+        float xStart = 0, yStart = 0;
+        double began = 0;
+        bool tapCandidate = true;
+    };
+    void collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out) const;
+    bool deliverTouch(const std::vector<DisplayPtr>& targets, TouchEvent ev);
+    void deliverTap(float x, float y);
+    void runtimeTouch(const TouchEvent& ev);
+
+    std::shared_ptr<Group> root_;
+    std::map<int, std::weak_ptr<DisplayObject>> focus_;
+    std::map<int, Track> tracks_;
+    std::vector<std::shared_ptr<RuntimeListener>> listeners_;
+    double lastTapTime_ = -1e9;
+    float lastTapX_ = 0, lastTapY_ = 0;
+    int tapCount_ = 0;
+    double now_ = 0;
+};
+
+}  // namespace engine

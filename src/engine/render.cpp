@@ -1,0 +1,440 @@
+#include "engine/render.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime.hpp"
+
+namespace engine {
+
+namespace {
+
+std::string hiResName(const std::string& file) {
+    auto dot = file.rfind('.');
+    if (dot == std::string::npos) return file + "@2x";
+    return file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
+float pixelScale(const Affine& m) { return std::sqrt(std::fabs(m.determinant())); }
+
+// Outline of a rectangle with rounded corners, clockwise.
+std::vector<Vec2> roundedRect(Box b, float r) {
+    std::vector<Vec2> pts;
+    r = std::min({r, b.w / 2, b.h / 2});
+    if (r <= 0.01f) return {{b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}};
+    const int seg = 6;
+    auto arc = [&](float cx, float cy, float a0) {
+        for (int i = 0; i <= seg; ++i) {
+            float a = a0 + static_cast<float>(i) * (3.14159265f / 2) / seg;
+            pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+    };
+    arc(b.x + b.w - r, b.y + r, -3.14159265f / 2);
+    arc(b.x + b.w - r, b.y + b.h - r, 0);
+    arc(b.x + r, b.y + b.h - r, 3.14159265f / 2);
+    arc(b.x + r, b.y + r, 3.14159265f);
+    return pts;
+}
+
+std::vector<Vec2> circlePoints(Vec2 c, float r, float pixelRadius) {
+    int seg = std::clamp(static_cast<int>(pixelRadius * 0.8f), 12, 96);
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<std::size_t>(seg));
+    for (int i = 0; i < seg; ++i) {
+        float a = static_cast<float>(i) * 2 * 3.14159265f / static_cast<float>(seg);
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return pts;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<Fonts> fonts)
+    : sdl_(sdl), resourceDir_(std::move(resourceDir)), fonts_(std::move(fonts)) {
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+    for (auto& [k, t] : textures_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : textTextures_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+}
+
+void Renderer::drawFrame(const DisplayObject& root) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(sdl_);
+    draw(root, Affine::scale(static_cast<float>(w) / kContentWidth,
+                             static_cast<float>(h) / kContentHeight));
+}
+
+void Renderer::draw(const DisplayObject& obj, const Affine& view) {
+    ++frame_;
+    contentScale_ = std::min(std::fabs(view.a), std::fabs(view.d));
+    Affine parent = view;
+    float alpha = 1;
+    // Draw relative to the object's parents, so a group can be drawn alone.
+    std::vector<const Group*> chain;
+    for (const Group* p = obj.parent(); p; p = p->parent()) chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        parent = parent * (*it)->localTransform();
+        alpha *= (*it)->alpha;
+    }
+    drawNode(obj, parent, alpha);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    trimTextCache();
+}
+
+const Renderer::Tex* Renderer::texture(const std::string& file) {
+    bool wantHi = contentScale_ >= 2;
+    std::string key = (wantHi ? "2x:" : "1x:") + file;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.tex ? &it->second : nullptr;
+    Tex t;
+    SDL_Surface* s = nullptr;
+    if (wantHi) {
+        s = IMG_Load((resourceDir_ + "/" + hiResName(file)).c_str());
+        if (s) t.hiRes = true;
+    }
+    if (!s) s = IMG_Load((resourceDir_ + "/" + file).c_str());
+    if (!s) {
+        missing_.insert(file);
+        textures_[key] = t;
+        return nullptr;
+    }
+    t.w = s->w;
+    t.h = s->h;
+    t.tex = SDL_CreateTextureFromSurface(sdl_, s);
+    SDL_FreeSurface(s);
+    if (t.tex) {
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    }
+    auto& stored = textures_[key] = t;
+    return stored.tex ? &stored : nullptr;
+}
+
+void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h) {
+    std::string key = file + (t.hiRes ? "@2x" : "") + "|" + std::to_string(w) + "x" + std::to_string(h);
+    if (!checked_.insert(key).second) return;
+    float k = t.hiRes ? 2.0f : 1.0f;
+    if (std::fabs(t.w - w * k) > 0.51f || std::fabs(t.h - h * k) > 0.51f)
+        mismatched_.insert((t.hiRes ? hiResName(file) : file) + " is " + std::to_string(t.w) + "x" +
+                           std::to_string(t.h) + ", drawn " + std::to_string(w) + "x" +
+                           std::to_string(h));
+}
+
+void Renderer::quad(SDL_Texture* tex, const Affine& m, Box b, float u0, float v0, float u1,
+                    float v1, Color tint) {
+    SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+    Vec2 p0 = m.apply({b.x, b.y}), p1 = m.apply({b.x + b.w, b.y}),
+         p2 = m.apply({b.x + b.w, b.y + b.h}), p3 = m.apply({b.x, b.y + b.h});
+    SDL_Vertex v[4] = {
+        {{p0.x, p0.y}, c, {u0, v0}},
+        {{p1.x, p1.y}, c, {u1, v0}},
+        {{p2.x, p2.y}, c, {u1, v1}},
+        {{p3.x, p3.y}, c, {u0, v1}},
+    };
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+}
+
+void Renderer::fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color col) {
+    if (pts.size() < 3 || col.a == 0) return;
+    SDL_Color c{col.r, col.g, col.b, col.a};
+    std::vector<SDL_Vertex> v;
+    v.reserve(pts.size() + 1);
+    Vec2 centre{0, 0};
+    for (auto p : pts) centre = centre + p;
+    centre = centre * (1.0f / static_cast<float>(pts.size()));
+    Vec2 cc = m.apply(centre);
+    v.push_back({{cc.x, cc.y}, c, {0, 0}});
+    for (auto p : pts) {
+        Vec2 q = m.apply(p);
+        v.push_back({{q.x, q.y}, c, {0, 0}});
+    }
+    std::vector<int> idx;
+    int n = static_cast<int>(pts.size());
+    for (int i = 0; i < n; ++i) {
+        idx.push_back(0);
+        idx.push_back(1 + i);
+        idx.push_back(1 + (i + 1) % n);
+    }
+    SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+void Renderer::strokePolygon(const std::vector<Vec2>& pts, const Affine& m, float width, Color col,
+                             bool closed) {
+    if (pts.size() < 2 || width <= 0 || col.a == 0) return;
+    SDL_Color c{col.r, col.g, col.b, col.a};
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    float hw = width / 2;
+    std::size_t n = pts.size();
+    std::size_t segs = closed ? n : n - 1;
+    auto addQuad = [&](Vec2 a, Vec2 b) {
+        Vec2 d = b - a;
+        float len = d.length();
+        if (len < 1e-6f) return;
+        Vec2 nrm{-d.y / len * hw, d.x / len * hw};
+        int base = static_cast<int>(v.size());
+        for (Vec2 p : {a + nrm, b + nrm, b - nrm, a - nrm}) {
+            Vec2 q = m.apply(p);
+            v.push_back({{q.x, q.y}, c, {0, 0}});
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+    };
+    for (std::size_t i = 0; i < segs; ++i) addQuad(pts[i], pts[(i + 1) % n]);
+    // Round joins so thick polylines have no notches at the corners.
+    if (hw * pixelScale(m) >= 1.0f) {
+        std::size_t first = closed ? 0 : 1, last = closed ? n : n - 1;
+        for (std::size_t i = first; i < last; ++i) {
+            auto ring = circlePoints(pts[i], hw, hw * pixelScale(m));
+            int base = static_cast<int>(v.size());
+            Vec2 cq = m.apply(pts[i]);
+            v.push_back({{cq.x, cq.y}, c, {0, 0}});
+            for (auto p : ring) {
+                Vec2 q = m.apply(p);
+                v.push_back({{q.x, q.y}, c, {0, 0}});
+            }
+            int rn = static_cast<int>(ring.size());
+            for (int k = 0; k < rn; ++k) {
+                idx.push_back(base);
+                idx.push_back(base + 1 + k);
+                idx.push_back(base + 1 + (k + 1) % rn);
+            }
+        }
+    }
+    if (!v.empty())
+        SDL_RenderGeometry(sdl_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                           static_cast<int>(idx.size()));
+}
+
+void Renderer::drawText(const Text& t, const Affine& m, float alpha) {
+    const auto& lines = t.lines();
+    if (lines.empty()) return;
+    float ps = pixelScale(m);
+    int px = std::max(1, static_cast<int>(std::lround(t.fontSize() * ps)));
+    TTF_Font* font = fonts_->get(t.font(), px);
+    if (!font) {
+        missing_.insert(Fonts::fileFor(t.font()));
+        return;
+    }
+    Box box = t.contentBox();
+    float lh = t.lineHeight();
+    Color tint = t.color;
+    tint.a = static_cast<std::uint8_t>(std::clamp(t.color.a * alpha, 0.0f, 255.0f));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        std::string key = std::to_string(px) + "|" + lines[i];
+        auto it = textTextures_.find(key);
+        if (it == textTextures_.end()) {
+            TextTex tt;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            if (s) {
+                tt.tex = SDL_CreateTextureFromSurface(sdl_, s);
+                tt.w = s->w;
+                tt.h = s->h;
+                SDL_FreeSurface(s);
+                if (tt.tex) SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+            }
+            it = textTextures_.emplace(key, tt).first;
+        }
+        it->second.lastUsed = frame_;
+        if (!it->second.tex) continue;
+        float w = static_cast<float>(it->second.w) / ps;
+        float h = static_cast<float>(it->second.h) / ps;
+        float lx = box.x;
+        if (t.align == TextAlign::Center)
+            lx = box.x + (box.w - w) / 2;
+        else if (t.align == TextAlign::Right)
+            lx = box.x + box.w - w;
+        float ly = box.y + lh * static_cast<float>(i) + (lh - h) / 2;
+        quad(it->second.tex, m, Box{lx, ly, w, h}, 0, 0, 1, 1, tint);
+    }
+}
+
+void Renderer::trimTextCache() {
+    // Texts that changed (scores, counters) leave textures behind; drop the
+    // ones not drawn for a while.
+    if (textTextures_.size() < 256) return;
+    for (auto it = textTextures_.begin(); it != textTextures_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = textTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, float alpha) {
+    if (!obj.isVisible || obj.isRemoved()) return;
+    float a = alpha * std::clamp(obj.alpha, 0.0f, 1.0f);
+    if (a <= 0.0f) return;
+    Affine m = parent * obj.localTransform();
+
+    SDL_Rect oldClip;
+    bool hadClip = SDL_RenderIsClipEnabled(sdl_);
+    if (hadClip) SDL_RenderGetClipRect(sdl_, &oldClip);
+    if (obj.mask()) {
+        Vec2 sz = *obj.mask();
+        Box mb{obj.maskX - sz.x / 2, obj.maskY - sz.y / 2, sz.x, sz.y};
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (Vec2 p : {Vec2{mb.x, mb.y}, Vec2{mb.x + mb.w, mb.y}, Vec2{mb.x, mb.y + mb.h},
+                       Vec2{mb.x + mb.w, mb.y + mb.h}}) {
+            Vec2 q = m.apply(p);
+            minX = std::min(minX, q.x);
+            minY = std::min(minY, q.y);
+            maxX = std::max(maxX, q.x);
+            maxY = std::max(maxY, q.y);
+        }
+        SDL_Rect r{static_cast<int>(std::lround(minX)), static_cast<int>(std::lround(minY)),
+                   static_cast<int>(std::lround(maxX - minX)),
+                   static_cast<int>(std::lround(maxY - minY))};
+        if (hadClip) {
+            SDL_Rect inter;
+            if (!SDL_IntersectRect(&r, &oldClip, &inter)) inter = SDL_Rect{0, 0, 0, 0};
+            r = inter;
+        }
+        if (r.w <= 0 || r.h <= 0) return;
+        SDL_RenderSetClipRect(sdl_, &r);
+    }
+
+    switch (obj.kind()) {
+        case Kind::Group: {
+            auto& g = static_cast<const Group&>(obj);
+            for (auto& c : g.children()) drawNode(*c, m, a);
+            break;
+        }
+        case Kind::Image: {
+            auto& img = static_cast<const Image&>(obj);
+            if (const Tex* t = texture(img.file)) {
+                checkSize(img.file, *t, img.width, img.height);
+                quad(t->tex, m, img.contentBox(), 0, 0, 1, 1, rgb(255, 255, 255, static_cast<int>(a * 255)));
+            }
+            break;
+        }
+        case Kind::Sprite: {
+            auto& s = static_cast<const Sprite&>(obj);
+            const ImageSheet& sh = s.sheet();
+            if (const Tex* t = texture(sh.file)) {
+                checkSize(sh.file, *t, sh.sheetWidth(), sh.sheetHeight());
+                Vec2 o = sh.frameOrigin(s.sheetFrame());
+                float sw = sh.sheetWidth(), shh = sh.sheetHeight();
+                quad(t->tex, m, s.contentBox(), o.x / sw, o.y / shh, (o.x + sh.frameWidth) / sw,
+                     (o.y + sh.frameHeight) / shh, rgb(255, 255, 255, static_cast<int>(a * 255)));
+            }
+            break;
+        }
+        case Kind::Text:
+            drawText(static_cast<const Text&>(obj), m, a);
+            break;
+        case Kind::Line: {
+            auto& l = static_cast<const Line&>(obj);
+            Color c = l.color;
+            c.a = static_cast<std::uint8_t>(c.a * a);
+            strokePolygon(l.points, m, l.strokeWidth, c, false);
+            break;
+        }
+        case Kind::Rect: {
+            auto& r = static_cast<const Rect&>(obj);
+            auto pts = roundedRect(r.contentBox(), r.cornerRadius);
+            Color f = r.fill;
+            f.a = static_cast<std::uint8_t>(f.a * a);
+            fillPolygon(pts, m, f);
+            Color s = r.stroke;
+            s.a = static_cast<std::uint8_t>(s.a * a);
+            strokePolygon(pts, m, r.strokeWidth, s, true);
+            break;
+        }
+        case Kind::Circle: {
+            auto& c = static_cast<const Circle&>(obj);
+            Box b = c.contentBox();
+            auto pts = circlePoints({b.x + c.radius, b.y + c.radius}, c.radius, c.radius * pixelScale(m));
+            Color f = c.fill;
+            f.a = static_cast<std::uint8_t>(f.a * a);
+            fillPolygon(pts, m, f);
+            Color s = c.stroke;
+            s.a = static_cast<std::uint8_t>(s.a * a);
+            strokePolygon(pts, m, c.strokeWidth, s, true);
+            break;
+        }
+    }
+
+    if (obj.mask()) SDL_RenderSetClipRect(sdl_, hadClip ? &oldClip : nullptr);
+}
+
+// ---- Headless --------------------------------------------------------------
+
+HeadlessTarget::HeadlessTarget(int width, int height) : w_(width), h_(height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+}
+
+HeadlessTarget::~HeadlessTarget() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool HeadlessTarget::savePng(const std::string& path) const {
+    return surface_ && IMG_SavePNG(surface_, path.c_str()) == 0;
+}
+
+bool HeadlessTarget::saveJpeg(const std::string& path, int quality) const {
+    return surface_ && IMG_SaveJPG(surface_, path.c_str(), quality) == 0;
+}
+
+Color HeadlessTarget::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= w_ || y >= h_) return {};
+    auto* row = static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch;
+    Uint32 v = reinterpret_cast<Uint32*>(row)[x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, surface_->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+}
+
+bool screenshot(Runtime& rt, const std::string& path, float scale, std::set<std::string>* missing) {
+    HeadlessTarget target(static_cast<int>(kContentWidth * scale),
+                          static_cast<int>(kContentHeight * scale));
+    if (!target.ok()) return false;
+    Renderer r(target.renderer(), rt.resourceDir(), rt.fonts());
+    r.drawFrame(*rt.stage());
+    if (missing) *missing = r.missingAssets();
+    return target.savePng(path);
+}
+
+bool saveGroupAsJpeg(Runtime& rt, const DisplayObject& group, const std::string& path,
+                     float scale) {
+    // The group's bounds on the content area.
+    Box b = group.contentBox();
+    Affine world = group.worldTransform();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vec2 p : {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h},
+                   Vec2{b.x + b.w, b.y + b.h}}) {
+        Vec2 q = world.apply(p);
+        minX = std::min(minX, q.x);
+        minY = std::min(minY, q.y);
+        maxX = std::max(maxX, q.x);
+        maxY = std::max(maxY, q.y);
+    }
+    int w = std::max(1, static_cast<int>(std::ceil((maxX - minX) * scale)));
+    int h = std::max(1, static_cast<int>(std::ceil((maxY - minY) * scale)));
+    HeadlessTarget target(w, h);
+    if (!target.ok()) return false;
+    Renderer r(target.renderer(), rt.resourceDir(), rt.fonts());
+    SDL_SetRenderDrawColor(target.renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(target.renderer());
+    r.draw(group, Affine::scale(scale, scale) * Affine::translate(-minX, -minY));
+    return target.saveJpeg(path);
+}
+
+}  // namespace engine

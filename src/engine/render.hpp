@@ -1,0 +1,107 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/fonts.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+class Runtime;
+
+// Draws a display tree with an SDL renderer, the 480 by 320 content area
+// stretched to the output on both axes. Pictures come from the resource
+// directory; the "@2x" file is used when the drawn scale is 2 or more.
+class Renderer {
+public:
+    Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<Fonts> fonts);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the output and draws `root` stretched to it.
+    void drawFrame(const DisplayObject& root);
+    // Draws `obj` with an explicit content-to-pixel transform.
+    void draw(const DisplayObject& obj, const Affine& view);
+    void setClearColor(Color c) { clear_ = c; }
+
+    // Assets asked for but not found, and pictures whose pixel size is not
+    // their drawn size (or twice it for "@2x"): tests check both stay empty.
+    const std::set<std::string>& missingAssets() const { return missing_; }
+    const std::set<std::string>& sizeMismatches() const { return mismatched_; }
+
+    float contentScale() const { return contentScale_; }
+
+private:
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        bool hiRes = false;
+    };
+    struct TextTex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    void drawNode(const DisplayObject& obj, const Affine& parent, float alpha);
+    const Tex* texture(const std::string& file);
+    void checkSize(const std::string& file, const Tex& t, float w, float h);
+    void quad(SDL_Texture* tex, const Affine& m, Box box, float u0, float v0, float u1, float v1,
+              Color tint);
+    void fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color c);
+    void strokePolygon(const std::vector<Vec2>& pts, const Affine& m, float width, Color c,
+                       bool closed);
+    void drawText(const Text& t, const Affine& m, float alpha);
+    void trimTextCache();
+
+    SDL_Renderer* sdl_;
+    std::string resourceDir_;
+    std::shared_ptr<Fonts> fonts_;
+    std::map<std::string, Tex> textures_;
+    std::map<std::string, TextTex> textTextures_;
+    std::set<std::string> missing_, mismatched_, checked_;
+    Color clear_ = rgb(0, 0, 0);
+    float contentScale_ = 1;
+    std::uint64_t frame_ = 0;
+};
+
+// A renderer into memory, for tests, the screenshot tool and saved pictures:
+// needs no display.
+class HeadlessTarget {
+public:
+    HeadlessTarget(int width, int height);
+    ~HeadlessTarget();
+    HeadlessTarget(const HeadlessTarget&) = delete;
+    HeadlessTarget& operator=(const HeadlessTarget&) = delete;
+    bool ok() const { return renderer_ != nullptr; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Surface* surface() const { return surface_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool savePng(const std::string& path) const;
+    bool saveJpeg(const std::string& path, int quality = 90) const;
+    // Colour of one pixel of the output.
+    Color pixel(int x, int y) const;
+
+private:
+    int w_, h_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+// Renders the whole stage of `rt` to a PNG at `scale` pixels per content unit.
+bool screenshot(Runtime& rt, const std::string& path, float scale = 1,
+                std::set<std::string>* missing = nullptr);
+
+// Saves a group (its bounds on the content area) as a JPEG picture.
+bool saveGroupAsJpeg(Runtime& rt, const DisplayObject& group, const std::string& path,
+                     float scale = 1);
+
+}  // namespace engine
