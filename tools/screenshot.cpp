@@ -16,13 +16,18 @@ int main(int argc, char** argv) {
     double timeMs = 500;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
-        if (k == "--scene") scene = v;
-        else if (k == "--out") out = v;
-        else if (k == "--scale") scale = std::strtof(v.c_str(), nullptr);
-        else if (k == "--time") timeMs = std::strtod(v.c_str(), nullptr);
+        if (k == "--scene")
+            scene = v;
+        else if (k == "--out")
+            out = v;
+        else if (k == "--scale")
+            scale = std::strtof(v.c_str(), nullptr);
+        else if (k == "--time")
+            timeMs = std::strtod(v.c_str(), nullptr);
     }
     if (scene.empty() || out.empty() || scale <= 0) {
-        std::fprintf(stderr, "usage: screenshot --scene NAME --out FILE.png [--scale 2] [--time MS]\n");
+        std::fprintf(stderr,
+                     "usage: screenshot --scene NAME --out FILE.png [--scale 2] [--time MS]\n");
         return 2;
     }
     engine::Harness h(shell::resourceDir());

@@ -72,7 +72,8 @@ int App::run(long maxFrames) {
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                        break;
                     toContent(e.button.x, e.button.y, cx, cy);
                     mouseDown_ = true;
                     rt_.touch(TouchPhase::Began, cx, cy, 1);
@@ -83,7 +84,8 @@ int App::run(long maxFrames) {
                     rt_.touch(TouchPhase::Moved, cx, cy, 1);
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                        break;
                     if (!mouseDown_) break;
                     toContent(e.button.x, e.button.y, cx, cy);
                     mouseDown_ = false;
@@ -92,7 +94,7 @@ int App::run(long maxFrames) {
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
-                    TouchPhase ph = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                    TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                              : TouchPhase::Moved;
                     // Fingers get ids above the mouse's.

@@ -17,7 +17,7 @@ struct AppOptions {
 // The desktop window: real time drives the runtime's clock, the mouse is
 // one finger, F11 toggles full screen, minimising suspends.
 class App {
-public:
+  public:
     App(Runtime& rt, AppOptions options = {});
     ~App();
     App(const App&) = delete;
@@ -27,7 +27,7 @@ public:
     // Runs until the window is closed; `maxFrames` > 0 stops earlier.
     int run(long maxFrames = 0);
 
-private:
+  private:
     void toContent(int wx, int wy, float& cx, float& cy) const;
     Runtime& rt_;
     AppOptions opt_;

@@ -89,7 +89,9 @@ Box Group::contentBox() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-void Group::insert(const DisplayPtr& child) { insert(children_.size(), child); }
+void Group::insert(const DisplayPtr& child) {
+    insert(children_.size(), child);
+}
 
 void Group::insert(std::size_t index, const DisplayPtr& child) {
     if (!child || child.get() == this || child->isRemoved() || isRemoved()) return;
@@ -131,7 +133,9 @@ void forEachObject(const DisplayPtr& root, const std::function<void(const Displa
 
 // ---- Shapes and pictures ---------------------------------------------------
 
-static Box anchored(float w, float h, float ax, float ay) { return {-ax * w, -ay * h, w, h}; }
+static Box anchored(float w, float h, float ax, float ay) {
+    return {-ax * w, -ay * h, w, h};
+}
 
 std::shared_ptr<Image> Image::create(Group* parent, std::string file, float width, float height) {
     auto img = std::shared_ptr<Image>(new Image());
@@ -142,7 +146,9 @@ std::shared_ptr<Image> Image::create(Group* parent, std::string file, float widt
     return img;
 }
 
-Box Image::contentBox() const { return anchored(width, height, anchorX, anchorY); }
+Box Image::contentBox() const {
+    return anchored(width, height, anchorX, anchorY);
+}
 
 Vec2 ImageSheet::frameOrigin(int n) const {
     int i = std::clamp(n, 1, std::max(1, numFrames)) - 1;
@@ -182,7 +188,9 @@ std::shared_ptr<Rect> Rect::create(Group* parent, float width, float height, Col
     return r;
 }
 
-Box Rect::contentBox() const { return anchored(width, height, anchorX, anchorY); }
+Box Rect::contentBox() const {
+    return anchored(width, height, anchorX, anchorY);
+}
 
 std::shared_ptr<Circle> Circle::create(Group* parent, float radius, Color fill) {
     auto c = std::shared_ptr<Circle>(new Circle());
@@ -192,7 +200,9 @@ std::shared_ptr<Circle> Circle::create(Group* parent, float radius, Color fill) 
     return c;
 }
 
-Box Circle::contentBox() const { return anchored(2 * radius, 2 * radius, anchorX, anchorY); }
+Box Circle::contentBox() const {
+    return anchored(2 * radius, 2 * radius, anchorX, anchorY);
+}
 
 // ---- Sprite ----------------------------------------------------------------
 
@@ -218,11 +228,17 @@ Box Sprite::contentBox() const {
     return anchored(sheet_->frameWidth, sheet_->frameHeight, anchorX, anchorY);
 }
 
-const SpriteSequence* Sprite::current() const { return &sequences_[seq_]; }
+const SpriteSequence* Sprite::current() const {
+    return &sequences_[seq_];
+}
 
-const std::string& Sprite::sequence() const { return current()->name; }
+const std::string& Sprite::sequence() const {
+    return current()->name;
+}
 
-int Sprite::sheetFrame() const { return current()->frameAt(index_); }
+int Sprite::sheetFrame() const {
+    return current()->frameAt(index_);
+}
 
 void Sprite::setSequence(const std::string& name) {
     for (std::size_t i = 0; i < sequences_.size(); ++i) {

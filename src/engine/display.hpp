@@ -39,7 +39,7 @@ using TapListener = std::function<bool(const TapEvent&)>;
 enum class Kind { Group, Image, Sprite, Text, Line, Rect, Circle };
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
@@ -92,11 +92,11 @@ public:
         yScale = sy;
     }
 
-protected:
+  protected:
     DisplayObject() = default;
     virtual void markRemoved() { removed_ = true; }
 
-private:
+  private:
     friend class Group;
     Group* parent_ = nullptr;
     bool removed_ = false;
@@ -106,7 +106,7 @@ private:
 using DisplayPtr = std::shared_ptr<DisplayObject>;
 
 class Group : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Group> create(Group* parent = nullptr);
     ~Group() override;
 
@@ -122,17 +122,17 @@ public:
     const std::vector<DisplayPtr>& children() const { return children_; }
     void removeChildren();
 
-protected:
+  protected:
     void markRemoved() override;
 
-private:
+  private:
     friend class DisplayObject;
     void detach(DisplayObject* child);
     std::vector<DisplayPtr> children_;
 };
 
 class Image : public DisplayObject {
-public:
+  public:
     // `file` is relative to the resource directory; width and height are the
     // drawn size in content units.
     static std::shared_ptr<Image> create(Group* parent, std::string file, float width,
@@ -178,7 +178,7 @@ struct SpriteEvent {
 };
 
 class Sprite : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Sprite> create(Group* parent, std::shared_ptr<Clock> clock,
                                           std::shared_ptr<const ImageSheet> sheet,
                                           std::vector<SpriteSequence> sequences);
@@ -206,7 +206,7 @@ public:
     void reachPassEnd(double at);
     void update(double now);
 
-private:
+  private:
     const SpriteSequence* current() const;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<const ImageSheet> sheet_;
@@ -221,7 +221,7 @@ private:
 enum class TextAlign { Left, Center, Right };
 
 class Text : public DisplayObject {
-public:
+  public:
     // `font` may be any family name; every one maps to the bundled bold font.
     static std::shared_ptr<Text> create(Group* parent, std::shared_ptr<Fonts> fonts,
                                         std::string text, float fontSize,
@@ -244,7 +244,7 @@ public:
     Color color = rgb(255, 255, 255);
     TextAlign align = TextAlign::Center;
 
-private:
+  private:
     void measure() const;
     std::shared_ptr<Fonts> fonts_;
     std::string text_;
@@ -258,7 +258,7 @@ private:
 
 // A polyline through points given in the line's own coordinates.
 class Line : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Line> create(Group* parent, std::vector<Vec2> points,
                                         float strokeWidth = 1, Color color = rgb(255, 255, 255));
     Kind kind() const override { return Kind::Line; }
@@ -271,7 +271,7 @@ public:
 };
 
 class Rect : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Rect> create(Group* parent, float width, float height,
                                         Color fill = rgb(255, 255, 255));
     Kind kind() const override { return Kind::Rect; }
@@ -285,7 +285,7 @@ public:
 };
 
 class Circle : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Circle> create(Group* parent, float radius,
                                           Color fill = rgb(255, 255, 255));
     Kind kind() const override { return Kind::Circle; }

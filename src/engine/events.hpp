@@ -14,7 +14,7 @@ namespace engine {
 // Each subscription is bound to an owner; a listener added during a dispatch
 // first hears the next one.
 class EventBus {
-public:
+  public:
     template <class E>
     Subscription subscribe(const Owner& owner, std::function<void(const E&)> fn) {
         auto entry = std::make_shared<Entry>();
@@ -44,7 +44,7 @@ public:
         return it == listeners_.end() ? 0 : it->second.size();
     }
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<HandleState> state;
         WeakOwner owner;

@@ -28,7 +28,9 @@ Fonts::~Fonts() {
         if (f) TTF_CloseFont(f);
 }
 
-std::string Fonts::fileFor(const std::string&) { return "fonts/LiberationSans-Bold.ttf"; }
+std::string Fonts::fileFor(const std::string&) {
+    return "fonts/LiberationSans-Bold.ttf";
+}
 
 TTF_Font* Fonts::get(const std::string& family, int pixelSize) {
     pixelSize = std::max(1, pixelSize);
@@ -42,7 +44,9 @@ TTF_Font* Fonts::get(const std::string& family, int pixelSize) {
     return f;
 }
 
-bool Fonts::available() { return get("", 12) != nullptr; }
+bool Fonts::available() {
+    return get("", 12) != nullptr;
+}
 
 float Fonts::measure(TTF_Font* f, const std::string& s) {
     int w = 0, h = 0;

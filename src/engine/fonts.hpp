@@ -16,7 +16,7 @@ struct TextLayout {
 // The bundled fonts. Every family name the game uses ("native.systemFontBold",
 // "Arial-BoldMT", ...) maps to Liberation Sans Bold.
 class Fonts {
-public:
+  public:
     explicit Fonts(std::string resourceDir);
     ~Fonts();
     Fonts(const Fonts&) = delete;
@@ -31,7 +31,7 @@ public:
     static std::string fileFor(const std::string& family);
     bool available();
 
-private:
+  private:
     float measure(TTF_Font* f, const std::string& s);
     std::string resourceDir_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;

@@ -15,7 +15,7 @@ struct HandleState {
 // Cancels a timer, tween or subscription. Safe to cancel twice, after the
 // thing has finished, or when it was never started (empty handle).
 class Handle {
-public:
+  public:
     Handle() = default;
     explicit Handle(std::shared_ptr<HandleState> s) : s_(std::move(s)) {}
     void cancel() {
@@ -24,7 +24,7 @@ public:
     bool active() const { return s_ && !s_->cancelled && !s_->finished; }
     explicit operator bool() const { return static_cast<bool>(s_); }
 
-private:
+  private:
     std::shared_ptr<HandleState> s_;
 };
 

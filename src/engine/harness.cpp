@@ -34,13 +34,13 @@ Harness::~Harness() {
 }
 
 void Harness::advance(double ms) {
-    double done = 0;
-    while (ms - done > 1e-9) {
-        double step = std::min(kFrameMs, ms - done);
-        rt_->frame(step);
-        done += step;
+    double start = rt_->now(), end = start + std::max(0.0, ms);
+    for (long k = 1;; ++k) {
+        double t = start + static_cast<double>(k) * kFrameMs;
+        if (t >= end - 1e-9) break;
+        rt_->frameAt(t);
     }
-    if (ms <= 0) rt_->frame(0);
+    rt_->frameAt(end);
 }
 
 void Harness::tap(float x, float y) {

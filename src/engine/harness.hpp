@@ -12,7 +12,7 @@ namespace engine {
 // Boots a runtime without a display and plays it as a player would: taps,
 // drags, the passing of time, answering alerts, screenshots.
 class Harness {
-public:
+  public:
     explicit Harness(std::string resourceDir = BINGLE_ASSET_DIR);
     ~Harness();
     Harness(const Harness&) = delete;
@@ -52,7 +52,7 @@ public:
     // Centre of an object on the content area.
     static Vec2 centreOf(const DisplayObject& o);
 
-private:
+  private:
     std::unique_ptr<Runtime> rt_;
     std::string docs_;
     std::set<std::string> missing_;

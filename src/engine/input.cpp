@@ -40,7 +40,9 @@ Subscription Input::addTapListener(const Owner& owner, TapListener fn) {
     return Subscription(l->state);
 }
 
-static bool visibleForHits(const DisplayObject& o) { return o.isVisible || o.isHitTestable; }
+static bool visibleForHits(const DisplayObject& o) {
+    return o.isVisible || o.isHitTestable;
+}
 
 void Input::collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out) const {
     if (!obj || obj->isRemoved() || !visibleForHits(*obj)) return;
@@ -132,7 +134,8 @@ void Input::touch(TouchPhase phase, float x, float y, int id, double time) {
 }
 
 void Input::deliverTap(float x, float y) {
-    if (now_ - lastTapTime_ <= kMultiTapGap && std::hypot(x - lastTapX_, y - lastTapY_) <= 2 * kTapSlop)
+    if (now_ - lastTapTime_ <= kMultiTapGap &&
+        std::hypot(x - lastTapX_, y - lastTapY_) <= 2 * kTapSlop)
         ++tapCount_;
     else
         tapCount_ = 1;

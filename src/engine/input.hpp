@@ -12,7 +12,7 @@ namespace engine {
 // display tree: hit-tested top to bottom over visible objects, delivered until
 // a listener consumes them, then to the runtime-wide listeners.
 class Input {
-public:
+  public:
     explicit Input(std::shared_ptr<Group> root);
 
     void touch(TouchPhase phase, float x, float y, int id, double time);
@@ -30,11 +30,11 @@ public:
     // Objects under a content point, topmost first (groups after their children).
     std::vector<DisplayPtr> hitTest(Vec2 p) const;
 
-    static constexpr float kTapSlop = 10;       // units a tap may wander
-    static constexpr double kTapTime = 500;     // ms a tap may last
-    static constexpr double kMultiTapGap = 350; // ms between taps of one series
+    static constexpr float kTapSlop = 10;        // units a tap may wander
+    static constexpr double kTapTime = 500;      // ms a tap may last
+    static constexpr double kMultiTapGap = 350;  // ms between taps of one series
 
-private:
+  private:
     struct RuntimeListener {
         std::shared_ptr<HandleState> state;
         WeakOwner owner;

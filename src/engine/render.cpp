@@ -19,7 +19,9 @@ std::string hiResName(const std::string& file) {
     return file.substr(0, dot) + "@2x" + file.substr(dot);
 }
 
-float pixelScale(const Affine& m) { return std::sqrt(std::fabs(m.determinant())); }
+float pixelScale(const Affine& m) {
+    return std::sqrt(std::fabs(m.determinant()));
+}
 
 // Outline of a rectangle with rounded corners, clockwise.
 std::vector<Vec2> roundedRect(Box b, float r) {
@@ -122,7 +124,8 @@ const Renderer::Tex* Renderer::texture(const std::string& file) {
 }
 
 void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h) {
-    std::string key = file + (t.hiRes ? "@2x" : "") + "|" + std::to_string(w) + "x" + std::to_string(h);
+    std::string key =
+        file + (t.hiRes ? "@2x" : "") + "|" + std::to_string(w) + "x" + std::to_string(h);
     if (!checked_.insert(key).second) return;
     float k = t.hiRes ? 2.0f : 1.0f;
     if (std::fabs(t.w - w * k) > 0.51f || std::fabs(t.h - h * k) > 0.51f)
@@ -238,7 +241,8 @@ void Renderer::drawText(const Text& t, const Affine& m, float alpha) {
         auto it = textTextures_.find(key);
         if (it == textTextures_.end()) {
             TextTex tt;
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* s =
+                TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
             if (s) {
                 tt.tex = SDL_CreateTextureFromSurface(sdl_, s);
                 tt.w = s->w;
@@ -319,7 +323,8 @@ void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, float al
             auto& img = static_cast<const Image&>(obj);
             if (const Tex* t = texture(img.file)) {
                 checkSize(img.file, *t, img.width, img.height);
-                quad(t->tex, m, img.contentBox(), 0, 0, 1, 1, rgb(255, 255, 255, static_cast<int>(a * 255)));
+                quad(t->tex, m, img.contentBox(), 0, 0, 1, 1,
+                     rgb(255, 255, 255, static_cast<int>(a * 255)));
             }
             break;
         }
@@ -359,7 +364,8 @@ void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, float al
         case Kind::Circle: {
             auto& c = static_cast<const Circle&>(obj);
             Box b = c.contentBox();
-            auto pts = circlePoints({b.x + c.radius, b.y + c.radius}, c.radius, c.radius * pixelScale(m));
+            auto pts =
+                circlePoints({b.x + c.radius, b.y + c.radius}, c.radius, c.radius * pixelScale(m));
             Color f = c.fill;
             f.a = static_cast<std::uint8_t>(f.a * a);
             fillPolygon(pts, m, f);
@@ -418,8 +424,8 @@ bool saveGroupAsJpeg(Runtime& rt, const DisplayObject& group, const std::string&
     Box b = group.contentBox();
     Affine world = group.worldTransform();
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (Vec2 p : {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h},
-                   Vec2{b.x + b.w, b.y + b.h}}) {
+    for (Vec2 p :
+         {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h}, Vec2{b.x + b.w, b.y + b.h}}) {
         Vec2 q = world.apply(p);
         minX = std::min(minX, q.x);
         minY = std::min(minY, q.y);

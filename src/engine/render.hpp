@@ -20,7 +20,7 @@ class Runtime;
 // stretched to the output on both axes. Pictures come from the resource
 // directory; the "@2x" file is used when the drawn scale is 2 or more.
 class Renderer {
-public:
+  public:
     Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<Fonts> fonts);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -39,7 +39,7 @@ public:
 
     float contentScale() const { return contentScale_; }
 
-private:
+  private:
     struct Tex {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
@@ -75,7 +75,7 @@ private:
 // A renderer into memory, for tests, the screenshot tool and saved pictures:
 // needs no display.
 class HeadlessTarget {
-public:
+  public:
     HeadlessTarget(int width, int height);
     ~HeadlessTarget();
     HeadlessTarget(const HeadlessTarget&) = delete;
@@ -90,7 +90,7 @@ public:
     // Colour of one pixel of the output.
     Color pixel(int x, int y) const;
 
-private:
+  private:
     int w_, h_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -44,10 +44,11 @@ void Runtime::touch(TouchPhase phase, float x, float y, int id) {
     input_.touch(phase, x, y, id, clock_->now());
 }
 
-void Runtime::frame(double dtMs) {
+void Runtime::frameAt(double t) {
     ++frames_;
     scenes_.applyPending();
-    scheduler_.advanceTo(clock_->now() + std::max(0.0, dtMs));
+    double dtMs = std::max(0.0, t - clock_->now());
+    scheduler_.advanceTo(std::max(t, clock_->now()));
     scheduler_.runFrameListeners(dtMs);
     drainPosted();
     scenes_.applyPending();

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,7 @@ inline constexpr float kContentHeight = 320;
 // One game world: display tree, clock, scheduler, input, scenes, alerts.
 // It holds no global state, so several can run side by side.
 class Runtime {
-public:
+  public:
     explicit Runtime(std::string resourceDir);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -51,8 +52,8 @@ public:
     TimerHandle timer(const Owner& owner, double delayMs, std::function<void()> fn) {
         return scheduler_.timer(owner, delayMs, std::move(fn));
     }
-    TimerHandle timer(const Owner& owner, double delayMs,
-                      std::function<void(const TimerEvent&)> fn, int iterations) {
+    TimerHandle timer(const Owner& owner, double delayMs, std::function<void(const TimerEvent&)> fn,
+                      int iterations) {
         return scheduler_.timer(owner, delayMs, std::move(fn), iterations);
     }
     TweenHandle tween(const Owner& target, TweenParams p) {
@@ -66,8 +67,7 @@ public:
     std::shared_ptr<Sprite> newSprite(Group* parent, std::shared_ptr<const ImageSheet> sheet,
                                       std::vector<SpriteSequence> sequences = {});
     std::shared_ptr<Text> newText(Group* parent, std::string text, float fontSize,
-                                  std::string font = "native.systemFontBold",
-                                  float wrapWidth = 0);
+                                  std::string font = "native.systemFontBold", float wrapWidth = 0);
 
     // Raw touch input in content coordinates (the mouse is touch 1).
     void touch(TouchPhase phase, float x, float y, int id = 1);
@@ -75,7 +75,10 @@ public:
     // One frame of `dtMs`: scene switches, timed events, tweens and sprites,
     // frame listeners (physics among them), replies from other threads,
     // scene switches again.
-    void frame(double dtMs);
+    void frame(double dtMs) { frameAt(clock_->now() + std::max(0.0, dtMs)); }
+    // The same, ending exactly at clock time `t` (so that sums of frames do
+    // not drift from the times tests and tools ask for).
+    void frameAt(double t);
     std::uint64_t frameCount() const { return frames_; }
 
     // Runs `fn` on the event thread during the next frame, unless `owner` is
@@ -88,7 +91,7 @@ public:
         if (debugSink) debugSink(msg);
     }
 
-private:
+  private:
     void drainPosted();
 
     std::string resourceDir_;

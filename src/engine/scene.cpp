@@ -18,7 +18,9 @@ void SceneManager::showPopup(const std::string& name, std::function<void()> onCl
     pending_.push_back({Request::Kind::Popup, name, Effect::None, std::move(onClose)});
 }
 
-void SceneManager::closePopup() { pending_.push_back({Request::Kind::ClosePopup, {}, {}, {}}); }
+void SceneManager::closePopup() {
+    pending_.push_back({Request::Kind::ClosePopup, {}, {}, {}});
+}
 
 void SceneManager::applyPending() {
     if (applying_) return;  // a scene's create() asked for another switch
@@ -63,8 +65,8 @@ void SceneManager::doGoto(const Request& r) {
     if (r.effect == Effect::Fade) {
         // The new scene comes up out of black.
         rt_.fadeLayer()->removeChildren();
-        auto black = Rect::create(rt_.fadeLayer().get(), kContentWidth, kContentHeight,
-                                  rgb(0, 0, 0));
+        auto black =
+            Rect::create(rt_.fadeLayer().get(), kContentWidth, kContentHeight, rgb(0, 0, 0));
         black->anchorX = black->anchorY = 0;
         TweenParams p;
         p.time = kFadeMs;

@@ -14,7 +14,7 @@ class Runtime;
 // A screen of the game. create() builds and returns the scene's group;
 // unloadMe() runs when the scene is left, after which its group is removed.
 class Scene {
-public:
+  public:
     virtual ~Scene() = default;
     virtual std::shared_ptr<Group> create() = 0;
     virtual void unloadMe() {}
@@ -27,7 +27,7 @@ using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 // Scenes by name. Switches asked for inside a callback take effect between
 // frames, in the order they were asked for.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Runtime& rt);
 
     void registerScene(const std::string& name, SceneFactory factory);
@@ -51,7 +51,7 @@ public:
 
     static constexpr double kFadeMs = 300;
 
-private:
+  private:
     struct Request {
         enum class Kind { Goto, Popup, ClosePopup } kind;
         std::string name;

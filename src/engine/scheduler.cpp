@@ -54,7 +54,9 @@ Subscription Scheduler::onFrame(const Owner& owner, std::function<void(double)> 
     return Subscription(l->state);
 }
 
-void Scheduler::animate(const std::shared_ptr<Sprite>& sprite) { sprites_.push_back(sprite); }
+void Scheduler::animate(const std::shared_ptr<Sprite>& sprite) {
+    sprites_.push_back(sprite);
+}
 
 void Scheduler::startTween(Tween& tw, DisplayObject& o) {
     tw.started = true;
@@ -103,7 +105,8 @@ void Scheduler::advanceTo(double target) {
             if (t->state->cancelled || t->state->finished) continue;
             // A zero delay waits for the next frame instead of spinning here.
             if (t->delay <= 0 && t->frameCreated == frame_) continue;
-            if (t->due <= target && (t->due < best || (t->due == best && timer && t->seq < timer->seq))) {
+            if (t->due <= target &&
+                (t->due < best || (t->due == best && timer && t->seq < timer->seq))) {
                 best = t->due;
                 timer = t;
             }

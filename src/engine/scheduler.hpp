@@ -34,14 +34,14 @@ struct TweenParams {
 // order of their times, with the clock set to each event's own time, so that
 // chains of timers do not drift with the frame rate.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(std::shared_ptr<Clock> clock);
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
     // iterations: 1 fires once; 0 or a negative number repeats until cancelled.
-    TimerHandle timer(const Owner& owner, double delayMs,
-                      std::function<void(const TimerEvent&)> fn, int iterations = 1);
+    TimerHandle timer(const Owner& owner, double delayMs, std::function<void(const TimerEvent&)> fn,
+                      int iterations = 1);
     TimerHandle timer(const Owner& owner, double delayMs, std::function<void()> fn) {
         return timer(owner, delayMs, [f = std::move(fn)](const TimerEvent&) { f(); });
     }
@@ -64,7 +64,7 @@ public:
 
     Clock& clock() { return *clock_; }
 
-private:
+  private:
     struct Timer {
         std::shared_ptr<HandleState> state;
         WeakOwner owner;

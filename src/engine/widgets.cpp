@@ -16,9 +16,8 @@ std::shared_ptr<Button> Button::create(Group* parent, Input& input, ButtonOption
     float ow = b->opt_.overWidth >= 0 ? b->opt_.overWidth : b->opt_.width * 0.8f;
     float oh = b->opt_.overHeight >= 0 ? b->opt_.overHeight : b->opt_.height * 0.8f;
     b->normal_ = Image::create(b.get(), b->opt_.defaultFile, b->opt_.width, b->opt_.height);
-    b->over_ = Image::create(b.get(),
-                             b->opt_.overFile.empty() ? b->opt_.defaultFile : b->opt_.overFile,
-                             ow, oh);
+    b->over_ = Image::create(
+        b.get(), b->opt_.overFile.empty() ? b->opt_.defaultFile : b->opt_.overFile, ow, oh);
     b->over_->isVisible = false;
     Button* raw = b.get();
     b->touch = [raw](const TouchEvent& ev) { return raw->onTouch(ev); };
@@ -142,7 +141,8 @@ void Alerts::build() {
     float bw = (kAlertWidth - 30 - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
     float by = top + panelH - 14 - kButtonHeight / 2;
     for (std::size_t i = 0; i < n; ++i) {
-        float bx = (kContentWidth - kAlertWidth) / 2 + 15 + bw / 2 + static_cast<float>(i) * (bw + gap);
+        float bx =
+            (kContentWidth - kAlertWidth) / 2 + 15 + bw / 2 + static_cast<float>(i) * (bw + gap);
         auto face = Rect::create(view_.get(), bw, kButtonHeight, kButton);
         face->x = bx;
         face->y = by;
@@ -158,7 +158,8 @@ void Alerts::build() {
             if (ev.phase == TouchPhase::Ended) answerIndex(index);
             return true;
         };
-        buttonBoxes_.push_back({info.buttons[i], Box{bx - bw / 2, by - kButtonHeight / 2, bw, kButtonHeight}});
+        buttonBoxes_.push_back(
+            {info.buttons[i], Box{bx - bw / 2, by - kButtonHeight / 2, bw, kButtonHeight}});
     }
 }
 
@@ -214,7 +215,8 @@ void BusyIndicator::set(bool on) {
     }
     std::weak_ptr<Group> w = wheel;
     rt_.onFrame(wheel, [w](double dt) {
-        if (auto g = w.lock()) g->rotation = std::fmod(g->rotation + static_cast<float>(dt) * 0.36f, 360.0f);
+        if (auto g = w.lock())
+            g->rotation = std::fmod(g->rotation + static_cast<float>(dt) * 0.36f, 360.0f);
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <deque>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,7 @@ struct ButtonOptions {
 // A picture button: shows its pressed look while held, fires on release
 // inside, ignores touches while inactive.
 class Button : public Group {
-public:
+  public:
     static std::shared_ptr<Button> create(Group* parent, Input& input, ButtonOptions options);
 
     std::string id;
@@ -37,7 +37,7 @@ public:
     std::shared_ptr<Image> normalImage() const { return normal_; }
     std::shared_ptr<Image> pressedImage() const { return over_; }
 
-private:
+  private:
     bool onTouch(const TouchEvent& ev);
     void show(bool pressed);
     bool inside(float x, float y) const;
@@ -56,7 +56,7 @@ struct AlertInfo {
 };
 
 class Alerts {
-public:
+  public:
     explicit Alerts(Runtime& rt);
     void show(const Owner& owner, std::string title, std::string text,
               std::vector<std::string> buttons, std::function<void(int)> onAnswer);
@@ -68,7 +68,7 @@ public:
     // Content position of a button of the open alert (for tapping it).
     std::optional<Vec2> buttonCentre(const std::string& label) const;
 
-private:
+  private:
     struct Pending {
         AlertInfo info;
         WeakOwner owner;
@@ -84,12 +84,12 @@ private:
 
 // A spinning wheel over everything that swallows touches while shown.
 class BusyIndicator {
-public:
+  public:
     explicit BusyIndicator(Runtime& rt);
     void set(bool on);
     bool isShown() const { return static_cast<bool>(view_); }
 
-private:
+  private:
     Runtime& rt_;
     std::shared_ptr<Group> view_;
 };

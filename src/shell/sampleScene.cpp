@@ -27,8 +27,8 @@ std::shared_ptr<Group> SampleScene::create() {
     title->setPosition(240, 150);
     title->color = rgb(244, 180, 0);
 
-    auto line = Line::create(g.get(), {{0, 0}, {60, -40}, {120, 10}, {200, -30}}, 3,
-                             rgb(92, 225, 230));
+    auto line =
+        Line::create(g.get(), {{0, 0}, {60, -40}, {120, 10}, {200, -30}}, 3, rgb(92, 225, 230));
     line->setPosition(40, 250);
 
     auto circle = Circle::create(g.get(), 50, rgb(215, 38, 61, 128));

@@ -6,11 +6,11 @@ namespace shell {
 // A scene showing one of every kind of display object, used to check the
 // renderer by eye and in tests.
 class SampleScene : public engine::Scene {
-public:
+  public:
     explicit SampleScene(engine::Runtime& rt) : rt_(rt) {}
     std::shared_ptr<engine::Group> create() override;
 
-private:
+  private:
     engine::Runtime& rt_;
 };
 

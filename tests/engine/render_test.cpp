@@ -1,0 +1,137 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/harness.hpp"
+#include "engine/render.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct RenderTest : ::testing::Test {
+    Harness h;
+    Runtime& rt = h.rt();
+    std::shared_ptr<Group> scene = Group::create(rt.stage().get());
+    void SetUp() override {
+        auto bg = Rect::create(scene.get(), kContentWidth, kContentHeight, rgb(27, 31, 59));
+        bg->anchorX = bg->anchorY = 0;
+    }
+    static bool near(Color a, Color b, int tol = 6) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol &&
+               std::abs(a.b - b.b) <= tol;
+    }
+};
+
+TEST_F(RenderTest, ShapesLandWhereTheContentAreaIsStretched) {
+    auto r = Rect::create(scene.get(), 40, 20, rgb(255, 0, 0));
+    r->setPosition(100, 100);
+    auto c = Circle::create(scene.get(), 20, rgb(255, 255, 255, 128));
+    c->setPosition(300, 200);
+    // A wide, short output: the two axes stretch differently.
+    HeadlessTarget t(960, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.drawFrame(*rt.stage());
+    EXPECT_TRUE(near(t.pixel(200, 100), rgb(255, 0, 0)));
+    EXPECT_TRUE(near(t.pixel(200 + 35, 100), rgb(255, 0, 0)));
+    EXPECT_TRUE(near(t.pixel(200 + 45, 100), rgb(27, 31, 59)));
+    // Half-transparent white over navy.
+    EXPECT_TRUE(near(t.pixel(600, 200), rgb(141, 143, 157), 10));
+    EXPECT_TRUE(near(t.pixel(600, 225), rgb(27, 31, 59)));
+}
+
+TEST_F(RenderTest, AMaskClipsItsGroupAndMovesWithIt) {
+    auto strip = Group::create(scene.get());
+    strip->setPosition(100, 100);
+    strip->setMask(20, 20);
+    Rect::create(strip.get(), 200, 200, rgb(0, 255, 0));
+    HeadlessTarget t(480, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.drawFrame(*rt.stage());
+    EXPECT_TRUE(near(t.pixel(100, 100), rgb(0, 255, 0)));
+    EXPECT_TRUE(near(t.pixel(115, 100), rgb(27, 31, 59)));
+    strip->x = 120;
+    ren.drawFrame(*rt.stage());
+    EXPECT_TRUE(near(t.pixel(115, 100), rgb(0, 255, 0)));
+    EXPECT_TRUE(near(t.pixel(100, 100), rgb(27, 31, 59)));
+}
+
+TEST_F(RenderTest, HighResolutionPicturesAreUsedFromScaleTwo) {
+    auto star = Image::create(scene.get(), "dev/sample-star.png", 48, 48);
+    star->setPosition(240, 160);
+    auto missing = Image::create(scene.get(), "dev/no-such-picture.png", 10, 10);
+    for (float scale : {1.0f, 2.0f}) {
+        HeadlessTarget t(static_cast<int>(480 * scale), static_cast<int>(320 * scale));
+        Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+        ren.drawFrame(*rt.stage());
+        EXPECT_EQ(ren.missingAssets(), (std::set<std::string>{"dev/no-such-picture.png"}));
+        // Drawing the picture at the wrong size is reported too.
+        EXPECT_TRUE(ren.sizeMismatches().empty()) << *ren.sizeMismatches().begin();
+        EXPECT_FALSE(near(t.pixel(static_cast<int>(240 * scale), static_cast<int>(160 * scale)),
+                          rgb(27, 31, 59)))
+            << "star drawn at scale " << scale;
+    }
+    star->width = 30;
+    HeadlessTarget t(960, 640);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.drawFrame(*rt.stage());
+    EXPECT_EQ(ren.sizeMismatches().size(), 1u);
+}
+
+TEST_F(RenderTest, SpritesShowTheirCurrentFrameOnly) {
+    // Frame 5 of the sample sheet, drawn alone, differs from frame 1.
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{"dev/sample-sheet.png", 32, 32, 9, 3});
+    auto s = rt.newSprite(scene.get(), sheet);
+    s->setPosition(240, 160);
+    s->setFrame(1);
+    HeadlessTarget t(480, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.drawFrame(*rt.stage());
+    std::vector<Color> first;
+    for (int y = 145; y < 176; y += 3)
+        for (int x = 225; x < 256; x += 3) first.push_back(t.pixel(x, y));
+    s->setFrame(5);
+    ren.drawFrame(*rt.stage());
+    int differing = 0, i = 0;
+    for (int y = 145; y < 176; y += 3)
+        for (int x = 225; x < 256; x += 3)
+            differing += !near(first[static_cast<std::size_t>(i++)], t.pixel(x, y));
+    EXPECT_GT(differing, 3);
+    // Nothing of the neighbouring frames bleeds outside the frame's box.
+    EXPECT_TRUE(near(t.pixel(240 + 20, 160), rgb(27, 31, 59)));
+    EXPECT_TRUE(ren.missingAssets().empty());
+}
+
+TEST_F(RenderTest, AGroupIsSavedAsAJpegOfItsBounds) {
+    auto g = Group::create(scene.get());
+    g->setPosition(200, 100);
+    auto r = Rect::create(g.get(), 60, 40, rgb(244, 180, 0));
+    auto path = h.documentsDir() + "/capture.jpg";
+    ASSERT_TRUE(saveGroupAsJpeg(rt, *g, path, 2));
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 120);
+    EXPECT_EQ(s->h, 80);
+    SDL_FreeSurface(s);
+}
+
+TEST(Screenshot, RendersTheSampleSceneWithoutADisplay) {
+    Harness h;
+    // Every kind of display object in one scene.
+    auto& rt = h.rt();
+    auto g = Group::create(rt.stage().get());
+    Image::create(g.get(), "dev/sample-star.png", 48, 48)->setPosition(50, 50);
+    rt.newText(g.get(), "PLAY", 18)->setPosition(200, 50);
+    Line::create(g.get(), {{0, 0}, {100, 50}}, 3)->setPosition(50, 200);
+    auto path = h.documentsDir() + "/shot.png";
+    ASSERT_TRUE(h.screenshot(path, 2));
+    EXPECT_TRUE(h.missingAssets().empty());
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 960);
+    EXPECT_EQ(s->h, 640);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
