@@ -1,10 +1,23 @@
-# Builds the game's asset folder from the sources under assets/:
-#   *.svg        -> NAME.png and NAME@2x.png (rsvg-convert, 1x and 2x)
-#   fonts        -> copied from Debian's fonts-liberation2
-# Each output is a custom command depending on its source, so only changed
-# sources are rebuilt.
+# Builds the game's asset folder, ${BINGLE_ASSET_DIR}, from the sources under assets/.
+# A source sits at the path of the file it becomes; its extension says how it is made:
+#
+#   assets/DIR/NAME.svg       -> DIR/NAME.png and DIR/NAME@2x.png   rsvg-convert at 1x and 2x
+#   assets/DIR/NAME.jpg.svg   -> DIR/NAME.jpg and DIR/NAME@2x.jpg   rsvg-convert, then png-to-jpeg
+#   assets/DIR/NAME.sound     -> DIR/NAME.mp3                       synth recipe -> WAV -> lame
+#   (Debian's fonts-liberation2) -> fonts/LiberationSans-Bold.ttf   copied
+#
+# An SVG's width and height equal its viewBox size, which is the picture's drawn size in
+# content units; an image sheet's viewBox is the whole sheet. tests/engine/assets_test.cpp
+# checks the pixel sizes, and that every asset the code names is built.
+# Intermediate files (WAV, PNG before JPEG) go to ${BINGLE_ASSET_WORK_DIR}.
+# Each output is a custom command depending on its source and on the tool that makes it,
+# so only what changed is rebuilt. New sources are picked up at the next build
+# (CONFIGURE_DEPENDS globs).
 set(BINGLE_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+set(BINGLE_ASSET_WORK_DIR ${CMAKE_BINARY_DIR}/asset-work)
+set(assets_source_dir ${CMAKE_SOURCE_DIR}/assets)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(LAME lame REQUIRED)
 
 set(BINGLE_FONT_SOURCE /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf)
 set(asset_outputs)
@@ -17,20 +30,61 @@ add_custom_command(
   COMMENT "Font LiberationSans-Bold")
 list(APPEND asset_outputs ${BINGLE_ASSET_DIR}/fonts/LiberationSans-Bold.ttf)
 
-file(GLOB_RECURSE svg_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/*.svg)
+# Pictures.
+file(GLOB_RECURSE svg_sources CONFIGURE_DEPENDS RELATIVE ${assets_source_dir} ${assets_source_dir}/*.svg)
 foreach(rel ${svg_sources})
-  string(REGEX REPLACE "\\.svg$" "" stem ${rel})
-  get_filename_component(dir ${BINGLE_ASSET_DIR}/${stem} DIRECTORY)
-  set(out1 ${BINGLE_ASSET_DIR}/${stem}.png)
-  set(out2 ${BINGLE_ASSET_DIR}/${stem}@2x.png)
-  add_custom_command(
-    OUTPUT ${out1} ${out2}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${RSVG_CONVERT} -z 1 -o ${out1} ${CMAKE_SOURCE_DIR}/assets/${rel}
-    COMMAND ${RSVG_CONVERT} -z 2 -o ${out2} ${CMAKE_SOURCE_DIR}/assets/${rel}
-    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel}
-    COMMENT "Picture ${stem}")
+  set(src ${assets_source_dir}/${rel})
+  if(rel MATCHES "\\.jpg\\.svg$")
+    string(REGEX REPLACE "\\.jpg\\.svg$" "" stem ${rel})
+    get_filename_component(dir ${BINGLE_ASSET_DIR}/${stem} DIRECTORY)
+    get_filename_component(work ${BINGLE_ASSET_WORK_DIR}/${stem} DIRECTORY)
+    set(out1 ${BINGLE_ASSET_DIR}/${stem}.jpg)
+    set(out2 ${BINGLE_ASSET_DIR}/${stem}@2x.jpg)
+    set(png1 ${BINGLE_ASSET_WORK_DIR}/${stem}.jpg.png)
+    set(png2 ${BINGLE_ASSET_WORK_DIR}/${stem}@2x.jpg.png)
+    add_custom_command(
+      OUTPUT ${out1} ${out2}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${work}
+      COMMAND ${RSVG_CONVERT} -z 1 -o ${png1} ${src}
+      COMMAND ${RSVG_CONVERT} -z 2 -o ${png2} ${src}
+      COMMAND png-to-jpeg ${png1} ${out1}
+      COMMAND png-to-jpeg ${png2} ${out2}
+      DEPENDS ${src} png-to-jpeg
+      COMMENT "Picture ${stem}.jpg")
+  else()
+    string(REGEX REPLACE "\\.svg$" "" stem ${rel})
+    get_filename_component(dir ${BINGLE_ASSET_DIR}/${stem} DIRECTORY)
+    set(out1 ${BINGLE_ASSET_DIR}/${stem}.png)
+    set(out2 ${BINGLE_ASSET_DIR}/${stem}@2x.png)
+    add_custom_command(
+      OUTPUT ${out1} ${out2}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${RSVG_CONVERT} -z 1 -o ${out1} ${src}
+      COMMAND ${RSVG_CONVERT} -z 2 -o ${out2} ${src}
+      DEPENDS ${src}
+      COMMENT "Picture ${stem}.png")
+  endif()
   list(APPEND asset_outputs ${out1} ${out2})
+endforeach()
+
+# Sounds. `synth` is defined in tools/; naming the target here makes each sound depend
+# on the built synthesiser, so a change to it re-renders every recipe.
+file(GLOB_RECURSE sound_sources CONFIGURE_DEPENDS RELATIVE ${assets_source_dir} ${assets_source_dir}/*.sound)
+foreach(rel ${sound_sources})
+  set(src ${assets_source_dir}/${rel})
+  string(REGEX REPLACE "\\.sound$" "" stem ${rel})
+  get_filename_component(dir ${BINGLE_ASSET_DIR}/${stem} DIRECTORY)
+  get_filename_component(work ${BINGLE_ASSET_WORK_DIR}/${stem} DIRECTORY)
+  set(wav ${BINGLE_ASSET_WORK_DIR}/${stem}.wav)
+  set(mp3 ${BINGLE_ASSET_DIR}/${stem}.mp3)
+  add_custom_command(
+    OUTPUT ${mp3}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${work}
+    COMMAND synth ${src} ${wav}
+    COMMAND ${LAME} --quiet -b 128 ${wav} ${mp3}
+    DEPENDS ${src} synth
+    COMMENT "Sound ${stem}.mp3")
+  list(APPEND asset_outputs ${mp3})
 endforeach()
 
 add_custom_target(assets ALL DEPENDS ${asset_outputs})

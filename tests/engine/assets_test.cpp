@@ -1,0 +1,294 @@
+// The built asset folder against the code and the sources: every file the game names
+// is built (from a source that still exists), every picture has its drawn size (twice
+// it for "@2x"), and every sound recipe became an MP3. One case per file, so a failure
+// names it.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSourceDir = BINGLE_SOURCE_DIR;
+const fs::path kAssetSources = kSourceDir / "assets";
+const fs::path kAssetDir = BINGLE_ASSET_DIR;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string replaceSuffix(const std::string& s, const std::string& from, const std::string& to) {
+    return s.substr(0, s.size() - from.size()) + to;
+}
+
+// Test names may hold only letters, digits and underscores.
+std::string caseName(const std::string& s) {
+    std::string out;
+    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+struct Literal {
+    std::string text;
+    int line = 0;
+};
+
+// The string literals of a C++ file. Comments and character literals are skipped, so a
+// name in a comment or a '"' does not count.
+std::vector<Literal> stringLiterals(const std::string& code) {
+    std::vector<Literal> out;
+    int line = 1;
+    const std::size_t n = code.size();
+    auto isIdent = [&](std::size_t i) {
+        return std::isalnum(static_cast<unsigned char>(code[i])) || code[i] == '_';
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = code[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '/' && i + 1 < n && code[i + 1] == '/') {
+            while (i < n && code[i] != '\n') ++i;
+            --i;
+        } else if (c == '/' && i + 1 < n && code[i + 1] == '*') {
+            std::size_t end = code.find("*/", i + 2);
+            if (end == std::string::npos) end = n;
+            line += static_cast<int>(std::count(code.begin() + i, code.begin() + end, '\n'));
+            i = end + 1;
+        } else if (c == 'R' && i + 1 < n && code[i + 1] == '"' && (i == 0 || !isIdent(i - 1))) {
+            std::size_t open = code.find('(', i + 2);
+            if (open == std::string::npos) break;
+            std::string close = ")" + code.substr(i + 2, open - i - 2) + "\"";
+            std::size_t end = code.find(close, open);
+            if (end == std::string::npos) end = n;
+            out.push_back({code.substr(open + 1, end - open - 1), line});
+            line += static_cast<int>(std::count(code.begin() + i, code.begin() + end, '\n'));
+            i = end + close.size() - 1;
+        } else if (c == '"') {
+            std::string text;
+            std::size_t j = i + 1;
+            for (; j < n && code[j] != '"' && code[j] != '\n'; ++j) {
+                if (code[j] == '\\' && j + 1 < n) text += code[j++];
+                text += code[j];
+            }
+            out.push_back({text, line});
+            i = j;
+        } else if (c == '\'') {
+            if (i > 0 && std::isxdigit(static_cast<unsigned char>(code[i - 1]))) continue;  // 1'000
+            std::size_t j = i + 1;
+            for (; j < n && code[j] != '\'' && code[j] != '\n'; ++j)
+                if (code[j] == '\\') ++j;
+            i = j;
+        }
+    }
+    return out;
+}
+
+const std::vector<std::string> kAssetExtensions = {".png", ".jpg", ".mp3", ".ttf"};
+
+// Names built at run time ("digit%d.png", "{}.png", "images/"), suffixes glued onto a
+// name ("@2x.png") and web addresses are not files of the asset folder.
+bool isAssetName(const std::string& s) {
+    bool hasExtension = std::any_of(kAssetExtensions.begin(), kAssetExtensions.end(),
+                                    [&](const std::string& e) { return endsWith(s, e); });
+    if (!hasExtension) return false;
+    if (s.find_first_of("%{") != std::string::npos || endsWith(s, "/")) return false;
+    if (s.find("://") != std::string::npos || s[0] == '/') return false;
+    std::string base = fs::path(s).filename().string();
+    return base[0] != '.' && base[0] != '@';
+}
+
+struct NamedAsset {
+    std::string name;   // as written in the code, relative to the asset folder
+    std::string where;  // first place it is named, "src/x.cpp:12"
+};
+
+std::vector<NamedAsset> assetsNamedInCode() {
+    std::map<std::string, std::string> found;
+    const fs::path src = kSourceDir / "src";
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        auto ext = entry.path().extension();
+        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".hpp" || ext == ".h"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        for (const Literal& lit : stringLiterals(readFile(file))) {
+            if (!isAssetName(lit.text) || found.count(lit.text)) continue;
+            found[lit.text] =
+                fs::relative(file, kSourceDir).string() + ":" + std::to_string(lit.line);
+        }
+    }
+    std::vector<NamedAsset> out;
+    for (const auto& [name, where] : found) out.push_back({name, where});
+    return out;
+}
+
+// Source files under assets/ with the given ending, relative to assets/.
+std::vector<std::string> sources(const std::string& ending) {
+    std::vector<std::string> out;
+    if (!fs::exists(kAssetSources)) return out;
+    for (const auto& entry : fs::recursive_directory_iterator(kAssetSources)) {
+        std::string rel = fs::relative(entry.path(), kAssetSources).string();
+        if (entry.is_regular_file() && endsWith(rel, ending)) out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The source a built picture or sound is made from, or nullopt (fonts).
+std::optional<std::string> sourceOf(std::string name) {
+    for (const char* ext : {".png", ".jpg"}) {
+        if (endsWith(name, std::string("@2x") + ext))
+            name = replaceSuffix(name, std::string("@2x") + ext, ext);
+    }
+    if (endsWith(name, ".png")) return replaceSuffix(name, ".png", ".svg");
+    if (endsWith(name, ".jpg")) return name + ".svg";
+    if (endsWith(name, ".mp3")) return replaceSuffix(name, ".mp3", ".sound");
+    return std::nullopt;
+}
+
+std::string twiceName(const std::string& name) {
+    auto dot = name.rfind('.');
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+// ---------------------------------------------------------------------------
+
+class AssetNamedInCode : public testing::TestWithParam<NamedAsset> {};
+
+TEST_P(AssetNamedInCode, IsBuiltFromItsSource) {
+    const NamedAsset& a = GetParam();
+    SCOPED_TRACE("\"" + a.name + "\" named at " + a.where);
+    EXPECT_TRUE(fs::is_regular_file(kAssetDir / a.name)) << "not in " << kAssetDir;
+    if (auto source = sourceOf(a.name)) {
+        // A stale build output must not hide a source that was renamed or removed.
+        EXPECT_TRUE(fs::is_regular_file(kAssetSources / *source)) << "no source assets/" << *source;
+        bool picture = endsWith(a.name, ".png") || endsWith(a.name, ".jpg");
+        if (picture && a.name.find("@2x.") == std::string::npos) {
+            EXPECT_TRUE(fs::is_regular_file(kAssetDir / twiceName(a.name)))
+                << "no " << twiceName(a.name) << " for drawing at scale 2";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Code, AssetNamedInCode, testing::ValuesIn(assetsNamedInCode()),
+                         [](const auto& info) { return caseName(info.param.name); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AssetNamedInCode);
+
+// ---------------------------------------------------------------------------
+
+struct ViewBox {
+    double width = 0, height = 0;
+};
+
+// The viewBox of the root <svg> element.
+std::optional<ViewBox> rootViewBox(const std::string& svg) {
+    auto open = svg.find("<svg");
+    if (open == std::string::npos) return std::nullopt;
+    std::string tag = svg.substr(open, svg.find('>', open) - open);
+    std::smatch m;
+    static const std::regex viewBox(
+        R"re(viewBox\s*=\s*["']\s*([-\d.]+)[\s,]+([-\d.]+)[\s,]+([\d.]+)[\s,]+([\d.]+)\s*["'])re");
+    if (!std::regex_search(tag, m, viewBox)) return std::nullopt;
+    return ViewBox{std::stod(m[3]), std::stod(m[4])};
+}
+
+class PictureSource : public testing::TestWithParam<std::string> {};
+
+TEST_P(PictureSource, RendersAtItsDrawnSizeAndTwiceIt) {
+    const std::string& rel = GetParam();
+    auto box = rootViewBox(readFile(kAssetSources / rel));
+    ASSERT_TRUE(box) << "assets/" << rel << " has no viewBox on its <svg> element";
+    ASSERT_EQ(box->width, std::floor(box->width)) << "drawn width must be whole units";
+    ASSERT_EQ(box->height, std::floor(box->height)) << "drawn height must be whole units";
+
+    std::string built = endsWith(rel, ".jpg.svg") ? replaceSuffix(rel, ".svg", "")
+                                                  : replaceSuffix(rel, ".svg", ".png");
+    for (int scale : {1, 2}) {
+        std::string name = scale == 1 ? built : twiceName(built);
+        SCOPED_TRACE(name);
+        SDL_Surface* image = IMG_Load((kAssetDir / name).string().c_str());
+        ASSERT_NE(image, nullptr) << IMG_GetError();
+        EXPECT_EQ(image->w, box->width * scale);
+        EXPECT_EQ(image->h, box->height * scale);
+        SDL_FreeSurface(image);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PictureSource, testing::ValuesIn(sources(".svg")),
+                         [](const auto& info) { return caseName(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PictureSource);
+
+// ---------------------------------------------------------------------------
+
+class SoundRecipe : public testing::TestWithParam<std::string> {};
+
+TEST_P(SoundRecipe, HasItsMp3) {
+    const std::string name = replaceSuffix(GetParam(), ".sound", ".mp3");
+    const std::string data = readFile(kAssetDir / name);
+    ASSERT_FALSE(data.empty()) << name << " missing or empty in " << kAssetDir;
+    // An MP3 starts with an ID3 tag or a frame sync.
+    bool mp3 = data.rfind("ID3", 0) == 0 ||
+               (data.size() > 1 && static_cast<unsigned char>(data[0]) == 0xFF &&
+                (static_cast<unsigned char>(data[1]) & 0xE0) == 0xE0);
+    EXPECT_TRUE(mp3) << name << " is not an MP3";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SoundRecipe, testing::ValuesIn(sources(".sound")),
+                         [](const auto& info) { return caseName(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SoundRecipe);
+
+// ---------------------------------------------------------------------------
+
+// The scanner itself, on the traps real code holds.
+TEST(AssetNameScan, FindsNamesInCodeButNotInCommentsOrPatterns) {
+    const std::string code = R"code(
+        // "comment/a.png" is not code
+        /* "block/b.png" neither */
+        auto q = '"'; int big = 1'000'000;
+        load("images/coin.png"); load("shop/BG.jpg");
+        play("sound/bgSound2.mp3"); font("fonts/LiberationSans-Bold.ttf");
+        load(format("digit%d.png", n)); load(std::format("ring{}.png", n));
+        load("images/" + name + ".png"); load(base + "@2x.png");
+        get("https://example.org/icon.png"); say("tap \"here\"");
+        auto raw = R"x(raw/r.png)x";
+    )code";
+    std::vector<std::string> names;
+    for (const Literal& lit : stringLiterals(code))
+        if (isAssetName(lit.text)) names.push_back(lit.text);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"images/coin.png", "shop/BG.jpg", "sound/bgSound2.mp3",
+                                        "fonts/LiberationSans-Bold.ttf", "raw/r.png"}));
+}
+
+TEST(AssetNameScan, MapsBuiltNamesToTheirSources) {
+    EXPECT_EQ(sourceOf("images/coin.png"), "images/coin.svg");
+    EXPECT_EQ(sourceOf("images/coin@2x.png"), "images/coin.svg");
+    EXPECT_EQ(sourceOf("shop/BG.jpg"), "shop/BG.jpg.svg");
+    EXPECT_EQ(sourceOf("shop/BG@2x.jpg"), "shop/BG.jpg.svg");
+    EXPECT_EQ(sourceOf("sound/bgSound2.mp3"), "sound/bgSound2.sound");
+    EXPECT_EQ(sourceOf("fonts/LiberationSans-Bold.ttf"), std::nullopt);
+}
+
+}  // namespace
