@@ -1,0 +1,264 @@
+#include "engine/http.hpp"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/runtime.hpp"
+
+namespace engine {
+namespace {
+
+// libcurl's own global set-up is not thread-safe, so it runs exactly once,
+// before any handle exists, whichever thread gets here first.
+CURLcode curlReady() {
+    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    return rc;
+}
+
+// One GET in progress: the easy handle and what its callbacks collect.
+struct Transfer {
+    CURL* easy = nullptr;
+    std::string body;
+    std::size_t cap = 0;
+    bool oversize = false;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    WeakOwner owner;
+    std::function<void(const HttpResult&)> onDone;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t len = size * count;
+    if (len > t->cap - t->body.size()) {
+        // A short count makes libcurl abort the transfer at once.
+        t->oversize = true;
+        return 0;
+    }
+    t->body.append(data, len);
+    return len;
+}
+
+std::string oversizeText(std::size_t cap) {
+    return "body larger than " + std::to_string(cap) + " bytes";
+}
+
+// Prepares `t` for a GET of `url`; an empty string on success, else why not.
+std::string setUp(Transfer& t, const std::string& url, int timeoutMs, std::size_t cap) {
+    if (const CURLcode rc = curlReady(); rc != CURLE_OK) return curl_easy_strerror(rc);
+    t.easy = curl_easy_init();
+    if (!t.easy) return "could not create a transfer";
+    t.cap = cap;
+    if (timeoutMs <= 0) timeoutMs = Http::kDefaultTimeoutMs;
+
+    CURL* e = t.easy;
+    CURLcode rc = CURLE_OK;
+    auto set = [&](CURLoption opt, auto value) {
+        if (rc == CURLE_OK) rc = curl_easy_setopt(e, opt, value);
+    };
+    set(CURLOPT_URL, url.c_str());
+    // Worker threads must not be hit by libcurl's SIGALRM-based timeouts.
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, Http::kMaxRedirects);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    set(CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    set(CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Don't wait for a stuck name lookup when a transfer is torn down.
+    set(CURLOPT_QUICK_EXIT, 1L);
+#endif
+    // Refuses up front when the server announces a body that is too big;
+    // collectBody catches the ones that don't say.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
+    set(CURLOPT_WRITEFUNCTION, &collectBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    set(CURLOPT_ERRORBUFFER, t.errbuf);
+    set(CURLOPT_USERAGENT, "BingleBop");
+    if (rc != CURLE_OK) return curl_easy_strerror(rc);
+    return {};
+}
+
+HttpResult finish(Transfer& t, CURLcode code) {
+    HttpResult r;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    if (t.oversize || code == CURLE_FILESIZE_EXCEEDED) {
+        r.error = oversizeText(t.cap);
+    } else if (code != CURLE_OK) {
+        r.error = t.errbuf[0] ? t.errbuf : curl_easy_strerror(code);
+    } else if (r.status < 200 || r.status >= 300) {
+        r.error = "HTTP " + std::to_string(r.status);
+    } else {
+        r.ok = true;
+        r.body = std::move(t.body);
+    }
+    return r;
+}
+
+HttpResult failure(std::string why) {
+    HttpResult r;
+    r.error = std::move(why);
+    return r;
+}
+
+}  // namespace
+
+// The thread that runs every asynchronous GET of one Http through a single
+// multi handle, so a slow server delays nobody else's answer.
+struct Http::Worker {
+    Runtime& runtime;
+    std::weak_ptr<int> alive;
+
+    mutable std::mutex mutex;
+    std::vector<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
+    std::size_t inFlight = 0;                         // guarded by mutex
+    bool stopping = false;                            // guarded by mutex
+
+    CURLM* multi = nullptr;  // set once under the mutex, before the thread starts
+    std::thread thread;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;  // the thread's own
+
+    Worker(Runtime& rt, std::weak_ptr<int> token) : runtime(rt), alive(std::move(token)) {}
+
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        if (thread.joinable()) {
+            curl_multi_wakeup(multi);
+            thread.join();
+        }
+        // Aborted transfers die here, on the destroying thread, so nothing the
+        // callbacks captured is ever released on the worker.
+        for (auto& [easy, t] : running) curl_multi_remove_handle(multi, easy);
+        running.clear();
+        incoming.clear();
+        if (multi) curl_multi_cleanup(multi);
+    }
+
+    // Hands the answer to the event thread. The callback travels inside the
+    // posted function, so it is released there too.
+    void deliver(Transfer& t, HttpResult result) {
+        runtime.post(t.owner,
+                     [token = alive, onDone = std::move(t.onDone), result = std::move(result)] {
+                         if (!token.expired()) onDone(result);
+                     });
+        std::lock_guard lock(mutex);
+        --inFlight;
+    }
+
+    void run() {
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> fresh;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) return;
+                fresh.swap(incoming);
+            }
+            for (auto& t : fresh) {
+                CURL* easy = t->easy;
+                if (const CURLMcode mc = curl_multi_add_handle(multi, easy); mc != CURLM_OK) {
+                    deliver(*t, failure(curl_multi_strerror(mc)));
+                    continue;
+                }
+                running.emplace(easy, std::move(t));
+            }
+
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                // The message is gone once its handle leaves the multi.
+                CURL* easy = msg->easy_handle;
+                const CURLcode code = msg->data.result;
+                curl_multi_remove_handle(multi, easy);
+                auto node = running.extract(easy);
+                if (node.empty()) continue;
+                Transfer& t = *node.mapped();
+                deliver(t, finish(t, code));
+            }
+            // libcurl shortens the wait to its own next timeout; get() and the
+            // destructor cut it short through curl_multi_wakeup.
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+};
+
+Http::Http(Runtime& runtime, std::size_t maxBodyBytes)
+    : runtime_(runtime), maxBodyBytes_(maxBodyBytes), alive_(std::make_shared<int>(0)) {
+    worker_ = std::make_unique<Worker>(runtime_, alive_);
+}
+
+Http::~Http() {
+    alive_.reset();
+    worker_.reset();
+}
+
+HttpResult Http::fetch(const std::string& url, int timeoutMs) const {
+    Transfer t;
+    if (std::string why = setUp(t, url, timeoutMs, maxBodyBytes_); !why.empty())
+        return failure(std::move(why));
+    return finish(t, curl_easy_perform(t.easy));
+}
+
+std::optional<std::string> Http::getBlocking(const std::string& url, int timeoutMs) const {
+    HttpResult r = fetch(url, timeoutMs);
+    if (!r.ok) return std::nullopt;
+    return std::move(r.body);
+}
+
+void Http::get(const Owner& owner, std::string url, int timeoutMs,
+               std::function<void(const HttpResult&)> onDone) {
+    auto t = std::make_unique<Transfer>();
+    t->owner = owner;
+    t->onDone = std::move(onDone);
+    std::string why = setUp(*t, url, timeoutMs, maxBodyBytes_);
+
+    Worker& w = *worker_;
+    std::unique_lock lock(w.mutex);
+    if (why.empty() && !w.thread.joinable()) {
+        w.multi = curl_multi_init();
+        if (w.multi)
+            w.thread = std::thread([&w] { w.run(); });
+        else
+            why = "could not start the network thread";
+    }
+    if (!why.empty()) {
+        lock.unlock();
+        // Still answered through a frame, like every other outcome.
+        runtime_.post(owner, [token = std::weak_ptr<int>(alive_), fn = std::move(t->onDone),
+                              result = failure(std::move(why))] {
+            if (!token.expired()) fn(result);
+        });
+        return;
+    }
+    w.incoming.push_back(std::move(t));
+    ++w.inFlight;
+    lock.unlock();
+    curl_multi_wakeup(w.multi);
+}
+
+std::size_t Http::inFlight() const {
+    std::lock_guard lock(worker_->mutex);
+    return worker_->inFlight;
+}
+
+}  // namespace engine

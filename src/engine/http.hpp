@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/handle.hpp"
+
+namespace engine {
+
+class Runtime;
+
+// What one GET came back with. `ok` means a 2xx answer whose whole body fitted
+// under the size cap; anything else (no connection, timeout, HTTP error,
+// oversize body, refused address) leaves `ok` false and `body` empty.
+struct HttpResult {
+    bool ok = false;
+    long status = 0;  // last HTTP status seen, 0 when no answer came
+    std::string body;
+    std::string error;  // short reason for the debug output, empty when ok
+};
+
+// HTTP client over libcurl. Only http and https, a handful of redirects, a
+// total timeout on every request and a cap on the body, so a dead or hostile
+// server can neither hang the game nor fill its memory.
+//
+// The asynchronous GET runs on a worker thread owned by this object and
+// delivers its answer on the event thread during a Runtime::frame, so game
+// code never sees another thread. Destroy the Http before the Runtime it
+// posts to; its destructor aborts whatever is still running, and answers
+// that were not delivered yet are dropped.
+class Http {
+  public:
+    static constexpr int kDefaultTimeoutMs = 3000;
+    static constexpr std::size_t kDefaultMaxBodyBytes = 1 << 20;
+    static constexpr long kMaxRedirects = 3;
+
+    explicit Http(Runtime& runtime, std::size_t maxBodyBytes = kDefaultMaxBodyBytes);
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // Blocking GET on the calling thread; returns within about `timeoutMs`
+    // (non-positive means the default). Safe from any thread.
+    HttpResult fetch(const std::string& url, int timeoutMs = kDefaultTimeoutMs) const;
+
+    // The body of a successful blocking GET, nothing otherwise.
+    std::optional<std::string> getBlocking(const std::string& url,
+                                           int timeoutMs = kDefaultTimeoutMs) const;
+
+    // Asynchronous GET. `onDone` runs once, on the event thread during a
+    // frame, with success or failure alike - unless `owner` is gone by then
+    // or this Http has been destroyed. May be called from any thread.
+    void get(const Owner& owner, std::string url, int timeoutMs,
+             std::function<void(const HttpResult&)> onDone);
+
+    // Requests started by get() whose answer has not been handed to the
+    // runtime yet.
+    std::size_t inFlight() const;
+
+    std::size_t maxBodyBytes() const { return maxBodyBytes_; }
+
+  private:
+    struct Worker;
+
+    Runtime& runtime_;
+    std::size_t maxBodyBytes_;
+    // Expires with this object; posted answers check it so none reaches a
+    // caller whose client (and whatever held it) is already gone.
+    std::shared_ptr<int> alive_;
+    std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace engine
