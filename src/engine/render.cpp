@@ -58,6 +58,8 @@ std::vector<Vec2> circlePoints(Vec2 c, float r, float pixelRadius) {
 Renderer::Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<Fonts> fonts)
     : sdl_(sdl), resourceDir_(std::move(resourceDir)), fonts_(std::move(fonts)) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Renderer::~Renderer() {
@@ -117,7 +119,7 @@ const Renderer::Tex* Renderer::texture(const std::string& file) {
     SDL_FreeSurface(s);
     if (t.tex) {
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t.tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     auto& stored = textures_[key] = t;
     return stored.tex ? &stored : nullptr;
@@ -136,9 +138,37 @@ void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h
 
 void Renderer::quad(SDL_Texture* tex, const Affine& m, Box b, float u0, float v0, float u1,
                     float v1, Color tint) {
-    SDL_Color c{tint.r, tint.g, tint.b, tint.a};
     Vec2 p0 = m.apply({b.x, b.y}), p1 = m.apply({b.x + b.w, b.y}),
          p2 = m.apply({b.x + b.w, b.y + b.h}), p3 = m.apply({b.x, b.y + b.h});
+    Vec2 ex = p1 - p0, ey = p3 - p0;
+    float w = ex.length(), h = ey.length();
+    if (w < 1e-3f || h < 1e-3f) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    // Turned, scaled and mirrored pictures without shear go through the
+    // renderer's copy, much faster than triangles on the software renderer.
+    if (std::fabs(ex.x * ey.x + ex.y * ey.y) < 1e-3f * w * h) {
+        float theta = std::atan2(-ey.x, ey.y);
+        bool flip = ex.x * std::cos(theta) + ex.y * std::sin(theta) < 0;
+        Vec2 c = (p0 + p2) * 0.5f;
+        SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+        SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
+                     static_cast<int>(std::lround(v0 * static_cast<float>(th))),
+                     static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
+                     static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        double deg = theta * 180.0 / 3.14159265358979;
+        // The software renderer turns a whole surface per copy: triangles win there.
+        if (std::fabs(deg) < 1e-4 || !software_) {
+            SDL_RenderCopyExF(sdl_, tex, &src, &dst, deg, nullptr,
+                              flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            return;
+        }
+    }
+    SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
     SDL_Vertex v[4] = {
         {{p0.x, p0.y}, c, {u0, v0}},
         {{p1.x, p1.y}, c, {u1, v0}},
@@ -151,6 +181,14 @@ void Renderer::quad(SDL_Texture* tex, const Affine& m, Box b, float u0, float v0
 
 void Renderer::fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color col) {
     if (pts.size() < 3 || col.a == 0) return;
+    if (pts.size() == 4 && m.axisAligned() && pts[0].y == pts[1].y && pts[1].x == pts[2].x) {
+        Vec2 a = m.apply(pts[0]), b = m.apply(pts[2]);
+        SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                    std::fabs(b.y - a.y)};
+        SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRectF(sdl_, &r);
+        return;
+    }
     SDL_Color c{col.r, col.g, col.b, col.a};
     std::vector<SDL_Vertex> v;
     v.reserve(pts.size() + 1);

@@ -69,6 +69,7 @@ class Renderer {
     std::set<std::string> missing_, mismatched_, checked_;
     Color clear_ = rgb(0, 0, 0);
     float contentScale_ = 1;
+    bool software_ = false;
     std::uint64_t frame_ = 0;
 };
 
