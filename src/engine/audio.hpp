@@ -53,8 +53,8 @@ class Audio {
 
 struct AudioOptions {
     int channels = 16;
-    std::string resourceDir;   // base of relative paths; "" = as given
-    bool forceSilent = false;  // never open a device
+    std::string resourceDir = {};  // base of relative paths; "" = as given
+    bool forceSilent = false;      // never open a device
 };
 
 // Plays through SDL_mixer. Only one can be open at a time: the mixer is global.

@@ -1,0 +1,286 @@
+#include "engine/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void spit(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "bingle-files-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        docs_ = root_ / "docs";
+        res_ = root_ / "res";
+        fs::create_directories(docs_);
+        fs::create_directories(res_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    Files files() const { return Files(docs_, res_); }
+
+    fs::path root_, docs_, res_;
+};
+
+TEST_F(FilesTest, ReadTellsMissingFromBrokenFromOk) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> content;  // nullopt: no file at all
+        ReadStatus status;
+        json value;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, ReadStatus::Missing, nullptr},
+        {"empty file", "", ReadStatus::Broken, nullptr},
+        {"only blanks", " \n\t", ReadStatus::Broken, nullptr},
+        {"not json", "not json", ReadStatus::Broken, nullptr},
+        {"truncated", R"({"totalCoin": 10000, "buyChar1": )", ReadStatus::Broken, nullptr},
+        {"trailing garbage", R"({"a": 1} x)", ReadStatus::Broken, nullptr},
+        {"object", R"({"totalCoin": 10000, "soundMute": 0})", ReadStatus::Ok,
+         json{{"totalCoin", 10000}, {"soundMute", 0}}},
+        {"array is fine here", "[1, 2, 3]", ReadStatus::Ok, json::array({1, 2, 3})},
+        {"bare number", "42", ReadStatus::Ok, 42},
+        {"non-ASCII text", R"({"t": "Grüße ★"})", ReadStatus::Ok, json{{"t", "Grüße ★"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = docs_ / "game-data.txt";
+        fs::remove(path);
+        if (c.content) spit(path, *c.content);
+        const ReadResult r = files().readJson("game-data.txt");
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == ReadStatus::Ok) {
+            EXPECT_EQ(r.value, c.value);
+        }
+    }
+}
+
+TEST_F(FilesTest, OversizedAndNonFileDocumentsReadAsBroken) {
+    Files f = files();
+    f.setMaxSize(16);
+    spit(docs_ / "small.txt", "[1,2,3]");
+    spit(docs_ / "big.txt", "[1,2,3,4,5,6,7,8,9]");  // valid, but 19 bytes
+    fs::create_directory(docs_ / "folder.txt");
+    EXPECT_EQ(f.readJson("small.txt").status, ReadStatus::Ok);
+    EXPECT_EQ(f.readJson("big.txt").status, ReadStatus::Broken);
+    EXPECT_EQ(f.readJson("folder.txt").status, ReadStatus::Broken);
+    EXPECT_FALSE(f.exists("folder.txt"));
+    EXPECT_EQ(f.readText("big.txt").status, ReadStatus::Broken);
+}
+
+TEST_F(FilesTest, WritesReplaceTheWholeDocumentAndLeaveNoTemporaryFiles) {
+    Files f = files();
+    const json big = {{"levels", std::vector<int>(500, 3)}, {"name", "Grüße ★"}};
+    const json small = {{"levelNo", 1}};
+    ASSERT_TRUE(f.writeJson("level.txt", big));
+    ASSERT_TRUE(f.writeJson("level.txt", small));
+    EXPECT_TRUE(f.exists("level.txt"));
+    const ReadResult r = f.readJson("level.txt");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value, small) << "no tail of the longer version survives";
+
+    ASSERT_TRUE(f.writeText("notes.txt", "line 1\nline 2\n"));
+    EXPECT_EQ(slurp(docs_ / "notes.txt"), "line 1\nline 2\n");
+    EXPECT_EQ(listing(docs_), (std::vector<std::string>{"level.txt", "notes.txt"}));
+
+    // A string that is not UTF-8 is still written, as valid JSON.
+    ASSERT_TRUE(f.writeJson("odd.txt", json{{"s", std::string("a\xff"
+                                                              "b")}}));
+    EXPECT_TRUE(f.readJson("odd.txt").ok());
+}
+
+TEST_F(FilesTest, NamesThatCouldLeaveTheDocumentsFolderAreRefused) {
+    Files f = files();
+    spit(root_ / "outside.txt", "[1]");
+    const std::string bad[] = {
+        "",     ".",    "..",       "../outside.txt",      "a/b.txt", "/etc/passwd",
+        "sub/", "x..y", "a\\b.txt", std::string("a\0b", 3)};
+    for (const std::string& name : bad) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(f.documentPath(name).empty());
+        EXPECT_FALSE(f.writeJson(name, json::array()));
+        EXPECT_FALSE(f.writeText(name, "x"));
+        EXPECT_EQ(f.readJson(name).status, ReadStatus::Missing);
+        EXPECT_FALSE(f.exists(name));
+        EXPECT_FALSE(f.moveAside(name, "ok.txt"));
+        EXPECT_FALSE(f.moveAside("ok.txt", name));
+        EXPECT_FALSE(f.remove(name));
+    }
+    EXPECT_EQ(slurp(root_ / "outside.txt"), "[1]");
+    EXPECT_EQ(listing(root_), (std::vector<std::string>{"docs", "outside.txt", "res"}));
+    EXPECT_TRUE(listing(docs_).empty());
+
+    EXPECT_EQ(f.documentPath("game-data.txt"), docs_ / "game-data.txt");
+    EXPECT_EQ(f.documentPath(".hidden"), docs_ / ".hidden");
+}
+
+TEST_F(FilesTest, ResourcesAreReadBelowTheResourceFolderOnly) {
+    Files f = files();
+    fs::create_directories(res_ / "levels");
+    spit(res_ / "levels" / "level-created.txt", R"({"stand": {"x": 20, "y": 200}})");
+    EXPECT_EQ(f.resourcePath("sound/a.mp3"), res_ / "sound" / "a.mp3");
+    const ReadResult r = f.readResourceJson("levels/level-created.txt");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value["stand"]["x"], 20);
+    EXPECT_EQ(f.readResourceJson("levels/none.txt").status, ReadStatus::Missing);
+    for (const char* name : {"", "../docs/x", "levels/../../x", "/etc/passwd"}) {
+        EXPECT_TRUE(f.resourcePath(name).empty()) << name;
+        EXPECT_EQ(f.readResourceJson(name).status, ReadStatus::Missing) << name;
+    }
+}
+
+TEST_F(FilesTest, BrokenDocumentIsKeptAside) {
+    Files f = files();
+    spit(docs_ / "game-data.txt", "{\"totalCoin\": 12");
+    ASSERT_EQ(f.readJson("game-data.txt").status, ReadStatus::Broken);
+    ASSERT_TRUE(f.moveAside("game-data.txt", "game-data.txt.broken"));
+    EXPECT_EQ(f.readJson("game-data.txt").status, ReadStatus::Missing);
+    EXPECT_EQ(slurp(docs_ / "game-data.txt.broken"), "{\"totalCoin\": 12");
+    EXPECT_FALSE(f.moveAside("game-data.txt", "game-data.txt.broken")) << "nothing left to move";
+
+    EXPECT_TRUE(f.remove("game-data.txt.broken"));
+    EXPECT_FALSE(f.remove("game-data.txt.broken"));
+}
+
+// Each case breaks the write a different way, whoever runs the test (root too).
+TEST_F(FilesTest, FailedWriteKeepsTheOldDocumentAndCleansUp) {
+    const std::string old = R"({"totalCoin": 500})";
+    spit(docs_ / "game-data.txt", old);
+    const json next = {{"totalCoin", std::vector<int>(20000, 7)}};  // ~40 kB
+
+    // The disk fills up mid-write: a file size limit binds root as well.
+    // Done in a child so the limit does not outlive the case.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool wrote = Files(docs_, res_).writeJson("game-data.txt", next);
+        ::_exit(wrote ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "writeJson must report the failed write";
+    EXPECT_EQ(slurp(docs_ / "game-data.txt"), old);
+    EXPECT_EQ(listing(docs_), std::vector<std::string>{"game-data.txt"}) << "temporary file left";
+
+    // The rename cannot replace what is there (a folder of that name).
+    fs::create_directory(docs_ / "level.txt");
+    spit(docs_ / "level.txt" / "inside", "kept");
+    EXPECT_FALSE(files().writeJson("level.txt", next));
+    EXPECT_EQ(slurp(docs_ / "level.txt" / "inside"), "kept");
+    EXPECT_EQ(listing(docs_), (std::vector<std::string>{"game-data.txt", "level.txt"}));
+
+    // The documents folder is really a file, or is not there at all.
+    spit(root_ / "plain-file", old);
+    EXPECT_FALSE(Files(root_ / "plain-file", res_).writeJson("game-data.txt", next));
+    EXPECT_EQ(slurp(root_ / "plain-file"), old);
+    EXPECT_FALSE(Files(root_ / "no" / "such", res_).writeText("game-data.txt", "x"));
+    EXPECT_FALSE(fs::exists(root_ / "no"));
+    EXPECT_FALSE(Files("", res_).writeText("game-data.txt", "x")) << "no folder, no write";
+}
+
+// A process rewriting a document is killed at random moments; whatever the
+// moment, the document afterwards is one complete version.
+TEST_F(FilesTest, DocumentSurvivesKillsDuringWrites) {
+    std::vector<json> versions;
+    for (int v = 0; v < 5; ++v) {
+        versions.push_back({{"version", v}, {"pad", std::vector<int>(50 + v * 400, v)}});
+    }
+    Files f = files();
+    ASSERT_TRUE(f.writeJson("game-data.txt", versions[0]));
+
+    std::mt19937 rng(20240601);
+    std::uniform_int_distribution<int> delayMicros(0, 3000);
+    for (int run = 0; run < 200; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);  // never outlive a parent that failed to kill us
+            for (std::size_t i = static_cast<std::size_t>(run);; ++i) {
+                f.writeJson("game-data.txt", versions[i % versions.size()]);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delayMicros(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        const ReadResult r = f.readJson("game-data.txt");
+        ASSERT_TRUE(r.ok()) << "run " << run << ": torn document";
+        EXPECT_NE(std::find(versions.begin(), versions.end(), r.value), versions.end())
+            << "run " << run << ": not one of the written versions";
+    }
+}
+
+TEST(FilesDefaults, FoldersComeFromThePlatformAndTheBuild) {
+    // SDL puts the per-user folder under XDG_DATA_HOME; aim it at a scratch folder.
+    std::string pattern = (fs::temp_directory_path() / "bingle-pref-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> previous =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+
+    const fs::path docs = Files::defaultDocumentsDir();
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(docs, fs::path(pattern) / "BingleBop" / "BingleBop", ec)) << docs;
+
+    if (previous) {
+        ::setenv("XDG_DATA_HOME", previous->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    fs::remove_all(pattern);
+
+    // The test program has no assets folder beside it, so the build's is used.
+    EXPECT_EQ(Files::defaultResourceDir(), fs::path(BINGLE_ASSET_DIR));
+}
+
+}  // namespace
+}  // namespace engine
