@@ -1,12 +1,16 @@
 // The built asset folder against the code and the sources: every file the game names
 // is built (from a source that still exists), every picture has its drawn size (twice
-// it for "@2x"), and every sound recipe became an MP3. One case per file, so a failure
-// names it.
+// it for "@2x"), every sound recipe became an MP3, and music loops play seamlessly.
+// One case per file, so a failure names it.
+#include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -121,6 +125,10 @@ struct NamedAsset {
     std::string name;   // as written in the code, relative to the asset folder
     std::string where;  // first place it is named, "src/x.cpp:12"
 };
+
+void PrintTo(const NamedAsset& a, std::ostream* os) {
+    *os << a.name << " (" << a.where << ")";
+}
 
 std::vector<NamedAsset> assetsNamedInCode() {
     std::map<std::string, std::string> found;
@@ -258,6 +266,76 @@ TEST_P(SoundRecipe, HasItsMp3) {
 INSTANTIATE_TEST_SUITE_P(Sources, SoundRecipe, testing::ValuesIn(sources(".sound")),
                          [](const auto& info) { return caseName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SoundRecipe);
+
+// ---------------------------------------------------------------------------
+
+struct Loop {
+    std::string recipe;
+    long frames = 0;  // at 44.1 kHz
+};
+
+void PrintTo(const Loop& l, std::ostream* os) {
+    *os << l.recipe << " (" << l.frames << " frames)";
+}
+
+// Music recipes say "tempo BPM" and "loop BEATS"; the loop lasts exactly that long.
+std::vector<Loop> musicLoops() {
+    std::vector<Loop> out;
+    static const std::regex tempo(R"(^\s*tempo\s+([\d.]+))");
+    static const std::regex loop(R"(^\s*loop\s+([\d.]+))");
+    for (const std::string& rel : sources(".sound")) {
+        std::istringstream text(readFile(kAssetSources / rel));
+        double bpm = 120, beats = 0;
+        std::string line;
+        std::smatch m;
+        while (std::getline(text, line)) {
+            if (std::regex_search(line, m, tempo)) bpm = std::stod(m[1]);
+            if (std::regex_search(line, m, loop)) beats = std::stod(m[1]);
+        }
+        if (beats > 0) out.push_back({rel, std::lround(beats * 60 / bpm * 44100)});
+    }
+    return out;
+}
+
+class MusicLoop : public testing::TestWithParam<Loop> {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        opened_ = true;
+    }
+    void TearDown() override {
+        if (opened_) Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    bool opened_ = false;
+};
+
+// Decoded the way the game plays it, the loop is sample-exact (the MP3 keeps its
+// encoder delay and padding in its header, so nothing pads the seam with silence) and
+// its last sample leads into its first no more steeply than the music moves anywhere.
+TEST_P(MusicLoop, DecodesToItsExactLengthWithoutAJumpAtTheSeam) {
+    const std::string name = replaceSuffix(GetParam().recipe, ".sound", ".mp3");
+    Mix_Chunk* chunk = Mix_LoadWAV((kAssetDir / name).string().c_str());
+    ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+    const auto* s = reinterpret_cast<const Sint16*>(chunk->abuf);
+    const long frames = static_cast<long>(chunk->alen / 4);
+    EXPECT_EQ(frames, GetParam().frames) << name;
+    if (frames > 1) {
+        for (int c = 0; c < 2; ++c) {
+            int largest = 0;
+            for (long i = 1; i < frames; ++i)
+                largest = std::max(largest, std::abs(s[2 * i + c] - s[2 * (i - 1) + c]));
+            int seam = std::abs(s[c] - s[2 * (frames - 1) + c]);
+            EXPECT_LE(seam, largest) << name << " channel " << c << " clicks at the loop";
+        }
+    }
+    Mix_FreeChunk(chunk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MusicLoop, testing::ValuesIn(musicLoops()),
+                         [](const auto& info) { return caseName(info.param.recipe); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MusicLoop);
 
 // ---------------------------------------------------------------------------
 

@@ -54,7 +54,8 @@ class Parser {
     };
 
     [[noreturn]] void fail(const std::string& message) const {
-        throw RecipeError(name_ + ":" + std::to_string(line_) + ": " + message);
+        std::string where = line_ > 0 ? name_ + ":" + std::to_string(line_) : name_;
+        throw RecipeError(where + ": " + message);
     }
 
     double number(const std::string& token) const;
@@ -323,7 +324,8 @@ Recipe Parser::parse() {
     Sequence seq;
     std::string patternName;
     // Layer settings, turned into its single event at "end".
-    double at = 0, length = 0.1, pitchFrom = 69, pitchTo = -1, glide = -1;
+    double at = 0, length = 0.1, pitchFrom = 69, glide = -1;
+    std::optional<double> pitchTo;
 
     for (const Line& l : lines_) {
         line_ = l.number;
@@ -339,7 +341,8 @@ Recipe Parser::parse() {
                 seq = Sequence{};
                 if (key == "layer") {
                     block = Block::Layer;
-                    at = 0, length = 0.1, pitchFrom = 69, pitchTo = -1, glide = -1;
+                    at = 0, length = 0.1, pitchFrom = 69, glide = -1;
+                    pitchTo.reset();
                 } else if (key == "track") {
                     block = Block::Track;
                     part.inBeats = true;
@@ -432,7 +435,10 @@ Recipe Parser::parse() {
             } else if (key == "pitch") {
                 expectArgs(l, 1, 3);
                 pitchFrom = pitchValue(l.tokens[1]);
-                pitchTo = l.tokens.size() > 2 ? pitchValue(l.tokens[2]) : -1;
+                if (l.tokens.size() > 2)
+                    pitchTo = pitchValue(l.tokens[2]);
+                else
+                    pitchTo.reset();
                 glide = l.tokens.size() > 3 ? arg(3) : -1;
             } else {
                 fail("unknown layer setting '" + key + "'");
@@ -472,6 +478,10 @@ Recipe Parser::parse() {
                 fail(msg.str());
             }
         }
+    }
+    if (recipe_.loopBeats && recipe_.lengthSeconds) {
+        line_ = 0;
+        fail("'loop' and 'length' exclude each other: a loop lasts its beats");
     }
     if (recipe_.parts.empty()) {
         line_ = 0;

@@ -65,7 +65,7 @@ struct Event {
     std::vector<double> pitches;  // MIDI note numbers (fractional allowed); empty = a rest
     bool hit = false;             // "x": play at the part's own pitch
     double velocity = 1;
-    double glideToMidi = -1;  // layers: pitch glides to this (MIDI), -1 = none
+    std::optional<double> glideToMidi;  // layers: the pitch glides to this (MIDI)
     double glideSeconds = 0;
 };
 

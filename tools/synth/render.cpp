@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 
 namespace synth {
 namespace {
@@ -157,7 +158,7 @@ class SvFilter {
 
 struct NoteSpec {
     double startMidi = 69;
-    double glideToMidi = -1;
+    std::optional<double> glideToMidi;
     double glideSeconds = 0;
     double gateSeconds = 0.1;
     double velocity = 1;
@@ -193,9 +194,9 @@ class Mixer {
             for (std::size_t n = 0; n < frames; ++n) {
                 double t = double(n) / kSampleRate;
                 double midi = note.startMidi + detune;
-                if (note.glideToMidi >= 0) {
+                if (note.glideToMidi) {
                     double x = note.glideSeconds > 0 ? std::min(1.0, t / note.glideSeconds) : 1;
-                    midi += (note.glideToMidi - note.startMidi) * x;
+                    midi += (*note.glideToMidi - note.startMidi) * x;
                 }
                 if (v.sweepSemitones != 0) {
                     double x = v.sweepSeconds > 0 ? std::min(1.0, t / v.sweepSeconds) : 1;
