@@ -10,8 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,9 +81,15 @@ class TestServer {
             released_.wait_for(lock, std::chrono::seconds(5), [this] { return release_; });
             res.set_content("late", "text/plain");
         });
+        // One request per connection, so idle keep-alive connections of the
+        // clients under test never tie up the server's few threads.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
-        // Already listening: requests wait in the backlog until the thread accepts.
+        if (port_ <= 0) throw std::runtime_error("no loopback port for the test server");
+        // Already listening: requests wait in the backlog until the thread
+        // accepts. stop() is ignored until the loop runs, so wait for it.
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
     }
     ~TestServer() {
         {
@@ -288,12 +297,12 @@ TEST(HttpAsync, AStalledServerHoldsUpNoOtherAnswer) {
     std::optional<HttpResult> stalled;
     int fast = 0;
     http.get(owner, silent.url(), kShortMs, [&](const HttpResult& r) { stalled = r; });
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
         http.get(owner, server.url("/datetb.php"), kShortMs, [&](const HttpResult& r) {
             if (r.ok) ++fast;
         });
 
-    ASSERT_TRUE(frameUntil(rt, [&] { return fast == 5; }));
+    ASSERT_TRUE(frameUntil(rt, [&] { return fast == 3; }));
     EXPECT_FALSE(stalled) << "the stalled request finished before its timeout";
     ASSERT_TRUE(frameUntil(rt, [&] { return stalled.has_value(); }));
     EXPECT_FALSE(stalled->ok);
@@ -367,26 +376,39 @@ TEST(HttpAsync, DestroyingTheClientAbortsRequestsInFlight) {
 
 TEST(HttpAsync, ClientsOnSeparateThreadsWorkSideBySide) {
     TestServer server;
-    std::atomic<int> good{0};
-    auto play = [&] {
+    // What each game thread saw; checked here, after the threads are done.
+    struct Outcome {
+        bool blockingOk = false;
+        int answers = 0;
+        std::vector<std::string> errors;
+    };
+    std::vector<Outcome> outcomes(3);
+    // Each game thread probes, then runs a chain of requests, each started
+    // from the previous answer (the test server's backlog is small, so the
+    // threads keep one connection each at a time).
+    auto play = [&](Outcome& out) {
         Runtime rt(BINGLE_FIXTURE_DIR);
         Http http(rt, kCap);
         auto owner = Group::create(rt.sceneLayer().get());
-        int answers = 0;
         const auto self = std::this_thread::get_id();
-        for (int i = 0; i < 4; ++i)
-            http.get(owner, server.url("/datetb.php"), kShortMs, [&](const HttpResult& r) {
-                if (r.ok && std::this_thread::get_id() == self) ++answers;
-            });
-        if (http.getBlocking(server.url("/datetb.php"), kShortMs) &&
-            frameUntil(rt, [&] { return answers == 4; }))
-            ++good;
+        out.blockingOk = http.getBlocking(server.url("/datetb.php"), kShortMs).has_value();
+        std::function<void(const HttpResult&)> next = [&](const HttpResult& r) {
+            ++out.answers;
+            if (!r.ok) out.errors.push_back(r.error);
+            if (std::this_thread::get_id() != self) out.errors.push_back("wrong thread");
+            if (out.answers < 4) http.get(owner, server.url("/datetb.php"), kShortMs, next);
+        };
+        http.get(owner, server.url("/datetb.php"), kShortMs, next);
+        frameUntil(rt, [&] { return out.answers == 4; });
     };
-    std::thread a(play), b(play), c(play);
-    a.join();
-    b.join();
-    c.join();
-    EXPECT_EQ(good, 3);
+    std::vector<std::thread> threads;
+    for (auto& out : outcomes) threads.emplace_back(play, std::ref(out));
+    for (auto& t : threads) t.join();
+    for (const auto& out : outcomes) {
+        EXPECT_TRUE(out.blockingOk);
+        EXPECT_EQ(out.answers, 4);
+        EXPECT_EQ(out.errors, std::vector<std::string>{});
+    }
 }
 
 }  // namespace
