@@ -26,6 +26,7 @@ struct Transfer {
     std::size_t cap = 0;
     bool oversize = false;
     char errbuf[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
     WeakOwner owner;
     std::function<void(const HttpResult&)> onDone;
 
@@ -34,6 +35,7 @@ struct Transfer {
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
     }
 };
 
@@ -53,8 +55,10 @@ std::string oversizeText(std::size_t cap) {
     return "body larger than " + std::to_string(cap) + " bytes";
 }
 
-// Prepares `t` for a GET of `url`; an empty string on success, else why not.
-std::string setUp(Transfer& t, const std::string& url, int timeoutMs, std::size_t cap) {
+// Prepares `t` for a GET of `url`, or a POST of `*postBody` when given; an
+// empty string on success, else why not.
+std::string setUp(Transfer& t, const std::string& url, int timeoutMs, std::size_t cap,
+                  const std::string* postBody = nullptr, const std::string& contentType = {}) {
     if (const CURLcode rc = curlReady(); rc != CURLE_OK) return curl_easy_strerror(rc);
     t.easy = curl_easy_init();
     if (!t.easy) return "could not create a transfer";
@@ -91,6 +95,18 @@ std::string setUp(Transfer& t, const std::string& url, int timeoutMs, std::size_
     set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
     set(CURLOPT_ERRORBUFFER, t.errbuf);
     set(CURLOPT_USERAGENT, "BingleBop");
+    if (postBody) {
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+        set(CURLOPT_COPYPOSTFIELDS, postBody->c_str());
+        // No "Expect: 100-continue": many small servers never answer it and
+        // the body would wait a second for nothing.
+        for (const std::string& h : {"Content-Type: " + contentType, std::string("Expect:")}) {
+            curl_slist* more = curl_slist_append(t.headers, h.c_str());
+            if (!more) return "out of memory";
+            t.headers = more;
+        }
+        set(CURLOPT_HTTPHEADER, t.headers);
+    }
     if (rc != CURLE_OK) return curl_easy_strerror(rc);
     return {};
 }
@@ -227,10 +243,21 @@ std::optional<std::string> Http::getBlocking(const std::string& url, int timeout
 
 void Http::get(const Owner& owner, std::string url, int timeoutMs,
                std::function<void(const HttpResult&)> onDone) {
+    start(owner, url, timeoutMs, nullptr, {}, std::move(onDone));
+}
+
+void Http::post(const Owner& owner, std::string url, std::string body, std::string contentType,
+                int timeoutMs, std::function<void(const HttpResult&)> onDone) {
+    start(owner, url, timeoutMs, &body, contentType, std::move(onDone));
+}
+
+void Http::start(const Owner& owner, const std::string& url, int timeoutMs,
+                 const std::string* postBody, const std::string& contentType,
+                 std::function<void(const HttpResult&)> onDone) {
     auto t = std::make_unique<Transfer>();
     t->owner = owner;
     t->onDone = std::move(onDone);
-    std::string why = setUp(*t, url, timeoutMs, maxBodyBytes_);
+    std::string why = setUp(*t, url, timeoutMs, maxBodyBytes_, postBody, contentType);
 
     Worker& w = *worker_;
     std::unique_lock lock(w.mutex);

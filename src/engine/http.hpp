@@ -55,14 +55,22 @@ class Http {
     void get(const Owner& owner, std::string url, int timeoutMs,
              std::function<void(const HttpResult&)> onDone);
 
-    // Requests started by get() whose answer has not been handed to the
-    // runtime yet.
+    // Asynchronous POST of `body` as `contentType`, answered like get().
+    void post(const Owner& owner, std::string url, std::string body, std::string contentType,
+              int timeoutMs, std::function<void(const HttpResult&)> onDone);
+
+    // Requests started by get() or post() whose answer has not been handed
+    // to the runtime yet.
     std::size_t inFlight() const;
 
     std::size_t maxBodyBytes() const { return maxBodyBytes_; }
 
   private:
     struct Worker;
+    // A GET, or a POST of `*postBody` when given.
+    void start(const Owner& owner, const std::string& url, int timeoutMs,
+               const std::string* postBody, const std::string& contentType,
+               std::function<void(const HttpResult&)> onDone);
 
     Runtime& runtime_;
     std::size_t maxBodyBytes_;

@@ -70,6 +70,10 @@ class TestServer {
             else
                 res.set_redirect("/hops/" + std::to_string(n - 1));
         });
+        // Echoes the type and body it was sent.
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+        });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
@@ -285,6 +289,26 @@ TEST(HttpAsync, AnswersArriveOnTheEventThreadDuringAFrame) {
     EXPECT_EQ(seen[1].result.status, 404);
     EXPECT_FALSE(seen[2].result.ok) << "over the cap";
     EXPECT_EQ(seen[2].result.body, "");
+}
+
+TEST(HttpAsync, PostSendsItsBodyAndTypeAndIsAnsweredLikeAGet) {
+    TestServer server;
+    Runtime rt(BINGLE_FIXTURE_DIR);
+    Http http(rt);  // the echo is bigger than the small test cap
+    auto owner = Group::create(rt.sceneLayer().get());
+
+    // Long enough that libcurl would otherwise ask for "100-continue".
+    const std::string body =
+        R"({"key":"ABC","events":[")" + std::string(2000, 'e') + R"(", "\u00e9&="]})";
+    std::optional<HttpResult> echoed, missing;
+    http.post(owner, server.url("/echo"), body, "application/json", kShortMs,
+              [&](const HttpResult& r) { echoed = r; });
+    http.post(owner, server.url("/status/404"), body, "application/json", kShortMs,
+              [&](const HttpResult& r) { missing = r; });
+    ASSERT_TRUE(frameUntil(rt, [&] { return echoed && missing; }));
+    EXPECT_TRUE(echoed->ok) << echoed->error;
+    EXPECT_EQ(echoed->body, "application/json|" + body);
+    EXPECT_FALSE(missing->ok);
 }
 
 TEST(HttpAsync, AStalledServerHoldsUpNoOtherAnswer) {
