@@ -66,6 +66,8 @@ void Scheduler::startTween(Tween& tw, DisplayObject& o) {
     tw.from[3] = o.yScale;
     tw.from[4] = o.rotation;
     tw.from[5] = o.alpha;
+    tw.from[6] = o.maskX;
+    tw.from[7] = o.maskY;
 }
 
 void Scheduler::applyTween(Tween& tw, DisplayObject& o, float p) {
@@ -77,6 +79,8 @@ void Scheduler::applyTween(Tween& tw, DisplayObject& o, float p) {
     if (tw.p.yScale) o.yScale = lerp(tw.from[3], *tw.p.yScale);
     if (tw.p.rotation) o.rotation = lerp(tw.from[4], *tw.p.rotation);
     if (tw.p.alpha) o.alpha = lerp(tw.from[5], *tw.p.alpha);
+    if (tw.p.maskX) o.maskX = lerp(tw.from[6], *tw.p.maskX);
+    if (tw.p.maskY) o.maskY = lerp(tw.from[7], *tw.p.maskY);
 }
 
 void Scheduler::completeTween(Tween& tw) {

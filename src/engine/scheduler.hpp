@@ -25,6 +25,7 @@ struct TweenParams {
     double time = 500;
     double delay = 0;
     std::optional<float> x, y, xScale, yScale, rotation, alpha;
+    std::optional<float> maskX, maskY;  // moves a mask without moving its object
     Easing easing = Easing::Linear;
     std::function<void()> onComplete;
 };
@@ -82,7 +83,7 @@ class Scheduler {
         TweenParams p;
         double begin;  // after the delay
         bool started = false;
-        float from[6] = {};
+        float from[8] = {};
         std::uint64_t seq;
     };
     struct FrameListener {

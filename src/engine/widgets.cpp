@@ -38,13 +38,16 @@ void Button::show(bool pressed) {
 
 bool Button::onTouch(const TouchEvent& ev) {
     if (!isActive) {
+        bool was = tracking_;
         if (tracking_) {
             tracking_ = false;
             show(false);
             input_->clearFocus(ev.id);
         }
-        return true;
+        return was || ev.phase == TouchPhase::Began;
     }
+    // A touch that began elsewhere only passes over the button.
+    if (ev.phase != TouchPhase::Began && !tracking_) return false;
     auto self = std::static_pointer_cast<Button>(shared_from_this());
     switch (ev.phase) {
         case TouchPhase::Began:

@@ -1,11 +1,19 @@
 #include "shell/scenes.hpp"
 
+#include "menus/help.hpp"
+#include "menus/levelSelection.hpp"
+#include "menus/menu.hpp"
 #include "shell/sampleScene.hpp"
 
-namespace shell {
+namespace bingle {
 
-void registerScenes(engine::Runtime& rt) {
-    rt.scenes().registerScene("engine-test", [&rt] { return std::make_unique<SampleScene>(rt); });
+void registerScenes(Game& game) {
+    auto& sm = game.rt.scenes();
+    Game* g = &game;
+    sm.registerScene("engine-test", [g] { return std::make_unique<shell::SampleScene>(g->rt); });
+    sm.registerScene("menu", [g] { return std::make_unique<Menu>(*g); });
+    sm.registerScene("levelSelection", [g] { return std::make_unique<LevelSelection>(*g); });
+    sm.registerScene("help", [g] { return std::make_unique<Help>(*g); });
 }
 
-}  // namespace shell
+}  // namespace bingle

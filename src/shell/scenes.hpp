@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/runtime.hpp"
+#include "shell/game.hpp"
 
-namespace shell {
+namespace bingle {
 
 // Registers every scene of the game with the runtime's scene manager.
-void registerScenes(engine::Runtime& rt);
+void registerScenes(Game& game);
 
-}  // namespace shell
+}  // namespace bingle

@@ -1,0 +1,400 @@
+#include "menus/menu.hpp"
+
+#include "overlays/anim.hpp"
+#include "persistence/gameData.hpp"
+#include "persistence/progressDb.hpp"
+#include "services/analytics.hpp"
+#include "services/commonFunctions.hpp"
+
+namespace bingle {
+
+using namespace engine;
+
+// ---- Sprite buttons ----------------------------------------------------------
+
+void SpriteButton::setPressed(bool p) {
+    pressed_ = p;
+    if (auto l = look_.lock()) l->xScale = l->yScale = p ? a_.pressedScale : 1.0f;
+}
+
+static bool strictlyInside(const Box& b, float x, float y) {
+    return x > b.x && x < b.x + b.w && y > b.y && y < b.y + b.h;
+}
+
+bool SpriteButton::began(float x, float y) {
+    if (!strictlyInside(a_.press, x, y)) return false;
+    tracking_ = true;
+    setPressed(true);
+    return true;
+}
+
+void SpriteButton::moved(float x, float y) {
+    if (!tracking_) return;
+    if (pressed_ && !strictlyInside(a_.leave, x, y))
+        setPressed(false);
+    else if (!pressed_ && strictlyInside(a_.enter, x, y))
+        setPressed(true);
+}
+
+bool SpriteButton::ended(float x, float y) {
+    if (!tracking_) return false;
+    bool fire = strictlyInside(a_.fire, x, y) && (!a_.fireOnlyPressed || pressed_);
+    tracking_ = false;
+    setPressed(false);
+    return fire;
+}
+
+void SpriteButton::cancel() {
+    tracking_ = false;
+    setPressed(false);
+}
+
+// ---- The menu ---------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<Button> button(Game& game, Group* parent, const std::string& file, float w, float h,
+                               float x, float y, float pressed,
+                               std::function<void(Button&)> onRelease, const std::string& id) {
+    ButtonOptions o;
+    o.defaultFile = file;
+    o.width = w;
+    o.height = h;
+    o.overWidth = w * pressed;
+    o.overHeight = h * pressed;
+    o.id = id;
+    o.onRelease = std::move(onRelease);
+    auto b = Button::create(parent, game.rt.input(), o);
+    b->setPosition(x, y);
+    return b;
+}
+
+std::shared_ptr<ImageSheet> sheet(const std::string& file, float w, float h, int frames,
+                                  int columns) {
+    return std::make_shared<ImageSheet>(ImageSheet{file, w, h, frames, columns});
+}
+
+}  // namespace
+
+std::shared_ptr<Group> Menu::create() {
+    auto& g = game_.g;
+    // Per-entry reset.
+    g.levelCompleteFlag = g.gameOverFlag = g.buttonActive = g.freecoinsPopupFlag = 0;
+    g.replayClick = g.comesFromPlayScreen = g.comesFromSlotRem = g.score = 0;
+    g.NavigatorPower = 0;
+
+    bool first = g.loadGame == 1;
+    if (first) firstEntry();
+
+    if (g.musicOn() && !g.backgroundMusicChannel) {
+        playMenuMusic(game_);
+        g.backgroundMusicChannel = 1;
+    }
+    seedTable();
+
+    group_ = Group::create();
+    buildScreen();
+
+    if (first) {
+        g.loadGame = 2;
+        if (g.internet.value_or(0) == 1) {
+            int played = gameDataInt(game_.files, "gamePlayed");
+            if (played == 2 || played == 4 || played == 6)
+                anim::rateUs(game_);
+            else if (played == 3)
+                anim::checkoutApp(game_);
+        }
+    }
+    return group_;
+}
+
+void Menu::firstEntry() {
+    auto& g = game_.g;
+    if (g.internet.value_or(0) == 1) {
+        game_.analytics->start(game_.settings.analyticsKey, game_.settings.analyticsUrl);
+        flurry_function(game_, "GAME_LAUNCH");
+    }
+    g.levelNo = 0;
+    g.musicMute = 0;
+    game_.audio.reserveChannels(4);
+    loadSounds(game_);
+
+    g.soundMute = 0;
+    g.musicMute = 0;
+    g.bgmusicMute = 0;
+    g.backgroundMusicChannel.reset();
+    g.totalCoin = 0;
+    g.TarvoPower1 = g.TarvoPower2 = g.TarvoPower3 = 1;
+    g.trajectoryActive = 0;
+    g.clownCollided = 0;
+    g.buyChar1 = g.buyChar2 = g.buyChar3 = 0;
+    g.buyChar4 = 2;
+    g.buyScene1 = g.buyScene2 = 0;
+    g.buyScene3 = 2;
+    g.levelPlayed = 0;
+    g.levelUnlock_flag = 0;
+    g.loadAchievemetsCheck = 0;
+    g.gameOverFlag = 0;
+
+    if (inspectDocument(game_.files, kGameDataFile) == DocumentState::Ok) {
+        json d = sanitizeGameData(*readGameData(game_.files, kGameDataFile));
+        auto get = [&](const char* k) { return d[k].get<int>(); };
+        g.soundMute = get("soundMute");
+        g.totalCoin = get("totalCoin");
+        g.musicMute = get("musicMute");
+        g.bgmusicMute = get("bgmusicMute");
+        g.TarvoPower1 = get("TarvoPower1");
+        g.TarvoPower2 = get("TarvoPower2");
+        g.TarvoPower3 = get("TarvoPower3");
+        g.buyChar1 = get("buyChar1");
+        g.buyChar2 = get("buyChar2");
+        g.buyChar3 = get("buyChar3");
+        g.buyChar4 = get("buyChar4");
+        g.buyScene1 = get("buyScene1");
+        g.buyScene2 = get("buyScene2");
+        g.buyScene3 = get("buyScene3");
+        g.levelPlayed = get("levelPlayed");
+        g.levelUnlock_flag = get("levelUnlock_flag");
+        g.loadAchievemetsCheck = get("loadAchievemetsCheck");
+        d["gamePlayed"] = get("gamePlayed") + 1;
+        writeGameData(game_.files, kGameDataFile, d);
+        g.gamePlayed = d["gamePlayed"].get<int>();
+    } else {
+        writeGameData(game_.files, kGameDataFile, defaultGameData());
+        g.gamePlayed = 1;
+    }
+
+    switch (inspectDocument(game_.files, kLevelFile)) {
+        case DocumentState::Missing:
+        case DocumentState::Broken:
+            writeGameData(game_.files, kLevelFile, defaultLevelData());
+            break;
+        case DocumentState::Ok: {
+            // Keep what is readable, mend the rest.
+            json stored = *readGameData(game_.files, kLevelFile);
+            auto clean = sanitizeLevelData(stored);
+            if (clean && *clean != stored) writeGameData(game_.files, kLevelFile, *clean);
+            break;
+        }
+    }
+}
+
+void Menu::seedTable() {
+    if (!game_.db) return;
+    // A database that was new or replaced at launch is seeded whatever the
+    // document says, so progress is never recorded into a missing table.
+    bool fresh = game_.db->isFresh();
+    if (gameDataInt(game_.files, "tableCreate") != 1 && !fresh) return;
+    if (game_.db->createAndSeed()) {
+        updateGameData(game_.files, [](json& d) { d["tableCreate"] = 0; });
+    }
+}
+
+void Menu::buildScreen() {
+    auto& rt = game_.rt;
+    Group* root = group_.get();
+    Menu* self = this;
+
+    auto bg = Image::create(root, "tarvo_menu/menuBg.png", 480, 320);
+    bg->setPosition(240, 160);
+    bg->touch = [self](const TouchEvent& e) { return self->onBackground(e); };
+
+    Image::create(root, "tarvo_menu/cloud-1.png", 96, 32)->setPosition(78, 34);
+    Image::create(root, "tarvo_menu/cloud-2.png", 42, 24)->setPosition(408, 26);
+    Image::create(root, "tarvo_menu/cloud-4.png", 128, 50)->setPosition(352, 72);
+    Image::create(root, "tarvo_menu/tent-and-title.png", 480, 320)->setPosition(240, 160);
+
+    auto flag = rt.newSprite(root, sheet("tarvo_menu/flag-sprite.png", 36, 24, 9, 9),
+                             {SpriteSequence{"flag", {}, 1, 9, 1000, 0}});
+    flag->setPosition(258, 18);
+    flag->play();
+
+    helpFigure_ = rt.newSprite(root, sheet("tarvo_menu/help-animation-sprites.png", 106, 128, 7, 7),
+                               {SpriteSequence{"help", {1, 2, 3, 4, 5, 6, 7, 1}, 1, 1, 1000, 1}});
+    helpFigure_->setPosition(66, 252);
+    helpFigure_->play();
+    helpFigure_->tap = [self](const TapEvent&) {
+        Game& game = self->game_;
+        if (game.g.buttonActive != 0) return true;
+        playSound(game, game.sounds.tapSound);
+        self->leaveTo("help");
+        return true;
+    };
+    std::weak_ptr<Sprite> wf = helpFigure_;
+    helpTimer_ = rt.timer(
+        helpFigure_, 2500,
+        [wf](const TimerEvent&) {
+            if (auto f = wf.lock()) {
+                f->setSequence("help");
+                f->play();
+            }
+        },
+        0);
+
+    playSprite_ = rt.newSprite(root, sheet("tarvo_menu/play-sprite.png", 132, 80, 2, 2),
+                               {SpriteSequence{"play", {}, 1, 2, 500, 0}});
+    playSprite_->setPosition(220, 145);
+    playSprite_->play();
+    SpriteButtonAreas playAreas;
+    playAreas.press = {154, 105, 132, 81};
+    playAreas.leave = playAreas.press;
+    playAreas.enter = {167, 113, 106, 64};
+    playAreas.fire = playAreas.press;
+    playAreas.pressedScale = 0.9f;
+    play_ = std::make_unique<SpriteButton>(playSprite_, playAreas);
+
+    buildStrip();
+
+    button(
+        game_, root, "tarvo_menu/settings.png", 48, 40, 26, 60, 0.8f,
+        [self](Button&) {
+            if (self->blocked()) return;
+            playSound(self->game_, self->game_.sounds.tapSound);
+            self->rollStrip(true);
+        },
+        "settings");
+
+    button(
+        game_, root, "tarvo_menu/more.png", 64, 38, 440, 296, 0.8f,
+        [self](Button&) {
+            Game& game = self->game_;
+            if (self->blocked() || game.g.buttonActive != 0) return;
+            playSound(game, game.sounds.tapSound);
+            self->cancelReplayTimers();
+            if (game.g.internet.value_or(0) == 1)
+                game.urls.openUrl(game.settings.moreAppsUrl);
+            else
+                showConnectionError(game);
+        },
+        "more");
+
+    // Any touch that begins outside the strip rolls it in; this watcher lies
+    // over everything and lets every touch through.
+    auto watcher = Rect::create(root, 480, 320, rgb(0, 0, 0, 0));
+    watcher->anchorX = watcher->anchorY = 0;
+    watcher->name = "stripWatcher";
+    watcher->touch = [self](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Began && !kStripArea.contains({e.x, e.y}) && !self->blocked())
+            self->rollStrip(false);
+        return false;
+    };
+}
+
+void Menu::buildStrip() {
+    Menu* self = this;
+    strip_ = Group::create(group_.get());
+    strip_->name = "settingsStrip";
+    strip_->setPosition(-16, 60);
+    auto tray = Image::create(strip_.get(), "tarvo_menu/sound-roll-over.png", 162, 43);
+    tray->setPosition(125, 0);
+    // Clipped to the tray's rectangle; moving the mask rolls the strip.
+    strip_->setMask(162, 43);
+    strip_->maskX = kStripIn;
+
+    auto music = [self](Button&) {
+        if (!self->blocked()) self->toggleMusic();
+    };
+    auto sound = [self](Button&) {
+        if (!self->blocked()) self->toggleSound();
+    };
+    musicOn_ = button(game_, strip_.get(), "tarvo_menu/music-on.png", 24, 24, 90, 0, 0.8f, music,
+                      "musicOn");
+    musicOff_ = button(game_, strip_.get(), "tarvo_menu/music-off.png", 24, 24, 90, 0, 0.8f, music,
+                       "musicOff");
+    soundOn_ = button(game_, strip_.get(), "tarvo_menu/sound-on.png", 26, 24, 130, 0, 0.8f, sound,
+                      "soundOn");
+    soundOff_ = button(game_, strip_.get(), "tarvo_menu/sound-off.png", 26, 24, 130, 0, 0.8f, sound,
+                       "soundOff");
+    button(
+        game_, strip_.get(), "tarvo_menu/quit.png", 22, 22, 180, 0, 0.8f,
+        [self](Button&) {
+            if (self->blocked()) return;
+            playSound(self->game_, self->game_.sounds.tapSound);
+            self->rollStrip(false);
+        },
+        "stripClose");
+    refreshSwitches();
+}
+
+void Menu::refreshSwitches() {
+    bool music = game_.g.musicOn();
+    musicOn_->isVisible = music;
+    musicOff_->isVisible = !music;
+    bool sound = game_.g.soundMute == 0;
+    soundOn_->isVisible = sound;
+    soundOff_->isVisible = !sound;
+}
+
+void Menu::rollStrip(bool out) {
+    stripOut_ = out;
+    stripTween_.cancel();
+    TweenParams p;
+    p.time = kRollMs;
+    p.maskX = out ? kStripOut : kStripIn;
+    stripTween_ = game_.rt.tween(strip_, p);
+}
+
+void Menu::toggleMusic() {
+    auto& g = game_.g;
+    if (g.musicOn()) {
+        g.musicMute = 1;
+        game_.audio.stop(kMenuMusicChannel);
+        game_.audio.stop(kLevelMusicChannel);
+        g.backgroundMusicChannel.reset();
+    } else {
+        g.musicMute = 2;
+        playMenuMusic(game_);
+        g.backgroundMusicChannel = 1;
+    }
+    refreshSwitches();
+    int v = g.musicMute;
+    updateGameData(game_.files, [v](json& d) { d["musicMute"] = v; });
+}
+
+void Menu::toggleSound() {
+    auto& g = game_.g;
+    // The tap is heard only when the sound is being switched off.
+    playSound(game_, game_.sounds.tapSound);
+    g.soundMute = g.soundMute == 0 ? 1 : 0;
+    refreshSwitches();
+    int v = g.soundMute;
+    updateGameData(game_.files, [v](json& d) { d["soundMute"] = v; });
+}
+
+void Menu::cancelReplayTimers() {
+    helpTimer_.cancel();
+}
+
+void Menu::leaveTo(const std::string& scene) {
+    cancelReplayTimers();
+    game_.rt.scenes().gotoScene(scene, Effect::Fade);
+}
+
+bool Menu::onBackground(const TouchEvent& e) {
+    if (blocked()) return true;
+    switch (e.phase) {
+        case TouchPhase::Began:
+            if (play_->began(e.x, e.y)) {
+                if (auto bg = e.target ? e.target->shared_from_this() : nullptr)
+                    game_.rt.input().setFocus(bg, e.id);
+            }
+            break;
+        case TouchPhase::Moved:
+            play_->moved(e.x, e.y);
+            break;
+        case TouchPhase::Ended:
+            if (play_->ended(e.x, e.y)) {
+                playSound(game_, game_.sounds.tapSound);
+                leaveTo("levelSelection");
+            }
+            game_.rt.input().clearFocus(e.id);
+            break;
+        case TouchPhase::Cancelled:
+            play_->cancel();
+            game_.rt.input().clearFocus(e.id);
+            break;
+    }
+    return true;
+}
+
+}  // namespace bingle

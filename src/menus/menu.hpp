@@ -1,0 +1,71 @@
+#pragma once
+#include "engine/runtime.hpp"
+#include "shell/game.hpp"
+
+namespace bingle {
+
+// A picture that acts as a button through rectangles of its own: a press
+// area, an area whose leaving releases the pressed look, an area whose
+// entering presses again, and where a release fires.
+struct SpriteButtonAreas {
+    engine::Box press, leave, enter, fire;
+    bool fireOnlyPressed = false;
+    float pressedScale = 0.9f;
+};
+
+class SpriteButton {
+  public:
+    SpriteButton(std::shared_ptr<engine::DisplayObject> look, SpriteButtonAreas areas)
+        : look_(std::move(look)), a_(areas) {}
+    // True when the touch was taken; `fire` runs on a release that counts.
+    bool began(float x, float y);
+    void moved(float x, float y);
+    bool ended(float x, float y);  // true when it fires
+    void cancel();
+    bool tracking() const { return tracking_; }
+    bool pressed() const { return pressed_; }
+
+  private:
+    void setPressed(bool p);
+    std::weak_ptr<engine::DisplayObject> look_;
+    SpriteButtonAreas a_;
+    bool tracking_ = false, pressed_ = false;
+};
+
+class Menu : public engine::Scene {
+  public:
+    explicit Menu(Game& game) : game_(game) {}
+    std::shared_ptr<engine::Group> create() override;
+
+    // The settings strip's mask offsets: rolled in hides it behind the
+    // settings button, rolled out shows all of it.
+    static constexpr float kStripIn = -40, kStripOut = 125;
+    static constexpr double kRollMs = 500;
+    static inline const engine::Box kStripArea{5, 40, 185, 40};  // 5 < x < 190, 40 < y < 80
+
+  private:
+    void firstEntry();
+    void seedTable();
+    void buildScreen();
+    void buildStrip();
+    void rollStrip(bool out);
+    void cancelReplayTimers();
+    void leaveTo(const std::string& scene);
+    bool onBackground(const engine::TouchEvent& e);
+    void refreshSwitches();
+    void toggleMusic();
+    void toggleSound();
+    bool blocked() const { return game_.g.freecoinsPopupFlag != 0; }
+
+    Game& game_;
+    std::shared_ptr<engine::Group> group_;
+    std::shared_ptr<engine::Group> strip_;
+    std::shared_ptr<engine::Sprite> helpFigure_, playSprite_;
+    std::shared_ptr<engine::Button> musicOn_, musicOff_, soundOn_, soundOff_;
+    std::unique_ptr<SpriteButton> play_;
+    engine::TimerHandle helpTimer_;
+    bool stripOut_ = false;
+    engine::TweenHandle stripTween_;
+};
+
+}  // namespace bingle

@@ -1,0 +1,36 @@
+#include "services/analytics.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace bingle {
+
+Analytics::Analytics(engine::Http& http, std::shared_ptr<engine::Group> owner)
+    : http_(http), owner_(owner) {}
+
+void Analytics::start(const std::string& key, const std::string& url) {
+    key_ = key;
+    url_ = url;
+    started_ = true;
+}
+
+void Analytics::logEvent(const std::string& name) {
+    if (!started_) return;
+    queue_.push_back(name);
+    flush();
+}
+
+void Analytics::flush() {
+    auto owner = owner_.lock();
+    if (sending_ || queue_.empty() || !owner) return;
+    nlohmann::json body = {{"key", key_}, {"events", queue_}};
+    queue_.clear();
+    sending_ = true;
+    http_.post(owner, url_, body.dump(), "application/json", 3000,
+               [this](const engine::HttpResult& r) {
+                   sending_ = false;
+                   if (r.ok) ++sent_;
+                   flush();
+               });
+}
+
+}  // namespace bingle

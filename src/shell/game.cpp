@@ -1,0 +1,62 @@
+#include "shell/game.hpp"
+
+#include "persistence/progressDb.hpp"
+#include "services/analytics.hpp"
+#include "settings.hpp"
+
+namespace bingle {
+
+Settings Settings::fromBuild() {
+    Settings s;
+    s.analyticsKey = settings::analyticsKey;
+    s.analyticsUrl = settings::analyticsUrl;
+    s.facebookAppId = settings::facebookAppId;
+    s.storeUrl = settings::storeUrl;
+    s.shortLink = settings::shortLink;
+    s.pictureUrl = settings::pictureUrl;
+    s.moreAppsUrl = settings::moreAppsUrl;
+    s.facebookPageUrl = settings::facebookPageUrl;
+    s.dateServiceUrl = settings::dateServiceUrl;
+    s.probeUrl = settings::probeUrl;
+    return s;
+}
+
+namespace {
+engine::Files makeFiles(const GameServices& s) {
+    std::filesystem::path docs = s.documentsDir.empty() ? engine::Files::defaultDocumentsDir()
+                                                        : std::filesystem::path(s.documentsDir);
+    std::filesystem::path res = s.resourceDir.empty() ? engine::Files::defaultResourceDir()
+                                                      : std::filesystem::path(s.resourceDir);
+    return engine::Files(docs, res);
+}
+}  // namespace
+
+Game::Game(GameServices s)
+    : rt(*s.rt),
+      files(makeFiles(s)),
+      audioPtr(s.audio ? std::move(s.audio)
+                       : std::unique_ptr<engine::Audio>(std::make_unique<engine::SilentAudio>())),
+      audio(*audioPtr),
+      urlsPtr(s.urls
+                  ? std::move(s.urls)
+                  : std::unique_ptr<engine::UrlOpener>(std::make_unique<engine::SdlUrlOpener>())),
+      urls(*urlsPtr),
+      clockPtr(s.clock ? std::move(s.clock)
+                       : std::unique_ptr<engine::DeviceClock>(
+                             std::make_unique<engine::SystemDeviceClock>())),
+      deviceClock(*clockPtr),
+      randomPtr(s.random ? std::move(s.random)
+                         : std::unique_ptr<engine::Random>(std::make_unique<engine::MtRandom>())),
+      random(*randomPtr),
+      http(rt),
+      settings(std::move(s.settings)),
+      lifetime(engine::Group::create()) {
+    analytics = std::make_unique<Analytics>(http, lifetime);
+}
+
+Game::~Game() {
+    lifetime->removeSelf();
+    analytics.reset();
+}
+
+}  // namespace bingle

@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/audio.hpp"
+#include "engine/device.hpp"
+#include "engine/files.hpp"
+#include "engine/http.hpp"
+#include "engine/runtime.hpp"
+#include "shell/globals.hpp"
+
+namespace bingle {
+
+class ProgressDb;
+class Analytics;
+
+// Service keys and addresses of the build; tests point them elsewhere.
+struct Settings {
+    std::string analyticsKey, analyticsUrl, facebookAppId, storeUrl, shortLink, pictureUrl,
+        moreAppsUrl, facebookPageUrl, dateServiceUrl, probeUrl;
+    int probeTimeoutMs = 2500;
+    static Settings fromBuild();
+};
+
+// The sounds of the game, loaded once at the first menu entry.
+struct Sounds {
+    engine::Sound backgroundSound, backgroundSound2, tapSound, levelSelectSound, achievementSound,
+        out_of_screenSound, burningSound, eleShockSound, hit_obstacleSound, levelCompSound,
+        levelFailSound, ringInvisibleSound, coinCollectingSound, clownRelease, starRating,
+        number_displaySound, springSound, band_stretchSound;
+    bool loaded = false;
+};
+
+// Where the game's services come from; tests hand in fakes at the device
+// boundary (audio output, URL opening, clock, random numbers).
+struct GameServices {
+    engine::Runtime* rt = nullptr;
+    std::string documentsDir;  // empty: the platform's folder
+    std::string resourceDir;
+    std::unique_ptr<engine::Audio> audio;
+    std::unique_ptr<engine::UrlOpener> urls;
+    std::unique_ptr<engine::DeviceClock> clock;
+    std::unique_ptr<engine::Random> random;
+    Settings settings = Settings::fromBuild();
+};
+
+// Everything a scene needs: the runtime, the services, the globals. There is
+// no hidden singleton: a test makes a fresh Game.
+class Game {
+  public:
+    explicit Game(GameServices services);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    engine::Runtime& rt;
+    engine::Files files;
+    std::unique_ptr<engine::Audio> audioPtr;
+    engine::Audio& audio;
+    std::unique_ptr<engine::UrlOpener> urlsPtr;
+    engine::UrlOpener& urls;
+    std::unique_ptr<engine::DeviceClock> clockPtr;
+    engine::DeviceClock& deviceClock;
+    std::unique_ptr<engine::Random> randomPtr;
+    engine::Random& random;
+    engine::Http http;
+    Settings settings;
+    Globals g;
+    Sounds sounds;
+    std::unique_ptr<ProgressDb> db;
+    std::unique_ptr<Analytics> analytics;
+    // Owns the game-wide listeners (resume, analytics replies).
+    std::shared_ptr<engine::Group> lifetime;
+
+    void debug(const std::string& msg) const { rt.debug(msg); }
+};
+
+}  // namespace bingle

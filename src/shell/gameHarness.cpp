@@ -1,0 +1,60 @@
+#include "shell/gameHarness.hpp"
+
+#include "shell/launch.hpp"
+#include "shell/scenes.hpp"
+
+namespace bingle {
+
+// Port 9 (discard) on loopback: refused at once, so offline costs nothing.
+static const char* kNowhere = "http://127.0.0.1:9/";
+
+GameHarness::GameHarness(Options options)
+    : engine::Harness(options.resourceDir), opt_(std::move(options)) {
+    makeGame();
+}
+
+GameHarness::~GameHarness() {
+    game_.reset();
+}
+
+void GameHarness::makeGame() {
+    GameServices s;
+    s.rt = &rt();
+    s.documentsDir = opt_.documentsDir.empty() ? documentsDir() : opt_.documentsDir;
+    s.resourceDir = opt_.resourceDir;
+    auto audio = std::make_unique<engine::SilentAudio>();
+    audio_ = audio.get();
+    s.audio = std::move(audio);
+    auto urls = std::make_unique<engine::RecordingUrlOpener>();
+    urls_ = urls.get();
+    s.urls = std::move(urls);
+    auto clock = std::make_unique<engine::FakeDeviceClock>();
+    clock_ = clock.get();
+    clock->set({2026, 12, 23, 9, 5, 0});
+    s.clock = std::move(clock);
+    auto random = std::make_unique<engine::FakeRandom>();
+    random_ = random.get();
+    s.random = std::move(random);
+    s.settings.probeUrl = opt_.probeUrl.empty() ? kNowhere : opt_.probeUrl;
+    s.settings.dateServiceUrl = opt_.dateServiceUrl.empty() ? kNowhere : opt_.dateServiceUrl;
+    s.settings.analyticsUrl = kNowhere;
+    s.settings.probeTimeoutMs = 1000;
+    game_ = std::make_unique<Game>(std::move(s));
+    registerScenes(*game_);
+}
+
+void GameHarness::launch() {
+    bingle::launch(*game_);
+    frame();
+}
+
+void GameHarness::relaunch() {
+    // Whatever scene is up goes with the old process.
+    rt().scenes().gotoScene("engine-test", engine::Effect::None);
+    frame();
+    game_.reset();
+    makeGame();
+    launch();
+}
+
+}  // namespace bingle

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/harness.hpp"
+#include "shell/game.hpp"
+
+namespace bingle {
+
+// The whole game booted headless for tests and tools: a temporary documents
+// directory, the manual clock, silent audio that records every call, URL
+// opening and the device clock recorded or faked.
+class GameHarness : public engine::Harness {
+  public:
+    struct Options {
+        std::string resourceDir = BINGLE_ASSET_DIR;
+        std::string documentsDir;    // empty: the harness's temporary one
+        std::string probeUrl;        // empty: an address nobody answers (offline)
+        std::string dateServiceUrl;  // empty: offline too
+    };
+    GameHarness() : GameHarness(Options{}) {}
+    explicit GameHarness(Options options);
+    ~GameHarness();
+
+    Game& game() { return *game_; }
+    Globals& g() { return game_->g; }
+    engine::SilentAudio& audio() { return *audio_; }
+    engine::RecordingUrlOpener& urls() { return *urls_; }
+    engine::FakeDeviceClock& deviceClock() { return *clock_; }
+    engine::FakeRandom& random() { return *random_; }
+
+    // Runs the launch sequence and the frames it takes to show the menu.
+    void launch();
+    // A new process on the same documents: the game is made afresh.
+    void relaunch();
+
+  private:
+    void makeGame();
+    Options opt_;
+    std::unique_ptr<Game> game_;
+    engine::SilentAudio* audio_ = nullptr;
+    engine::RecordingUrlOpener* urls_ = nullptr;
+    engine::FakeDeviceClock* clock_ = nullptr;
+    engine::FakeRandom* random_ = nullptr;
+};
+
+}  // namespace bingle
