@@ -77,14 +77,15 @@ std::vector<DisplayPtr> Input::hitTest(Vec2 p) const {
     return out;
 }
 
-bool Input::deliverTouch(const std::vector<DisplayPtr>& targets, TouchEvent ev) {
-    for (auto& t : targets) {
+int Input::deliverTouch(const std::vector<DisplayPtr>& targets, TouchEvent ev) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        auto& t = targets[i];
         if (t->isRemoved() || !t->touch) continue;
         ev.target = t.get();
         auto fn = t->touch;  // the listener may replace itself
-        if (fn(ev)) return true;
+        if (fn(ev)) return static_cast<int>(i);
     }
-    return false;
+    return -1;
 }
 
 void Input::runtimeTouch(const TouchEvent& ev) {
@@ -107,7 +108,7 @@ void Input::touch(TouchPhase phase, float x, float y, int id, double time) {
     ev.id = id;
     ev.time = time;
     if (phase == TouchPhase::Began) {
-        tracks_[id] = Track{x, y, time, true};
+        tracks_[id] = Track{x, y, time, true, {}, false};
     }
     auto tr = tracks_.find(id);
     if (tr == tracks_.end()) return;  // a move or end without a beginning
@@ -116,7 +117,8 @@ void Input::touch(TouchPhase phase, float x, float y, int id, double time) {
     if (std::hypot(x - ev.xStart, y - ev.yStart) > kTapSlop) tr->second.tapCandidate = false;
     bool isTap = phase == TouchPhase::Ended && tr->second.tapCandidate &&
                  time - tr->second.began <= kTapTime;
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) tracks_.erase(tr);
+    std::vector<std::weak_ptr<DisplayObject>> tapTargets;
+    bool taken = false;
 
     bool hadFocus = focus_.count(id) > 0;
     if (hadFocus) {
@@ -128,12 +130,29 @@ void Input::touch(TouchPhase phase, float x, float y, int id, double time) {
         }
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) focus_.erase(id);
     } else {
-        if (!deliverTouch(hitTest({x, y}), ev)) runtimeTouch(ev);
+        auto hits = hitTest({x, y});
+        int consumer = deliverTouch(hits, ev);
+        if (phase == TouchPhase::Began) {
+            std::size_t upTo = consumer < 0 ? hits.size() : static_cast<std::size_t>(consumer) + 1;
+            auto t = tracks_.find(id);
+            if (t != tracks_.end()) {
+                for (std::size_t i = 0; i < upTo; ++i) t->second.tapTargets.push_back(hits[i]);
+                t->second.taken = consumer >= 0;
+            }
+        }
+        if (consumer < 0) runtimeTouch(ev);
     }
-    if (isTap) deliverTap(x, y);
+    tr = tracks_.find(id);
+    if (tr != tracks_.end() && (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)) {
+        tapTargets = std::move(tr->second.tapTargets);
+        taken = tr->second.taken;
+        tracks_.erase(tr);
+    }
+    if (isTap) deliverTap(x, y, tapTargets, taken);
 }
 
-void Input::deliverTap(float x, float y) {
+void Input::deliverTap(float x, float y, const std::vector<std::weak_ptr<DisplayObject>>& allowed,
+                       bool taken) {
     if (now_ - lastTapTime_ <= kMultiTapGap &&
         std::hypot(x - lastTapX_, y - lastTapY_) <= 2 * kTapSlop)
         ++tapCount_;
@@ -143,12 +162,23 @@ void Input::deliverTap(float x, float y) {
     lastTapX_ = x;
     lastTapY_ = y;
     TapEvent ev{x, y, tapCount_, nullptr};
+    auto wasThere = [&](const DisplayPtr& o) {
+        for (auto& w : allowed)
+            if (w.lock() == o) return true;
+        return false;
+    };
+    bool blocked = false;
     for (auto& t : hitTest({x, y})) {
         if (t->isRemoved() || !t->tap) continue;
+        if (!wasThere(t)) {
+            blocked = true;  // it came up over the finger, or lies beneath what took the touch
+            continue;
+        }
         ev.target = t.get();
         auto fn = t->tap;
         if (fn(ev)) return;
     }
+    if (blocked || taken) return;
     auto copy = listeners_;
     for (auto& l : copy) {
         if (!l->tap || l->state->cancelled || !isAlive(l->owner)) continue;

@@ -45,10 +45,16 @@ class Input {
         float xStart = 0, yStart = 0;
         double began = 0;
         bool tapCandidate = true;
+        // What lay under the finger when it came down, down to the object
+        // that took the touch: only these may hear the tap.
+        std::vector<std::weak_ptr<DisplayObject>> tapTargets;
+        bool taken = false;  // an object consumed the touch as it began
     };
     void collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out) const;
-    bool deliverTouch(const std::vector<DisplayPtr>& targets, TouchEvent ev);
-    void deliverTap(float x, float y);
+    // Index of the listener that consumed the event, or -1.
+    int deliverTouch(const std::vector<DisplayPtr>& targets, TouchEvent ev);
+    void deliverTap(float x, float y, const std::vector<std::weak_ptr<DisplayObject>>& allowed,
+                    bool taken);
     void runtimeTouch(const TouchEvent& ev);
 
     std::shared_ptr<Group> root_;

@@ -46,8 +46,9 @@ std::shared_ptr<Group> Help::create() {
     return group_;
 }
 
+// The pages watch for swipes but let touches through to the controls beneath.
 bool Help::onSwipe(const TouchEvent& e) {
-    if (sliding_) return true;
+    if (sliding_) return false;
     if (e.phase == TouchPhase::Began) {
         startX_ = e.x;
     } else if (e.phase == TouchPhase::Ended) {
@@ -58,7 +59,7 @@ bool Help::onSwipe(const TouchEvent& e) {
         else if (travel < -kSwipe && page_ > 1)
             slide(-1);
     }
-    return true;
+    return false;
 }
 
 void Help::slide(int direction) {

@@ -136,8 +136,11 @@ TEST(Alerts, BlockTouchesBeneathAndAnswerWithTheChosenButton) {
     auto cancel = rt.alerts().buttonCentre("Cancel");
     ASSERT_TRUE(buy && cancel);
     EXPECT_LT(buy->x, cancel->x);
+    int underTaps = 0;
+    under->tap = [&](const TapEvent&) { return ++underTaps, true; };
     EXPECT_TRUE(h.answerAlert("Cancel"));
     EXPECT_EQ(answers, (std::vector<int>{2}));
+    EXPECT_EQ(underTaps, 0) << "the tap that answered must not fall through";
     EXPECT_FALSE(rt.alerts().isOpen());
     h.tap(20, 20);
     EXPECT_EQ(underHits, 1);
