@@ -130,9 +130,9 @@ void LevelSelection::buildUnlockPanel() {
     key->setPosition(-100, -2);
     key->play();
     auto plate = Image::create(panel_.get(), "level_selection/coinAmount.png", 68, 18);
-    plate->setPosition(40, -10);
+    plate->setPosition(90, -13);
     auto price = game_.rt.newText(panel_.get(), formatNumber(kUnlockPrice), 14);
-    price->setPosition(46, -10);
+    price->setPosition(97, -13);
     price->color = rgb(255, 243, 214);
     ButtonOptions o;
     o.defaultFile = "level_selection/buy.png";
