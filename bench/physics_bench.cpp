@@ -4,7 +4,7 @@
 //
 //   physics_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 //
-// frame_share is the time per step as a fraction of a 1/60 s frame.
+// steps_per_frame is how many such steps fit in the 16.7 ms of one frame.
 #include <benchmark/benchmark.h>
 
 #include "engine/physics.hpp"
@@ -89,8 +89,8 @@ void BM_PhysicsStepBusyLevel(benchmark::State& state) {
         if (n % 90 == 0) level.launch();  // a new flight every 1.5 s
         if (n % 30 == 0) level.fire();    // a monkey every 500 ms
     }
-    state.counters["frame_share"] = benchmark::Counter(
-        1.0 / 60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["steps_per_frame"] =
+        benchmark::Counter(1.0 / 60, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["coins_touched"] = level.coinsTouched;
 }
 BENCHMARK(BM_PhysicsStepBusyLevel)->Unit(benchmark::kMicrosecond);

@@ -191,7 +191,8 @@ class Body : public std::enable_shared_from_this<Body> {
 // One physics world, made per level. Bodies follow their display objects'
 // parents: positions and rotations convert through the parent's transform
 // (scale is ignored; shapes never scale). No global state: worlds may run
-// side by side on different threads.
+// side by side on different threads (Box2D's only globals are statistics
+// counters it bumps unguarded, which a thread sanitizer will flag).
 class Physics {
   public:
     // Steps once per frame through a frame listener bound to `owner`; removing

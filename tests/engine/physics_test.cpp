@@ -392,7 +392,7 @@ TEST(PhysicsContacts, HandlerStopsTheOtherBodyAndLaterReleasesIt) {
     ball->setType(BodyType::Dynamic);
     s.steps(60);
     EXPECT_GT(ball->position().y, held.y + 100);  // falls again
-    // However Box2D rebuilds the contact, begins and ends pair up.
+    // However often Box2D rebuilds the contact, begins and ends pair up.
     ASSERT_GE(phases.size(), 2u);
     for (std::size_t i = 0; i < phases.size(); ++i)
         EXPECT_EQ(phases[i], i % 2 ? ContactPhase::Ended : ContactPhase::Began) << i;
