@@ -32,7 +32,7 @@ struct UpdateEvent {
 
 // The receiver of "update" events; the HUD implements it.
 class Scoreboard {
-public:
+  public:
     virtual ~Scoreboard() = default;
     virtual void update(const UpdateEvent& e) = 0;
 };

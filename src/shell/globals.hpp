@@ -1,5 +1,10 @@
 #pragma once
+#include <memory>
 #include <optional>
+
+namespace engine {
+class Text;
+}
 
 namespace bingle {
 
@@ -36,6 +41,8 @@ struct Globals {
     int comesFromPlayScreen = 0;
     int comesFromSlotRem = 0;
     int fromMenuShopCalled = 0;
+    // The HUD's coin balance on screen, while a level runs.
+    std::weak_ptr<engine::Text> coinBalText;
 
     bool musicOn() const { return musicMute == 0 || musicMute == 2; }
 };

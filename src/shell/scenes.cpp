@@ -3,6 +3,7 @@
 #include "menus/help.hpp"
 #include "menus/levelSelection.hpp"
 #include "menus/menu.hpp"
+#include "play/level-player.hpp"
 #include "shell/sampleScene.hpp"
 
 namespace bingle {
@@ -14,6 +15,7 @@ void registerScenes(Game& game) {
     sm.registerScene("menu", [g] { return std::make_unique<Menu>(*g); });
     sm.registerScene("levelSelection", [g] { return std::make_unique<LevelSelection>(*g); });
     sm.registerScene("help", [g] { return std::make_unique<Help>(*g); });
+    sm.registerScene("level-player", [g] { return std::make_unique<LevelPlayer>(*g); });
 }
 
 }  // namespace bingle

@@ -1,0 +1,28 @@
+#include "play/level-player.hpp"
+
+#include "persistence/progressDb.hpp"
+#include "play/levels.hpp"
+
+namespace bingle {
+
+std::shared_ptr<engine::Group> LevelPlayer::create() {
+    auto group = engine::Group::create();
+    int n = game_.g.levelNo;
+    if (game_.db) game_.db->bookLevelStart(n);
+    auto text = levels::text(n);
+    levels::Decoded decoded =
+        text ? levels::decode(*text) : levels::Decoded{{}, "no level " + std::to_string(n)};
+    if (!decoded.ok()) {
+        // A level that cannot be played sends the player back to choose another.
+        game_.debug("level " + std::to_string(n) + " cannot be played: " + decoded.error);
+        game_.rt.busy().set(false);
+        game_.rt.scenes().gotoScene("levelSelection", engine::Effect::Fade);
+        return group;
+    }
+    tarvo_ = std::make_unique<Tarvo>(game_, hud_);
+    tarvo_->start(decoded.doc);
+    group->insert(tarvo_->root());
+    return group;
+}
+
+}  // namespace bingle
