@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Writes the rings' pictures into assets/images/ring/: the fire hoop's two burning
+halves, the electrical hoop's half (drawn twice, once upside down), the quad ring's
+halves and spark overlays, and the square gate's halves and spark sheets.
+
+Every drawing is laid out in the ring's own frame (origin at the ring's centre, y
+down) and moved into its picture by the offset at which the game places that
+picture, so the halves meet and the rim ends sit on the body's rims.
+Run it after changing it; the build renders the SVGs it writes."""
+import math
+import os
+import random
+
+NAVY = "#1B1F3B"
+RED, RED_LIGHT, RED_SHADE = "#D7263D", "#F0566A", "#A3142B"
+GOLD, GOLD_LIGHT, GOLD_SHADE = "#F4B400", "#FFD54A", "#C98A00"
+CREAM = "#FFF3D6"
+ORANGE = "#FF7A00"
+CYAN, CYAN_LIGHT, CYAN_DIM = "#5CE1E6", "#D4FCFD", "#2F8E9E"
+STEEL, STEEL_LIGHT, STEEL_SHADE = "#9AA7C7", "#DCE4F4", "#5D6992"
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
+                    "images", "ring")
+
+
+# --- SVG plumbing ---------------------------------------------------------------------
+
+def fmt(v):
+    s = f"{v:.2f}".rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def pts_d(points, closed=False):
+    d = "M " + " L ".join(f"{fmt(x)} {fmt(y)}" for x, y in points)
+    return d + (" Z" if closed else "")
+
+
+def stroke(d, colour, width, cap="round", extra=""):
+    return (f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{fmt(width)}" '
+            f'stroke-linejoin="round" stroke-linecap="{cap}"{extra}/>')
+
+
+def fill(d, colour, outline=None, width=1.5, extra=""):
+    s = (f' stroke="{outline}" stroke-width="{fmt(width)}" stroke-linejoin="round"'
+         if outline else "")
+    return f'<path d="{d}" fill="{colour}"{s}{extra}/>'
+
+
+def circle(cx, cy, r, colour, outline=NAVY, width=1.5, extra=""):
+    s = f' stroke="{outline}" stroke-width="{fmt(width)}"' if outline else ""
+    return f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="{colour}"{s}{extra}/>'
+
+
+def rrect(x, y, w, h, r, colour, outline=NAVY, width=1.5, extra=""):
+    s = f' stroke="{outline}" stroke-width="{fmt(width)}"' if outline else ""
+    return (f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}" '
+            f'rx="{fmt(r)}" fill="{colour}"{s}{extra}/>')
+
+
+def document(w, h, body):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+            f'viewBox="0 0 {w} {h}">\n{body}\n</svg>\n')
+
+
+def frame_cell(col, row, fw, fh, ox, oy, body):
+    """One frame of a sheet: its own clipped viewport, ring frame moved to (ox, oy)."""
+    return (f'<svg x="{col * fw}" y="{row * fh}" width="{fw}" height="{fh}" '
+            f'viewBox="0 0 {fw} {fh}" overflow="hidden">\n'
+            f'<g transform="translate({fmt(ox)} {fmt(oy)})">\n{body}\n</g>\n</svg>')
+
+
+def sheet(fw, fh, cols, rows, ox, oy, frames):
+    cells = [frame_cell(i % cols, i // cols, fw, fh, ox, oy, body)
+             for i, body in enumerate(frames)]
+    return document(fw * cols, fh * rows, "\n".join(cells))
+
+
+def write(name, text):
+    os.makedirs(ROOT, exist_ok=True)
+    with open(os.path.join(ROOT, name), "w") as out:
+        out.write(text)
+
+
+# --- Geometry -------------------------------------------------------------------------
+
+def ellipse_pt(rx, ry, deg):
+    """Point of the ellipse about the origin; 90 is the bottom, 270 the top (y down)."""
+    a = math.radians(deg)
+    return rx * math.cos(a), ry * math.sin(a)
+
+
+def ellipse_normal(rx, ry, deg):
+    a = math.radians(deg)
+    nx, ny = math.cos(a) / rx, math.sin(a) / ry
+    ln = math.hypot(nx, ny)
+    return nx / ln, ny / ln
+
+
+def arc(rx, ry, d0, d1, step=3.0):
+    n = max(2, int(abs(d1 - d0) / step) + 1)
+    return [ellipse_pt(rx, ry, d0 + (d1 - d0) * i / (n - 1)) for i in range(n)]
+
+
+def shifted(points, dx, dy):
+    return [(x + dx, y + dy) for x, y in points]
+
+
+def tube(points, outline_w, colour, light, shade, cap="butt", light_shift=(0, -1.1),
+         shade_shift=(0, 1.3)):
+    """A round bar along `points`: dark outline, body, a shaded underside and one
+    highlight. Butt ends, so two pieces laid end to end join without a seam."""
+    body_w = outline_w - 3.2
+    d = pts_d(points)
+    return "\n".join([
+        stroke(d, NAVY, outline_w, cap),
+        stroke(d, colour, body_w, cap),
+        stroke(pts_d(shifted(points, *shade_shift)), shade, body_w * 0.42, cap),
+        stroke(pts_d(shifted(points, *light_shift)), light, body_w * 0.3, "round"
+               if cap == "round" else "butt"),
+    ])
+
+
+# --- Flames ---------------------------------------------------------------------------
+
+def tongue(bx, by, ux, uy, h, w, lean, bulb=0.9):
+    """Outline of one flame tongue rising from (bx, by) along (ux, uy): a full body
+    that narrows into a tip pushed sideways by `lean`; the round bottom hides
+    behind the hoop."""
+    px, py = -uy, ux
+
+    def p(s, t):
+        return f"{fmt(bx + px * s + ux * t)} {fmt(by + py * s + uy * t)}"
+    return (f"M {p(-w, 0)} C {p(-w * 1.45, h * 0.42)} {p(lean * 0.55 - w * 0.15, h * 0.58)} "
+            f"{p(lean, h)} C {p(lean * 0.5 + w * 0.55, h * 0.55)} {p(w * 1.45, h * 0.38)} "
+            f"{p(w, 0)} Q {p(0, -w * bulb)} {p(-w, 0)} Z")
+
+
+def blaze(specs, outline=1.6):
+    """Flame tongues as one fire: a shared dark outline, a red rim, orange body,
+    gold heart, cream core. specs: (bx, by, ux, uy, h, w, lean)."""
+    def layer(kh, kw, kl, min_h=0.0):
+        return " ".join(tongue(bx, by, ux, uy, h * kh, w * kw, lean * kl)
+                        for bx, by, ux, uy, h, w, lean in specs if h >= min_h)
+    outer = layer(1, 1, 1)
+    return "\n".join([
+        fill(outer, NAVY, NAVY, outline * 2),
+        fill(outer, RED),
+        fill(layer(0.86, 0.8, 0.85), ORANGE),
+        fill(layer(0.6, 0.56, 0.6), GOLD),
+        fill(layer(0.32, 0.3, 0.35, 10), CREAM),
+    ])
+
+
+def flicker(rng_seed, frame, frames=5):
+    """Per-tongue wobble that comes back to its start after `frames` frames."""
+    r = random.Random(rng_seed)
+    ph_h, ph_l = r.uniform(0, 2 * math.pi), r.uniform(0, 2 * math.pi)
+    t = 2 * math.pi * frame / frames
+    return math.sin(t + ph_h), math.sin(t + ph_l), r
+
+
+# --- Fire ring ------------------------------------------------------------------------
+# Hoop centreline 79.8 by 17.5 about the ring's centre, 8.4 thick with its outline,
+# so at the ends it covers x 75.6..84: the rims.
+
+FIRE_RX, FIRE_RY, FIRE_W = 79.8, 17.5, 8.4
+FIRE_BANDS = [15 + 30 * k for k in range(12)]
+
+
+def fire_hoop(d0, d1):
+    p = arc(FIRE_RX, FIRE_RY, d0, d1, 2.0)
+    parts = [tube(p, FIRE_W, RED, RED_LIGHT, RED_SHADE)]
+    # Gold tape wound around the hoop, at fixed places so both halves agree.
+    for deg in FIRE_BANDS:
+        for k in (-1, 0, 1):
+            dd = deg + k * 360
+            if d0 + 2 <= dd <= d1 - 2:
+                x, y = ellipse_pt(FIRE_RX, FIRE_RY, dd)
+                nx, ny = ellipse_normal(FIRE_RX, FIRE_RY, dd)
+                tx, ty = -ny, nx
+                h = FIRE_W / 2 - 1.4
+                a = (x - nx * h - tx * 1.6, y - ny * h - ty * 1.6)
+                b = (x + nx * h + tx * 1.6, y + ny * h + ty * 1.6)
+                parts.append(stroke(pts_d([a, b]), NAVY, 3.6, "butt"))
+                parts.append(stroke(pts_d([a, b]), GOLD, 2.2, "butt"))
+    # Brackets at the two ends: where the hoop burns the performer.
+    for side in (-1, 1):
+        deg = 0 if side > 0 else 180
+        if d0 <= deg <= d1 or d0 <= deg + 360 <= d1:
+            x, y = ellipse_pt(FIRE_RX, FIRE_RY, deg)
+            parts.append(rrect(x - 4.6, y - 3.2, 9.2, 6.4, 2, GOLD, NAVY, 1.5))
+            parts.append(rrect(x - 3.2, y - 2.2, 6.4, 1.6, 0.8, GOLD_LIGHT, None))
+    return "\n".join(parts)
+
+
+def fire_specs(degs, frame, seed, height, width, up_bias, base_off):
+    """Tongues rising from the hoop at the given angles."""
+    specs = []
+    for i, deg in enumerate(degs):
+        wob_h, wob_l, r = flicker(seed * 100 + i, frame)
+        x, y = ellipse_pt(FIRE_RX, FIRE_RY, deg)
+        nx, ny = ellipse_normal(FIRE_RX, FIRE_RY, deg)
+        ux, uy = nx * (1 - up_bias), ny * (1 - up_bias) - up_bias
+        ln = math.hypot(ux, uy)
+        ux, uy = ux / ln, uy / ln
+        h = height(deg, r) * (1 + 0.22 * wob_h)
+        w = width * r.uniform(0.85, 1.15)
+        lean = h * (0.2 * wob_l + r.uniform(-0.06, 0.06))
+        specs.append((x + ux * base_off, y + uy * base_off, ux, uy, h, w, lean))
+    return specs
+
+
+def embers(frame, seed, spots, rise, frames=5):
+    """Sparks drifting up off the fire, each on a loop of `frames` frames."""
+    out = []
+    for i, (x, y) in enumerate(spots):
+        r = random.Random(seed * 31 + i)
+        t = ((frame + i * 2) % frames) / frames
+        ex = x + math.sin(t * 6 + i) * 2.5
+        ey = y - rise * t
+        size = 1.7 * (1 - t * 0.6)
+        out.append(circle(ex, ey, size, GOLD_LIGHT if r.random() < 0.5 else ORANGE, NAVY, 0.9))
+    return "\n".join(out)
+
+
+def fire_back_frame(frame):
+    """The far arc (above the centre) with its ends wrapping round; flames rise."""
+    def tall(deg, r):
+        x, _ = ellipse_pt(FIRE_RX, FIRE_RY, deg)
+        return 16 + 10 * (1 - (x / FIRE_RX) ** 2) + r.uniform(-2.5, 2.5)
+
+    def short(deg, r):
+        return 11 + r.uniform(-2, 3)
+    parts = [
+        blaze(fire_specs([205 + 130 * i / 10 for i in range(11)], frame, 1, tall, 7.0, 0.75, 1.0)),
+        blaze(fire_specs([208 + 124 * i / 9 for i in range(10)], frame, 2, short, 5.5, 0.8, 0.0)),
+        fire_hoop(155, 385),
+        embers(frame, 3, [(-50, -32), (-16, -40), (16, -42), (47, -34), (66, -26)], 9),
+    ]
+    return "\n".join(parts)
+
+
+def fire_front_frame(frame):
+    """The near arc (below the centre); short flames so the opening stays clear."""
+    def tall(deg, r):
+        x, _ = ellipse_pt(FIRE_RX, FIRE_RY, deg)
+        return 11 + 6 * (x / FIRE_RX) ** 2 + r.uniform(-1.5, 2.5)
+    parts = [
+        blaze(fire_specs([32 + 116 * i / 8 for i in range(9)], frame, 4, tall, 5.4, 0.85, 1.0)),
+        fire_hoop(20, 160),
+    ]
+    return "\n".join(parts)
+
+
+def fire_ring():
+    # Back sheet: frame centre 20 above the ring's centre -> ring centre at (84, 54).
+    write("back-fire-sprite.svg",
+          sheet(168, 68, 5, 1, 84, 54, [fire_back_frame(i) for i in range(5)]))
+    # Front sheet: centred -> ring centre at (82, 22).
+    write("front-fire-sprite.svg",
+          sheet(164, 44, 5, 1, 82, 22, [fire_front_frame(i) for i in range(5)]))
+
+
+def main():
+    fire_ring()
+
+
+if __name__ == "__main__":
+    main()
