@@ -40,7 +40,8 @@ TEST(GameData, SanitizingKeepsGoodKeysAndResetsOnlyBadOnes) {
         EXPECT_EQ(out[c.key], c.expected) << c.name;
         EXPECT_EQ(out["unknownKey"], "kept") << c.name;
         // Every first-run key is there afterwards.
-        for (auto& [k, v] : defaultGameData().items()) EXPECT_TRUE(out.contains(k)) << c.name << " " << k;
+        const json defaults = defaultGameData();
+        for (auto& [k, v] : defaults.items()) EXPECT_TRUE(out.contains(k)) << c.name << " " << k;
         if (std::string(c.key) != "totalCoin") {
             EXPECT_EQ(out["totalCoin"], 4321) << c.name;
         }
