@@ -261,8 +261,168 @@ def fire_ring():
           sheet(164, 44, 5, 1, 82, 22, [fire_front_frame(i) for i in range(5)]))
 
 
+# --- Sparks ---------------------------------------------------------------------------
+
+def bolt_d(points):
+    return pts_d(points)
+
+
+def bolt(points, width=1.8, glow=True):
+    """A lightning stroke: soft cyan glow, dark outline, cyan body, white-hot core."""
+    d = bolt_d(points)
+    out = []
+    if glow:
+        out.append(stroke(d, CYAN, width * 4.2, extra=' opacity="0.22"'))
+    out += [stroke(d, NAVY, width + 2.2), stroke(d, CYAN, width), stroke(d, CYAN_LIGHT, width * 0.4)]
+    return "\n".join(out)
+
+
+def jag(x0, y0, x1, y1, n, amp, r):
+    """A zigzag from one point to another, `amp` at most off the straight line."""
+    dx, dy = x1 - x0, y1 - y0
+    ln = math.hypot(dx, dy) or 1.0
+    nx, ny = -dy / ln, dx / ln
+    pts = [(x0, y0)]
+    sign = 1 if r.random() < 0.5 else -1
+    for i in range(1, n):
+        t = i / n
+        k = sign * amp * r.uniform(0.4, 1.0)
+        sign = -sign
+        pts.append((x0 + dx * t + nx * k, y0 + dy * t + ny * k))
+    pts.append((x1, y1))
+    return pts
+
+
+def arc_jag(rx, ry, d0, d1, amp, r, step=7.0):
+    """A zigzag that crawls along an ellipse from angle d0 to d1."""
+    n = max(2, int(abs(d1 - d0) / step) + 1)
+    pts = []
+    sign = 1 if r.random() < 0.5 else -1
+    for i in range(n + 1):
+        deg = d0 + (d1 - d0) * i / n
+        x, y = ellipse_pt(rx, ry, deg)
+        nx, ny = ellipse_normal(rx, ry, deg)
+        k = 0 if i in (0, n) else sign * amp * r.uniform(0.35, 1.0)
+        sign = -sign
+        pts.append((x + nx * k, y + ny * k))
+    return pts
+
+
+def flare(x, y, r):
+    """The bright head of a spark."""
+    return "\n".join([
+        circle(x, y, r * 2.2, CYAN, None, extra=' opacity="0.25"'),
+        star_burst(x, y, r * 1.6, r * 0.55, 6),
+        circle(x, y, r * 0.55, "#FFFFFF", None),
+    ])
+
+
+def star_burst(x, y, outer, inner, n):
+    p = []
+    for i in range(2 * n):
+        rr = outer if i % 2 == 0 else inner
+        a = math.pi * i / n + 0.3
+        p.append((x + rr * math.cos(a), y + rr * math.sin(a)))
+    return fill(pts_d(p, True), CYAN_LIGHT, NAVY, 1.2)
+
+
+def fork(x, y, nx, ny, length, r, width=1.4):
+    """A short branch jumping off a bar, roughly along (nx, ny)."""
+    a = math.atan2(ny, nx) + r.uniform(-0.6, 0.6)
+    x1, y1 = x + length * math.cos(a), y + length * math.sin(a)
+    return bolt(jag(x, y, x1, y1, 3, length * 0.22, r), width, glow=False)
+
+
+# --- Electrical ring ------------------------------------------------------------------
+# One half-hoop, used twice: upright below the centre and upside down above it.
+# Centreline 81.6 by 28, 7.2 thick with its outline: the ends cover x 78..85.2 (the rims
+# are 78.44..84.8). Shading runs along the middle of the bar so it reads either way up.
+
+ELE_RX, ELE_RY, ELE_W = 81.6, 28.0, 7.2
+ELE_STUDS = (62, 90, 118)
+ELE_CLAMPS = (36, 144)
+
+
+def steel_bar(points, width):
+    d = pts_d(points)
+    return "\n".join([
+        stroke(d, NAVY, width, "butt"),
+        stroke(d, STEEL_SHADE, width - 3.0, "butt"),
+        stroke(d, STEEL, width - 4.6, "butt"),
+        stroke(d, STEEL_LIGHT, 0.9, "butt"),
+    ])
+
+
+def electrode(x, y, r, lit):
+    """A steel knob with a glass eye; the eye glows when current runs."""
+    return "\n".join([
+        circle(x, y, r, STEEL_SHADE, NAVY, 1.5),
+        circle(x, y, r * 0.78, STEEL, None),
+        circle(x, y, r * 0.48, CYAN_LIGHT if lit else CYAN, NAVY, 1.0),
+    ])
+
+
+def ele_half(frame):
+    """Frames 0 and 13 are calm (a half rests on its last frame while the other one
+    sparks); in 1..12 a spark crawls from the left end to the right end, so drawn
+    twice, once upside down, the current runs round the whole hoop."""
+    r = random.Random(500 + frame)
+    parts = []
+    head = None
+    if 1 <= frame <= 12:
+        head = 180 - 180 * (frame - 1) / 11
+        tail = min(180, head + 50)
+        glow = arc(ELE_RX, ELE_RY, head, tail, 3)
+        parts.append(stroke(pts_d(glow), CYAN, 11, extra=' opacity="0.25"'))
+    parts.append(steel_bar(arc(ELE_RX, ELE_RY, -6, 186, 2.0), ELE_W))
+    for deg in ELE_CLAMPS:
+        x, y = ellipse_pt(ELE_RX, ELE_RY, deg)
+        nx, ny = ellipse_normal(ELE_RX, ELE_RY, deg)
+        tx, ty = -ny, nx
+        a = (x - nx * 4.6, y - ny * 4.6)
+        b = (x + nx * 4.6, y + ny * 4.6)
+        parts.append(stroke(pts_d([a, b]), NAVY, 5.6, "round"))
+        parts.append(stroke(pts_d([a, b]), GOLD, 3.0, "round"))
+        parts.append(stroke(pts_d([(a[0] + tx * 0.6, a[1] + ty * 0.6),
+                                   (b[0] + tx * 0.6, b[1] + ty * 0.6)]), GOLD_LIGHT, 0.9))
+    for deg in ELE_STUDS:
+        x, y = ellipse_pt(ELE_RX, ELE_RY, deg)
+        lit = head is not None and head - 12 <= deg <= head + 40
+        parts.append(electrode(x, y, 4.2, lit))
+    for side in (-1, 1):
+        lit = (frame == 1 and side < 0) or (frame == 12 and side > 0)
+        parts.append(electrode(side * ELE_RX, 0, 5.6, lit))
+    if head is not None:
+        tail = min(180, head + 50)
+        if tail - head > 4:
+            parts.append(bolt(arc_jag(ELE_RX, ELE_RY, tail, head, 3.2, r), 1.7))
+        hx, hy = ellipse_pt(ELE_RX, ELE_RY, head)
+        nx, ny = ellipse_normal(ELE_RX, ELE_RY, head)
+        for k in range(3):
+            side = 1 if k % 2 == 0 else -1
+            parts.append(fork(hx, hy, nx * side, ny * side, r.uniform(7, 12), r))
+        parts.append(flare(hx, hy, 3.2))
+        if frame in (1, 12):
+            # the spark leaps off the end knob as it arrives or leaves: outwards and
+            # round the outside of the bar, where the picture has room
+            side = -1 if frame == 1 else 1
+            for k in range(3):
+                ang = math.radians(8 + 26 * k + r.uniform(-6, 6))
+                L = r.uniform(12, 17)
+                ex, ey = side * (ELE_RX + 3), 0
+                parts.append(bolt(jag(ex, ey, ex + side * L * math.cos(ang), L * math.sin(ang),
+                                      4, 2.4, r), 1.5, glow=False))
+    return "\n".join(parts)
+
+
+def electrical_ring():
+    # Upright sheet: frame centre 17 below the ring's centre -> ring centre at (106, 7).
+    write("front-sprite.svg", sheet(212, 48, 1, 14, 106, 7, [ele_half(i) for i in range(14)]))
+
+
 def main():
     fire_ring()
+    electrical_ring()
 
 
 if __name__ == "__main__":
