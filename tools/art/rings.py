@@ -420,9 +420,103 @@ def electrical_ring():
     write("front-sprite.svg", sheet(212, 48, 1, 14, 106, 7, [ele_half(i) for i in range(14)]))
 
 
+# --- Quad ring ------------------------------------------------------------------------
+# An upright hoop split into a left and a right half, both pictures centred on the
+# ring. Centreline 32 by 57.76, 9 thick with its outline: at top and bottom the bar
+# covers y 53.26..62.26, the rims.
+
+QUAD_RX, QUAD_RY, QUAD_W = 32.0, 57.76, 9.0
+QUAD_ARCS = {"left": (84, 276), "right": (-96, 96)}
+QUAD_STUDS = {"left": (140, 180, 220), "right": (-40, 0, 40)}
+QUAD_CLAMPS = {"left": (112, 248), "right": (-68, 68)}
+
+
+def quad_cap(y):
+    """The electrode housing at a tip of the hoop, where both halves meet."""
+    return "\n".join([
+        rrect(-9, y - 6.5, 18, 13, 3.5, STEEL_SHADE, NAVY, 1.6),
+        rrect(-7.4, y - 5.2, 14.8, 7, 2.5, STEEL, None),
+        rrect(-5.5, y - 4.4, 8, 1.6, 0.8, STEEL_LIGHT, None),
+        circle(0, y + 0.6, 3, CYAN, NAVY, 1.1),
+        circle(-0.9, y - 0.3, 0.9, CYAN_LIGHT, None),
+    ])
+
+
+def quad_half(side):
+    d0, d1 = QUAD_ARCS[side]
+    parts = [tube(arc(QUAD_RX, QUAD_RY, d0, d1, 2.0), QUAD_W, STEEL, STEEL_LIGHT, STEEL_SHADE,
+                  light_shift=(-0.9, -0.9), shade_shift=(1.0, 1.0))]
+    for deg in QUAD_CLAMPS[side]:
+        x, y = ellipse_pt(QUAD_RX, QUAD_RY, deg)
+        nx, ny = ellipse_normal(QUAD_RX, QUAD_RY, deg)
+        a = (x - nx * 5.6, y - ny * 5.6)
+        b = (x + nx * 5.6, y + ny * 5.6)
+        parts.append(stroke(pts_d([a, b]), NAVY, 6.2, "round"))
+        parts.append(stroke(pts_d([a, b]), GOLD, 3.4, "round"))
+        parts.append(stroke(pts_d([(a[0] - 0.7, a[1] - 0.7), (b[0] - 0.7, b[1] - 0.7)]),
+                            GOLD_LIGHT, 1.0))
+    for deg in QUAD_STUDS[side]:
+        x, y = ellipse_pt(QUAD_RX, QUAD_RY, deg)
+        parts.append(electrode(x, y, 5.0, False))
+    parts.append(quad_cap(-QUAD_RY))
+    parts.append(quad_cap(QUAD_RY))
+    return "\n".join(parts)
+
+
+def quad_sparks(side, frame):
+    """Two sparks half an arc apart crawl along one half: down the left half, up the
+    right one, so the two overlays together chase current round the hoop."""
+    r = random.Random((1000 if side == "left" else 2000) + frame)
+    start = 270 if side == "left" else 90
+    lo, hi = (90, 270) if side == "left" else (-90, 90)
+    parts = []
+    for k in range(2):
+        s = (frame / 12 + k / 2) % 1.0
+        head = start - 180 * s
+        tail = min(hi + 4, head + 42)
+        parts.append(stroke(pts_d(arc(QUAD_RX, QUAD_RY, head, tail, 3)), CYAN, 10,
+                            extra=' opacity="0.22"'))
+        if tail - head > 4:
+            parts.append(bolt(arc_jag(QUAD_RX, QUAD_RY, tail, head, 3.6, r, 8), 1.8))
+        hx, hy = ellipse_pt(QUAD_RX, QUAD_RY, head)
+        nx, ny = ellipse_normal(QUAD_RX, QUAD_RY, head)
+        for j in range(3):
+            out = 1 if j != 1 else -1
+            parts.append(fork(hx, hy, nx * out, ny * out, r.uniform(8, 13) if out > 0 else 7, r))
+        for deg in QUAD_STUDS[side]:
+            if head - 8 <= deg <= head + 30:
+                x, y = ellipse_pt(QUAD_RX, QUAD_RY, deg)
+                parts.append(circle(x, y, 2.5, CYAN_LIGHT, NAVY, 1.0))
+        parts.append(flare(hx, hy, 3.4))
+        if abs(head - lo) < 16 or abs(head - hi) < 16:
+            # crackling at the housing as the spark comes in or goes out
+            cy = QUAD_RY if abs(head - 90) < 16 else -QUAD_RY
+            for j in range(2):
+                ang = math.radians((90 if cy > 0 else -90) + (j * 2 - 1) * r.uniform(30, 60))
+                L = r.uniform(8, 12)
+                parts.append(bolt(jag(0, cy + (5 if cy > 0 else -5),
+                                      L * math.cos(ang), cy + L * math.sin(ang), 3, 2, r),
+                                  1.3, glow=False))
+    return "\n".join(parts)
+
+
+def quad_ring():
+    write("ele-left.svg", document(108, 152, group_at(54, 76, quad_half("left"))))
+    write("ele-right.svg", document(108, 152, group_at(54, 76, quad_half("right"))))
+    write("eleSpriteNew.svg", sheet(108, 152, 4, 3, 54, 76,
+                                    [quad_sparks("left", i) for i in range(12)]))
+    write("quadRightSpright.svg", sheet(108, 152, 4, 3, 54, 76,
+                                        [quad_sparks("right", i) for i in range(12)]))
+
+
+def group_at(x, y, body):
+    return f'<g transform="translate({fmt(x)} {fmt(y)})">\n{body}\n</g>'
+
+
 def main():
     fire_ring()
     electrical_ring()
+    quad_ring()
 
 
 if __name__ == "__main__":
