@@ -411,22 +411,21 @@ def spark_bolt(x0, y0, x1, y1, n=5, amp=3.0, seed=0, sw=2.2):
 
 
 def electric_ring(cx, cy, rx, ry, seed=0):
-    """An upright steel hoop with cyan sparks crackling around it."""
-    p = [ellipse(cx, cy, rx, ry, "none", NAVY, 9),
+    """An upright steel hoop with cyan sparks crackling out of it."""
+    p = [ellipse(cx, cy, rx, ry, "none", CYAN, 14, extra=' opacity="0.25"'),
+         ellipse(cx, cy, rx, ry, "none", NAVY, 9),
          ellipse(cx, cy, rx, ry, "none", "#8C9BC4", 5.5),
          ellipse(cx, cy, rx, ry, "none", CYAN_LIGHT, 1.4,
                  extra=f' stroke-dasharray="{f(rx * 0.8)} {f(rx * 5)}" stroke-dashoffset="{f(rx * 2.4)}"')]
-    for i in range(6):
-        a0 = 2 * math.pi * (i / 6 + 0.04 * seed)
-        a1 = a0 + 0.55
-        pts = []
-        for a in (a0, a1):
-            pts.append((cx + (rx + 1) * math.sin(a), cy - (ry + 1) * math.cos(a)))
-        (x0, y0), (x1, y1) = pts
-        mx, my = (x0 + x1) / 2, (y0 + y1) / 2
-        ox, oy = (mx - cx) * 0.22, (my - cy) * 0.22
-        p.append(spark_bolt(x0, y0, x1 + ox * 0.2, y1 + oy * 0.2, 4, 3.5, i + seed, 1.8))
-    # little studs
+    for i in range(7):
+        a = 2 * math.pi * (i / 7 + 0.05 * seed)
+        x0, y0 = cx + rx * math.sin(a), cy - ry * math.cos(a)
+        ox, oy = math.sin(a) * ry, -math.cos(a) * rx
+        ln = math.hypot(ox, oy)
+        ox, oy = ox / ln, oy / ln
+        reach = 13 + 4 * ((i + seed) % 2)
+        tx, ty = x0 + ox * reach - oy * 5, y0 + oy * reach + ox * 5
+        p.append(spark_bolt(x0, y0, tx, ty, 3, 2.6, i + seed, 1.8))
     for i in range(8):
         a = 2 * math.pi * (i + 0.5) / 8
         p.append(circle(cx + rx * math.sin(a), cy - ry * math.cos(a), 2.2, CYAN, NAVY, 1.2))
@@ -435,21 +434,22 @@ def electric_ring(cx, cy, rx, ry, seed=0):
 
 def quad_ring(cx, cy, rx, ry, seed=0):
     """Two electric half-hoops facing each other, arcs jumping between their tips."""
-    p = []
+    gap = 7
+    p = [ellipse(cx, cy, rx, ry, "none", CYAN, 14, extra=' opacity="0.2"')]
     for side in (-1, 1):
-        d = (f"M {f(cx + side * 4)} {f(cy - ry)} A {f(rx)} {f(ry)} 0 0 {0 if side < 0 else 1} "
-             f"{f(cx + side * 4)} {f(cy + ry)}")
+        d = (f"M {f(cx + side * gap)} {f(cy - ry)} A {f(rx)} {f(ry)} 0 0 {0 if side < 0 else 1} "
+             f"{f(cx + side * gap)} {f(cy + ry)}")
         p.append(path(d, "none", NAVY, 10))
         p.append(path(d, "none", BLUE_LIGHT, 6.5))
         p.append(path(d, "none", CYAN_LIGHT, 1.5, extra=f' stroke-dasharray="{f(ry * 0.7)} {f(ry * 4)}"'
                                                           f' stroke-dashoffset="{f(-ry * 0.3)}"'))
         for ty in (cy - ry, cy + ry):
-            p.append(circle(cx + side * 4, ty, 4, GOLD, NAVY, 1.5))
-    p.append(spark_bolt(cx - 4, cy - ry, cx + 4, cy - ry + 0.01, 3, 3, seed, 1.6))
-    p.append(spark_bolt(cx - 4, cy + ry, cx + 4, cy + ry + 0.01, 3, 3, seed + 1, 1.6))
+            p.append(circle(cx + side * gap, ty, 4, GOLD, NAVY, 1.5))
+    p.append(spark_bolt(cx - gap + 3, cy - ry, cx + gap - 3, cy - ry + 0.01, 3, 3.5, seed, 1.8))
+    p.append(spark_bolt(cx - gap + 3, cy + ry, cx + gap - 3, cy + ry + 0.01, 3, 3.5, seed + 1, 1.8))
     for i, t in enumerate((0.3, 0.55, 0.8)):
         a = math.pi * t
-        x = cx - 4 - rx * math.sin(a)
+        x = cx - gap - rx * math.sin(a)
         y = cy - ry * math.cos(a)
         p.append(spark_bolt(x, y, x - 7, y + (i - 1) * 3, 3, 2.5, i + seed, 1.4))
         p.append(spark_bolt(2 * cx - x, y, 2 * cx - x + 7, y - (i - 1) * 3, 3, 2.5, i + seed + 1, 1.4))
