@@ -5,6 +5,9 @@
 
 namespace bingle {
 
+// Every object below removes itself, its body and whatever it runs on the
+// global "destroy" event.
+
 // The launch stand: two posts and the resting band.
 struct Stand {
     std::shared_ptr<engine::Group> group;
@@ -23,11 +26,23 @@ struct Spring {
     float xForce = 5, yForce = -20;
     engine::TweenHandle squash;
     bool squashing = false;
+    engine::TweenHandle hold;  // the character on its way to the spring
+
+    // Catches the character's body and throws it with (xForce, yForce).
+    void springAnimation(const std::shared_ptr<engine::Body>& character);
+    LevelContext* level = nullptr;
+    std::weak_ptr<Spring> self;
 };
 
 struct Cannon {
     std::shared_ptr<engine::Sprite> sprite;
     std::weak_ptr<engine::Sprite> monkey;
+
+    // Fires one monkey from the cannon's point.
+    void monkeyAnimation();
+    void destroy();
+    LevelContext* level = nullptr;
+    std::weak_ptr<engine::Body> monkeyBody;
 };
 
 struct Obstacle {
@@ -36,6 +51,9 @@ struct Obstacle {
     float xOrig = 0, yOrig = 0, xDistance = 0, yDistance = 0;
     engine::TweenHandle tween;
     void move(const MoveEvent& e);
+    LevelContext* level = nullptr;
+    std::weak_ptr<Obstacle> self;
+    void leg();
 };
 
 // Each builds its object from its record into the stage group, in the order
@@ -47,7 +65,15 @@ std::shared_ptr<Cannon> createCannon(LevelContext& level, const nlohmann::json& 
 std::shared_ptr<Obstacle> createObstacle(LevelContext& level, const nlohmann::json& record);
 
 // The sceneries: 1 theme1, 2 theme2, 3 background; theme2's border strip.
+// A scenery goes to the bottom of the stage group, the border on top of it
+// (the scene brings it to the front once the level objects are in place).
 std::shared_ptr<engine::Group> createScenery(LevelContext& level, int which);
 std::shared_ptr<engine::Group> createTheme2Border(LevelContext& level);
+std::shared_ptr<engine::Group> createTheme1(LevelContext& level);
+std::shared_ptr<engine::Group> createTheme2(LevelContext& level);
+std::shared_ptr<engine::Group> createBackground(LevelContext& level);
+// The scenery in use by the ownership flags (2 = in use): 1, 2 or 3, the
+// first in use winning; 3 when none is.
+int sceneryInUse(const Globals& g);
 
 }  // namespace bingle
