@@ -513,10 +513,180 @@ def group_at(x, y, body):
     return f'<g transform="translate({fmt(x)} {fmt(y)})">\n{body}\n</g>'
 
 
+# --- Square ring ----------------------------------------------------------------------
+# An upright gate: two posts 58 apart, bars across the ends at y -67 and 67 (8 thick,
+# covering the rims at 64.8..68.8), electrode boxes at the four corners. The left
+# picture holds the far post, the right one the near post; each takes its half of
+# both bars, and a coupling in the middle of each bar hides the join.
+
+SQ_X, SQ_Y = 29.0, 67.0
+SQ_END_Y = 67.5    # end sparks are drawn on the top bar; the game repeats them 135 lower
+
+
+def sq_bar_h(x0, x1, y, dark):
+    body = STEEL_SHADE if dark else STEEL
+    return "\n".join([
+        rrect(x0, y - 4, x1 - x0, 8, 0, body, NAVY, 1.6),
+        f'<rect x="{fmt(x0 + 0.8)}" y="{fmt(y - 2.6)}" width="{fmt(x1 - x0 - 1.6)}" height="1.6" '
+        f'fill="{STEEL_LIGHT}"/>',
+        f'<rect x="{fmt(x0 + 0.8)}" y="{fmt(y + 1.4)}" width="{fmt(x1 - x0 - 1.6)}" height="1.8" '
+        f'fill="{STEEL_SHADE if not dark else NAVY}" opacity="{0.9 if not dark else 0.35}"/>',
+    ])
+
+
+def sq_post(x, dark):
+    body, shade = (STEEL_SHADE, "#48527A") if dark else (STEEL, STEEL_SHADE)
+    parts = [
+        rrect(x - 5, -SQ_Y, 10, 2 * SQ_Y, 0, body, NAVY, 1.6),
+        f'<rect x="{fmt(x + 1.6)}" y="{fmt(-SQ_Y)}" width="2.6" height="{fmt(2 * SQ_Y)}" fill="{shade}"/>',
+        f'<rect x="{fmt(x - 3.6)}" y="{fmt(-SQ_Y)}" width="1.4" height="{fmt(2 * SQ_Y)}" '
+        f'fill="{STEEL_LIGHT}" opacity="{0.6 if dark else 1}"/>',
+        # a glass tube set into the post, glowing with the current inside
+        rrect(x - 1.6, -SQ_Y + 14, 3.2, 2 * SQ_Y - 28, 1.6, CYAN, NAVY, 1.1),
+        f'<rect x="{fmt(x - 0.7)}" y="{fmt(-SQ_Y + 16)}" width="0.9" height="{fmt(2 * SQ_Y - 32)}" '
+        f'fill="{CYAN_LIGHT}"/>',
+    ]
+    for y in (-SQ_Y + 20, 0, SQ_Y - 20):
+        parts.append(rrect(x - 6.2, y - 2.4, 12.4, 4.8, 2.2, GOLD, NAVY, 1.4))
+        parts.append(f'<rect x="{fmt(x - 4.6)}" y="{fmt(y - 1.6)}" width="9" height="1.2" rx="0.6" '
+                     f'fill="{GOLD_LIGHT}"/>')
+    return "\n".join(parts)
+
+
+def sq_corner(x, y, dark):
+    """An electrode box with a round lamp facing the opening, and a terminal knob."""
+    up = -1 if y < 0 else 1
+    body = STEEL_SHADE if dark else STEEL
+    return "\n".join([
+        stroke(pts_d([(x, y + up * 8), (x, y + up * 14.5)]), NAVY, 4.6, "butt"),
+        stroke(pts_d([(x, y + up * 8), (x, y + up * 14.5)]), STEEL_SHADE, 2, "butt"),
+        circle(x, y + up * 16, 3.4, GOLD, NAVY, 1.4),
+        circle(x - 1, y + up * 16 - 1, 1, GOLD_LIGHT, None),
+        rrect(x - 8.5, y - 8.5, 17, 17, 4, body, NAVY, 1.7),
+        rrect(x - 6.5, y - 6.8, 11, 3, 1.5, STEEL_LIGHT, None,
+              extra=f' opacity="{0.55 if dark else 0.9}"'),
+        circle(x, y + 0.8, 4.2, CYAN, NAVY, 1.3),
+        circle(x - 1.2, y - 0.4, 1.3, CYAN_LIGHT, None),
+    ])
+
+
+def sq_coupling(y):
+    return "\n".join([rrect(-3.2, y - 5.4, 6.4, 10.8, 2, GOLD, NAVY, 1.4),
+                      f'<rect x="-1.8" y="{fmt(y - 4)}" width="1.3" height="8" rx="0.6" fill="{GOLD_LIGHT}"/>'])
+
+
+def square_half(side):
+    dark = side == "left"
+    x = -SQ_X if dark else SQ_X
+    x0, x1 = (x, 2.0) if dark else (-2.0, x)
+    parts = [sq_bar_h(x0, x1, -SQ_Y, dark), sq_bar_h(x0, x1, SQ_Y, dark),
+             sq_coupling(-SQ_Y), sq_coupling(SQ_Y), sq_post(x, dark),
+             sq_corner(x, -SQ_Y, dark), sq_corner(x, SQ_Y, dark)]
+    return "\n".join(parts)
+
+
+def lamp_glow(x, y, strength):
+    return "\n".join([
+        circle(x, y + 0.8, 5 + 3.5 * strength, CYAN, None,
+               extra=f' opacity="{fmt(0.12 + 0.14 * strength)}"'),
+        circle(x, y + 0.8, 3.2, CYAN_LIGHT, NAVY, 1.0),
+    ])
+
+
+def square_side_sparks(frame):
+    """Along the near post, top to bottom: the top lamp sparks (0), a spark runs down
+    (1..6), the bottom lamp keeps a glow (7) while the ends take their turn. The game
+    lays a second copy 58 to the left, onto the far post."""
+    r = random.Random(3000 + frame)
+    x = SQ_X
+    parts = []
+    if frame == 0:
+        parts.append(lamp_glow(x, -SQ_Y, 0.6))
+        for k in range(2):
+            ang = math.radians(90 + (k * 2 - 1) * 40 + r.uniform(-10, 10))
+            parts.append(bolt(jag(x, -SQ_Y + 5, x + 10 * math.cos(ang), -SQ_Y + 5 + 10 * math.sin(ang),
+                                  3, 2, r), 1.3, glow=False))
+    elif frame == 7:
+        parts.append(lamp_glow(x, SQ_Y, 0.5))
+    else:
+        head = -SQ_Y + 10 + (2 * SQ_Y - 20) * (frame - 1) / 5
+        tail = max(-SQ_Y + 6, head - 38)
+        parts.append(lamp_glow(x, -SQ_Y, 0.3 if frame > 2 else 0.8))
+        parts.append(f'<rect x="{fmt(x - 5)}" y="{fmt(tail)}" width="10" height="{fmt(head - tail)}" '
+                     f'rx="5" fill="{CYAN}" opacity="0.25"/>')
+        parts.append(bolt(jag(x, tail, x, head, 6, 3.2, r), 1.8))
+        for k in range(3):
+            out = (1 if k % 2 == 0 else -1)
+            parts.append(fork(x, head, out, r.uniform(-0.5, 0.5), r.uniform(7, 12), r))
+        parts.append(flare(x, head, 3.4))
+        if frame >= 5:
+            parts.append(lamp_glow(x, SQ_Y, 0.4 * (frame - 4)))
+    return "\n".join(parts)
+
+
+def square_end_sparks(frame):
+    """Lightning across the top bar between the corner lamps: the lamps charge (0..5),
+    a spark runs across (6..11), both lamps flare (12), the arc stands and flickers
+    (13..16) and dies to a glow (17). The game shows 12..17, a second copy 135 lower."""
+    r = random.Random(4000 + frame)
+    y = -SQ_END_Y
+    xl, xr = -SQ_X + 7, SQ_X - 7
+    parts = []
+    if frame <= 5:
+        k = (frame + 1) / 6
+        for x in (-SQ_X, SQ_X):
+            parts.append(lamp_glow(x, -SQ_Y, k))
+            for j in range(1 + frame // 2):
+                ang = math.radians((0 if x < 0 else 180) + r.uniform(-55, 55))
+                L = 4 + 5 * k
+                parts.append(bolt(jag(x, y, x + L * math.cos(ang), y + L * math.sin(ang), 2, 1.5, r),
+                                  1.1, glow=False))
+    elif frame <= 11:
+        head = xl + (xr - xl) * (frame - 5) / 6
+        tail = max(xl, head - 30)
+        parts.append(lamp_glow(-SQ_X, -SQ_Y, 0.8))
+        parts.append(lamp_glow(SQ_X, -SQ_Y, 0.3 + 0.1 * (frame - 6)))
+        parts.append(bolt(jag(tail, y, head, y, 5, 3, r), 1.7))
+        for j in range(2):
+            parts.append(fork(head, y, 0, 1 if j else -1, r.uniform(6, 10), r))
+        parts.append(flare(head, y, 3.2))
+    elif frame == 12:
+        for x, sgn in ((-SQ_X, 1), (SQ_X, -1)):
+            parts.append(lamp_glow(x, -SQ_Y, 1))
+            parts.append(bolt(jag(x + sgn * 6, y, x + sgn * 13, y + r.uniform(-2, 2), 3, 2, r), 1.4))
+    elif frame <= 16:
+        parts.append(lamp_glow(-SQ_X, -SQ_Y, 1))
+        parts.append(lamp_glow(SQ_X, -SQ_Y, 1))
+        parts.append(stroke(pts_d([(xl, y), (xr, y)]), CYAN, 11, extra=' opacity="0.2"'))
+        parts.append(bolt(jag(xl, y, xr, y, 8, 3.6, r), 2.0))
+        # a second strand leaps clear of the bar in a bow
+        bow = (5 + 2 * ((frame - 13) % 2)) * (-1 if frame % 2 else 1)
+        strand = [(xl + (xr - xl) * t, y + bow * 4 * t * (1 - t) + (r.uniform(-1.6, 1.6)
+                   if 0 < t < 1 else 0)) for t in [i / 8 for i in range(9)]]
+        parts.append(bolt(strand, 1.1, glow=False))
+        for j in range(2):
+            fx = r.uniform(xl + 10, xr - 10)
+            parts.append(fork(fx, y, 0, -1 if j else 1, r.uniform(6, 9), r, 1.1))
+    else:
+        parts.append(lamp_glow(-SQ_X, -SQ_Y, 0.3))
+        parts.append(lamp_glow(SQ_X, -SQ_Y, 0.3))
+    return "\n".join(parts)
+
+
+def square_ring():
+    write("squareLeft.svg", document(110, 172, group_at(55, 86, square_half("left"))))
+    write("squareRight.svg", document(110, 172, group_at(55, 86, square_half("right"))))
+    write("squareRightSprite.svg", sheet(110, 172, 4, 2, 55, 86,
+                                         [square_side_sparks(i) for i in range(8)]))
+    write("squareLeftSprite.svg", sheet(110, 172, 9, 2, 55, 86,
+                                        [square_end_sparks(i) for i in range(18)]))
+
+
 def main():
     fire_ring()
     electrical_ring()
     quad_ring()
+    square_ring()
 
 
 if __name__ == "__main__":
