@@ -577,7 +577,9 @@ def magician(cx, cy, s=1.0):
 
 def new_clown(cx, cy, s=1.0):
     p = [circle(0, 8, 17, BLUE, NAVY, 1.8),
-         path("M 0 -9 A 17 17 0 0 1 0 25 Z", GREEN, None),
+         "\n".join(circle(dx, dy, 2.6, GREEN, None) for dx, dy in
+                   ((-9, 2), (8, 0), (-5, 15), (9, 14), (0, 21), (-12, 11))),
+         path("M -14 16 A 17 17 0 0 0 14 16 Z", NAVY, None, extra=' opacity="0.2"'),
          circle(0, 8, 17, "none", NAVY, 1.8),
          circle(0, 3, 2.4, GOLD, NAVY, 1), circle(0, 11, 2.4, GOLD, NAVY, 1),
          ellipse(-8, 26, 6, 3.2, GREEN, NAVY, 1.4), ellipse(8, 26, 6, 3.2, BLUE, NAVY, 1.4),
@@ -586,8 +588,8 @@ def new_clown(cx, cy, s=1.0):
          circle(-3.5, -14, 1.5, NAVY, None), circle(3.5, -14, 1.5, NAVY, None),
          circle(0, -11, 2.8, RED, NAVY, 1.1),
          path("M -5 -7.5 Q 0 -3 5 -7.5", "none", RED, 1.8),
-         poly([(-6, -20), (6, -20), (0, -31)], GOLD, NAVY, 1.4),
-         circle(0, -32, 2.4, BLUE, NAVY, 1)]
+         poly([(-6, -20), (6, -20), (0, -31)], GREEN, NAVY, 1.4),
+         circle(0, -32, 2.4, GOLD, NAVY, 1)]
     return group("\n".join(p), f"translate({f(cx)} {f(cy)}) scale({f(s)})")
 
 
