@@ -398,10 +398,85 @@ def theme2_border():
     return svg(480, 40, "\n".join(p), comment="Stage front strip; opaque, footlights along its top edge.")
 
 
+# ---- scenery 3's animated parts: the bulb arch and the stage lights ----------------
+# Both lie over the big-top stage (images/background): the arch, centred at (280, 137),
+# stands on the top of the seats; the lights, centred at (252, 281), run along the red
+# front of the stage, one lamp on each of its gold stars and one between them.
+
+def bulb(x, y, r, lit):
+    if lit:
+        return "\n".join([circle(x, y, r * 2.3, GOLD_LIGHT, None, extra=' opacity="0.3"'),
+                          circle(x, y, r * 1.15, "#FFE98A", NAVY, 1),
+                          circle(x - r * 0.35, y - r * 0.35, r * 0.45, "#FFFFFF", None)])
+    return "\n".join([circle(x, y, r, "#8E6A1E", NAVY, 1),
+                      circle(x - r * 0.3, y - r * 0.3, r * 0.35, "#C49A3A", None)])
+
+
+def bulb_arch(lit_phase):
+    cx, cy, rx, ry = 129, 100, 121, 88
+    p = []
+    arc = f"M {cx - rx} {cy} A {rx} {ry} 0 0 1 {cx + rx} {cy}"
+    p.append(path(arc, "none", NAVY, 7.5))
+    p.append(path(arc, "none", RED_SHADE, 4.6))
+    p.append(f'<path d="M {cx - rx + 1.6} {cy} A {rx - 1.6} {ry - 1.6} 0 0 1 {cx + rx - 1.6} {cy}" fill="none" '
+             f'stroke="{GOLD}" stroke-width="1"/>')
+    # feet on the seats and a star on the top
+    for fx in (cx - rx, cx + rx):
+        p.append(rect(fx - 6, cy - 8, 12, 8, GOLD, NAVY, 1.4, r=1.5))
+        p.append(rect(fx - 4.5, cy - 6.8, 5, 1.6, GOLD_LIGHT, None, r=0.8))
+    n = 23
+    for i in range(n):
+        a = math.pi * (i + 0.5) / n
+        x, y = cx - rx * math.cos(a), cy - ry * math.sin(a)
+        if abs(i - n // 2) < 1:
+            continue
+        p.append(bulb(x, y, 2.3, (i + lit_phase) % 2 == 1))
+    p.append(poly(star_points(cx, cy - ry, 9.5, 4.3), GOLD, NAVY, 1.5))
+    p.append(poly(star_points(cx - 1, cy - ry - 1, 5, 2.2), GOLD_LIGHT, None))
+    return "\n".join(p)
+
+
+def light_bulb_sheet():
+    frames = [bulb_arch(0), bulb_arch(1)]
+    return svg(516, 100, sheet(258, 100, 2, frames),
+               comment="Arch of bulbs, two frames side by side: the other bulbs light in the second.")
+
+
+def stage_lights(frame):
+    # 24 lamps 18.35 apart; a bright lamp runs along every sixth, a dimmer one trailing it
+    p = [line(2, 15.5, 436, 15.5, NAVY, 3.2), line(2, 15.5, 436, 15.5, GOLD_SHADE, 1.4)]
+    for i in range(24):
+        x = 5.35 + 18.35 * i
+        k = (i - frame) % 6
+        level = 2 if k == 0 else (1 if k == 5 else 0)
+        p.append(circle(x, 10, 5.4, GOLD_SHADE, NAVY, 1.2))
+        p.append(path(f"M {fmt(x - 4.2)} 8 A 4.6 4.6 0 0 1 {fmt(x + 2)} 5.6", "none", GOLD_LIGHT, 1))
+        if level == 2:
+            p.append(circle(x, 10, 9, GOLD_LIGHT, None, extra=' opacity="0.4"'))
+            p.append(circle(x, 10, 3.9, "#FFF6D0", NAVY, 0.9))
+            p.append(circle(x - 1.2, 8.8, 1.2, "#FFFFFF", None))
+        elif level == 1:
+            p.append(circle(x, 10, 6.4, GOLD, None, extra=' opacity="0.3"'))
+            p.append(circle(x, 10, 3.6, GOLD_LIGHT, NAVY, 0.9))
+            p.append(circle(x - 1.1, 8.9, 1, "#FFF6D0", None))
+        else:
+            p.append(circle(x, 10, 3.5, "#5A1020", NAVY, 0.9))
+            p.append(circle(x - 1.1, 8.9, 0.9, "#A3142B", None))
+    return "\n".join(p)
+
+
+def stage_light_sheet():
+    frames = [stage_lights(f) for f in range(6)]
+    return svg(438, 120, sheet(438, 20, 1, frames),
+               comment="Stage lights, six frames in one column: a light runs left to right.")
+
+
 def main():
     write("images/theme1.svg", theme1())
     write("images/theme2.svg", theme2())
     write("images/theme2Border.svg", theme2_border())
+    write("images/light-bulb-sprite.svg", light_bulb_sheet())
+    write("images/stage-light-sprite.svg", stage_light_sheet())
 
 
 if __name__ == "__main__":
