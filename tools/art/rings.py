@@ -335,10 +335,10 @@ def fork(x, y, nx, ny, length, r, width=1.4):
 
 # --- Electrical ring ------------------------------------------------------------------
 # One half-hoop, used twice: upright below the centre and upside down above it.
-# Centreline 81.6 by 28, 7.2 thick with its outline: the ends cover x 78..85.2 (the rims
+# Centreline 81.6 by 28, 8 thick with its outline: the ends cover x 77.6..85.6 (the rims
 # are 78.44..84.8). Shading runs along the middle of the bar so it reads either way up.
 
-ELE_RX, ELE_RY, ELE_W = 81.6, 28.0, 7.2
+ELE_RX, ELE_RY, ELE_W = 81.6, 28.0, 8.0
 ELE_STUDS = (62, 90, 118)
 ELE_CLAMPS = (36, 144)
 
@@ -374,7 +374,11 @@ def ele_half(frame):
         tail = min(180, head + 50)
         glow = arc(ELE_RX, ELE_RY, head, tail, 3)
         parts.append(stroke(pts_d(glow), CYAN, 11, extra=' opacity="0.25"'))
-    parts.append(steel_bar(arc(ELE_RX, ELE_RY, -6, 186, 2.0), ELE_W))
+    bar = arc(ELE_RX, ELE_RY, -6, 186, 2.0)
+    # the live hoop hums with a faint glow even between sparks
+    parts.insert(0, stroke(pts_d(arc(ELE_RX, ELE_RY, 2, 178, 2.0)), CYAN, 14, "round",
+                           extra=' opacity="0.13"'))
+    parts.append(steel_bar(bar, ELE_W))
     for deg in ELE_CLAMPS:
         x, y = ellipse_pt(ELE_RX, ELE_RY, deg)
         nx, ny = ellipse_normal(ELE_RX, ELE_RY, deg)
@@ -388,7 +392,7 @@ def ele_half(frame):
     for deg in ELE_STUDS:
         x, y = ellipse_pt(ELE_RX, ELE_RY, deg)
         lit = head is not None and head - 12 <= deg <= head + 40
-        parts.append(electrode(x, y, 4.2, lit))
+        parts.append(electrode(x, y, 4.6, lit))
     for side in (-1, 1):
         lit = (frame == 1 and side < 0) or (frame == 12 and side > 0)
         parts.append(electrode(side * ELE_RX, 0, 5.6, lit))
