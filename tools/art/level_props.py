@@ -97,6 +97,9 @@ def flash(cx, cy, r):
     return poly(spikes, ORANGE, NAVY, 1.2) + "\n" + poly(inner, GOLD_LIGHT, None)
 
 
+_frames_drawn = [0]
+
+
 def cannon_frame(sx=1.0, sy=1.0, smoke=None, bang=0.0, wheel_sq=1.0):
     cx, base = 34, 72        # the barrel squashes and stretches about its breech
     p = []
@@ -125,7 +128,8 @@ def cannon_frame(sx=1.0, sy=1.0, smoke=None, bang=0.0, wheel_sq=1.0):
     b = []
     body = ("M 25 24 L 43 24 L 45.5 46 Q 49 50 48.5 58 Q 48 72 34 72 Q 20 72 19.5 58 "
             "Q 19 50 22.5 46 Z")
-    cid = f"bar{int(sx * 1000)}{int(sy * 1000)}{int(bang * 10)}"
+    _frames_drawn[0] += 1
+    cid = f"barrel{_frames_drawn[0]}"
     b.append(f'<clipPath id="{cid}"><path d="{body}"/></clipPath>')
     b.append(path(body, RED, None))
     b.append(f'<g clip-path="url(#{cid})">')
@@ -152,7 +156,7 @@ def cannon_frame(sx=1.0, sy=1.0, smoke=None, bang=0.0, wheel_sq=1.0):
     p.append(group("\n".join(b), f"translate({cx} {base}) scale({fmt(sx)} {fmt(sy)}) translate({-cx} {-base})"))
     muzzle_y = base - (base - 18) * sy
     if bang:
-        p.append(flash(34, muzzle_y - 2.5, 10 * bang))
+        p.append(flash(34, muzzle_y - 1.5, 9.5 * bang))
     if smoke:
         p.append(smoke(muzzle_y))
     return "\n".join(p)
@@ -174,7 +178,7 @@ def cannon_sheet():
                                            (42.5, y - 10, 3.4), (34, y - 12.5, 3.6)], 0.92)),
         cannon_frame(1.0, 1.0,                                     # 8 last wisps
                      smoke=lambda y: puff([(16, y - 10, 3.2), (19.5, y - 13, 2.4), (52, y - 11, 3),
-                                           (34, y - 15.5, 2.3)], 0.7)),
+                                           (34, y - 14.5, 2.3)], 0.7)),
     ]
     return svg(204, 240, sheet(68, 80, 3, frames),
                comment="Cannon pointing up; frames 68x80, rows first. The bore runs down the centre line.")
@@ -194,7 +198,7 @@ def monkey_frame(arms_up):
     p.append(path(tail, "none", NAVY, 4.4))
     p.append(path(tail, "none", FUR, 2.2))
     # legs
-    legs = [((14, 28), (11, 34)), ((20, 28), (23, 34))] if arms_up else \
+    legs = [((14, 28), (11, 33.2)), ((20, 28), (23, 33.2))] if arms_up else \
         [((14, 28), (9, 33)), ((20, 28), (25, 33))]
     for (x0, y0), (x1, y1) in legs:
         p.append(line(x0, y0, x1, y1, NAVY, 5.6))
