@@ -334,7 +334,7 @@ def page1():
                    f"translate({seat[0] + 3} {seat[1] - 14}) rotate(24)"))
     p.append(touch_mark(seat[0] - 2, seat[1] + 2))
     # the flight it will take when let go
-    arc = curve((212, 118), (280, -10), (420, 170), 60)
+    arc = curve((208, 138), (280, -20), (420, 170), 60)
     p.append(dots_path(arc[3:-3], 2.4, 10))
     ex, ey = arc[-3]
     p.append(arrow_head(ex, ey, 58, 11))
