@@ -10,7 +10,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import artkit as k  # noqa: E402
 from artkit import (NAVY, RED, RED_DARK, RED_LIGHT, GOLD, GOLD_DARK, GOLD_LIGHT, CREAM,  # noqa: E402
-                    CREAM_DARK, BLUE, CYAN, ORANGE, WHITE, f)
+                    CREAM_DARK, WHITE, f)
 
 VELVET = "#8E1424"
 VELVET_DARK = "#5A0B18"

@@ -15,9 +15,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import artkit as k  # noqa: E402
-from artkit import (NAVY, RED, RED_DARK, RED_LIGHT, GOLD, GOLD_DARK, GOLD_LIGHT, CREAM,  # noqa: E402
-                    CREAM_DARK, BLUE, BLUE_DARK, BLUE_LIGHT, CYAN, CYAN_LIGHT, ORANGE,
-                    ORANGE_LIGHT, WHITE, f)
+from artkit import (NAVY, RED, RED_DARK, RED_LIGHT, GOLD, GOLD_LIGHT, CREAM,  # noqa: E402
+                    CREAM_DARK, BLUE, BLUE_LIGHT, CYAN, ORANGE, ORANGE_LIGHT, WHITE, f)
 
 PURPLE = "#6B3FA0"
 PURPLE_DARK = "#4A2A75"
@@ -102,11 +101,6 @@ def pth(d, fill, sw=OUT, stroke=NAVY, extra=""):
 
 def g(body, t=None):
     return k.group(body, t)
-
-
-def rot(x, y, a):
-    a = math.radians(a)
-    return x * math.cos(a) - y * math.sin(a), x * math.sin(a) + y * math.cos(a)
 
 
 def along(p, q, t):
@@ -862,24 +856,22 @@ def stunt_man(hands, feet, look=Look(), face="smile", elbows=(None, None), knees
     dome = (f"M {hx - 8.4} {hy - 0.5} Q {hx - 8.6} {hy - 10.6} {hx} {hy - 10.8} "
             f"Q {hx + 8.6} {hy - 10.6} {hx + 8.4} {hy - 0.5} L {hx + 6.4} {hy - 1.5} "
             f"Q {hx} {hy - 3.2} {hx - 6.4} {hy - 1.5} Z")
-    if True:
-        cid = k.uid("helmet")
-        h.append(f'<clipPath id="{cid}"><path d="{dome}"/></clipPath>')
-        h.append(pth(dome, L(RED), 0))
-        h.append(f'<g clip-path="url(#{cid})">'
-                 f'<rect x="{hx - 1.6}" y="{hy - 12}" width="3.2" height="12" fill="{L(WHITE)}"/>'
-                 f'<rect x="{hx + 2.5}" y="{hy - 12}" width="8" height="12" fill="{NAVY}" opacity="0.2"/>'
-                 f'<ellipse cx="{hx - 4.2}" cy="{hy - 7.6}" rx="1.6" ry="2.6" fill="{WHITE}" opacity="0.45" '
-                 f'transform="rotate(30 {hx - 4.2} {hy - 7.6})"/></g>')
-        h.append(pth(dome, "none", 1.5))
-        h.append(star(hx - 5.2, hy - 4.6, 1.7, L(GOLD), 0.6))
+    cid = k.uid("helmet")
+    h.append(f'<clipPath id="{cid}"><path d="{dome}"/></clipPath>')
+    h.append(pth(dome, L(RED), 0))
+    h.append(f'<g clip-path="url(#{cid})">'
+             f'<rect x="{hx - 1.6}" y="{hy - 12}" width="3.2" height="12" fill="{L(WHITE)}"/>'
+             f'<rect x="{hx + 2.5}" y="{hy - 12}" width="8" height="12" fill="{NAVY}" opacity="0.2"/>'
+             f'<ellipse cx="{hx - 4.2}" cy="{hy - 7.6}" rx="1.6" ry="2.6" fill="{WHITE}" opacity="0.45" '
+             f'transform="rotate(30 {hx - 4.2} {hy - 7.6})"/></g>')
+    h.append(pth(dome, "none", 1.5))
+    h.append(star(hx - 5.2, hy - 4.6, 1.7, L(GOLD), 0.6))
     gy = hy + 0.6 if goggles_down else hy - 4.6
-    if True:
-        h.append(line([(hx - 7.6, gy), (hx + 7.6, gy)], 1.6, L(NAVY)))
-        for ex in (-2.9, 2.9):
-            h.append(circ(hx + ex, gy, 2.5, L(GOLD), 1.0))
-            h.append(circ(hx + ex, gy, 1.55, L(CYAN), 0))
-            h.append(circ(hx + ex - 0.6, gy - 0.6, 0.5, WHITE, 0))
+    h.append(line([(hx - 7.6, gy), (hx + 7.6, gy)], 1.6, L(NAVY)))
+    for ex in (-2.9, 2.9):
+        h.append(circ(hx + ex, gy, 2.5, L(GOLD), 1.0))
+        h.append(circ(hx + ex, gy, 1.55, L(CYAN), 0))
+        h.append(circ(hx + ex - 0.6, gy - 0.6, 0.5, WHITE, 0))
     p.append("\n".join(h))
     if look.burnt:
         p.append(soot_spots([(hx - 3, hy + 2.5, 2.4, 1.4), (-4, -5, 3, 2), (4, 3, 2.5, 1.8), (3, -28, 2.6, 1.6)]))
