@@ -7,7 +7,7 @@ Run it after changing it; the build renders the SVGs it writes.
 
 Where things go on the results screen (screen units, centres unless said):
 coin plate (103, 22) mirrored; title (361, 33); centre picture (296, 138);
-figures: best score (410, 95), score (410, 140), coins earned (418, 183);
+figures: best score (411, 92), score (411, 142), coins earned (420, 191);
 replay (303, 234), home (361, 234), next (419, 234);
 twitter (321, 283), fb (361, 283), mail (401, 283).
 The offers panel's slots are listed in bg.svg's own note."""
@@ -78,6 +78,39 @@ def sparkle(cx, cy, r, fill=CREAM, extra=""):
     pts = [(cx, cy - r), (cx + k, cy - k), (cx + r, cy), (cx + k, cy + k),
            (cx, cy + r), (cx - k, cy + k), (cx - r, cy), (cx - k, cy - k)]
     return poly(pts, fill, None, extra=extra)
+
+
+def mix(a, b, t):
+    ra = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    rb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * t):02X}" for x, y in zip(ra, rb))
+
+
+def smoke(x, y, s=1.0, op=0.85, lean=1.0):
+    """A curl of grey smoke rising from (x, y): puffs growing and fading as they rise."""
+    out = []
+    for i, (dx, dy, r) in enumerate(((0, 0, 2.2), (1.8, -3.4, 2.8), (0.4, -7.2, 3.3), (2.4, -11, 2.6))):
+        out.append(circle(x + dx * s * lean, y + dy * s, r * s, mix(SMOKE, SMOKE_LIGHT, i / 3), NAVY,
+                          1.1 * min(s, 1.4), extra=f' opacity="{f(op * (1 - i * 0.15))}"'))
+    return "\n".join(out)
+
+
+def char_mark(cx, cy, rx, ry, seed=0, embers=True):
+    """A singed patch: a ragged sooty blot with a few glowing embers in it."""
+    rnd = random.Random(seed)
+    pts = []
+    n = 11
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        k = rnd.uniform(0.7, 1.15)
+        pts.append((cx + rx * k * math.cos(a), cy + ry * k * math.sin(a)))
+    out = [poly(pts, SOOT, None, extra=' opacity="0.75"'),
+           ellipse(cx, cy, rx * 0.55, ry * 0.55, "#241C1E", None, extra=' opacity="0.8"')]
+    if embers:
+        for _ in range(3):
+            ex, ey = cx + rnd.uniform(-0.5, 0.5) * rx, cy + rnd.uniform(-0.4, 0.4) * ry
+            out.append(circle(ex, ey, max(0.5, min(rx, ry) * 0.14), ORANGE_LIGHT, None))
+    return "\n".join(out)
 
 
 def bulb(cx, cy, lit, r=2.4, glow=True):
@@ -393,8 +426,349 @@ def write_pause():
         write(f"pause/{kind}_off.svg", switch_button(kind, False))
 
 
+# ---- results screen -----------------------------------------------------------------
+
+# Plates of the figures column: (label, top, height, number centre x, number centre y).
+FIGURES = [("BEST SCORE", 72, 36, 411, 92),
+           ("SCORE", 122, 36, 411, 142),
+           ("COINS", 172, 34, 420, 191)]
+FIG_X, FIG_W = 350, 122
+# The offers panel and its two slots (pictures centred at x 123, 230 wide).
+PANEL = (4, 44, 238, 268)
+SLOT_A = dict(picture=(123, 106), row=162)
+SLOT_B = dict(picture=(123, 226), row=280)
+SPOT = (296, 196)           # where the centre picture's feet meet the spotlight's pool
+
+
+def velvet(W, H, folds, top=0, light=VELVET_LIGHT, base=VELVET, dark=VELVET_DARK, seed=3):
+    """Curtain folds hanging straight down: a lit ridge and a dark crease per fold."""
+    rnd = random.Random(seed)
+    p = [f'<rect x="0" y="{top}" width="{W}" height="{H - top}" fill="{base}"/>']
+    step = W / folds
+    for i in range(folds):
+        x = i * step + rnd.uniform(-2, 2)
+        wv = step * rnd.uniform(0.35, 0.5)
+        p.append(path(f"M {f(x + step * 0.25)} {top} Q {f(x + step * 0.22)} {f(H * 0.6)} {f(x + step * 0.3)} {H} "
+                      f"L {f(x + step * 0.3 + wv)} {H} Q {f(x + step * 0.22 + wv)} {f(H * 0.6)} "
+                      f"{f(x + step * 0.25 + wv * 0.8)} {top} Z", light, None, extra=' opacity="0.55"'))
+        p.append(path(f"M {f(x + step * 0.92)} {top} Q {f(x + step * 0.9)} {f(H * 0.6)} {f(x + step * 0.95)} {H}",
+                      "none", dark, step * 0.16, extra=' opacity="0.8"'))
+    return "\n".join(p)
+
+
+def figure_plate(label, top, h, coin_icon=False):
+    """A dark plate for one figure, its name on a red tab across the top edge, so the
+    number has the whole plate below the tab."""
+    x, w = FIG_X, FIG_W
+    tw = text_width(label, 9.5) + 16
+    p = [drop(x, top, w, h, 10, 2),
+         rrect(x, top, w, h, 10, "#241C3E", NAVY, 2),
+         rrect(x + 2.5, top + 2.5, w - 5, h - 5, 7.5, "none", GOLD_DARK, 1.3),
+         path(f"M {x + 10} {top + h - 5} H {x + w - 10}", "none", "#3A2F5E", 1.4),
+         rrect(x + w / 2 - tw / 2, top - 7, tw, 13, 6.5, RED, NAVY, 1.5),
+         path(f"M {f(x + w / 2 - tw / 2 + 5)} {top - 4.6} H {f(x + w / 2 + tw / 2 - 5)}", "none", RED_LIGHT, 1.2),
+         text(x + w / 2, top + 3.4, label, 9.5, CREAM, NAVY, 2.2)]
+    if coin_icon:
+        p.append(coin(x + 17, top + h / 2 + 2, 8))
+    return "\n".join(p)
+
+
+def offers_panel():
+    x, y, w, h = PANEL
+    p = [drop(x, y, w, h, 14, 3),
+         rrect(x, y, w, h, 14, GOLD, NAVY, 2),
+         path(f"M {x + 12} {y + 2.4} H {x + w - 12}", "none", GOLD_LIGHT, 1.6),
+         rrect(x + 4, y + 4, w - 8, h - 8, 10, "#2A1A3C", NAVY, 1.6)]
+    # header band
+    p.append(rrect(x + 4, y + 4, w - 8, 20, 10, RED, None))
+    p.append(f'<rect x="{x + 4}" y="{y + 14}" width="{w - 8}" height="10" fill="{RED}"/>')
+    p.append(f'<rect x="{x + 4}" y="{y + 20}" width="{w - 8}" height="4" fill="{RED_DARK}"/>')
+    p.append(path(f"M {x + 4} {y + 24} H {x + w - 4}", "none", NAVY, 1.5))
+    p.append(text(x + w / 2, y + 18.5, "SPECIAL OFFERS", 11, CREAM, NAVY, 2.6))
+    for sx in (x + 20, x + w - 20):
+        p.append(poly(star_pts(sx, y + 14, 5, 2.2), GOLD, NAVY, 1))
+    # price rows: a sunken strip each, the buy button at its right end
+    for slot in (SLOT_A, SLOT_B):
+        ry = slot["row"]
+        p.append(rrect(x + 7, ry - 15, w - 14, 30, 8, "#1A1130", NAVY, 1.2))
+        p.append(path(f"M {x + 13} {ry + 13.5} H {x + w - 13}", "none", "#3A2A55", 1.2))
+    # slot frames the pictures are laid in
+    for slot, ph in ((SLOT_A, 74), (SLOT_B, 64)):
+        cx, cy = slot["picture"]
+        p.append(rrect(cx - 115, cy - ph / 2, 230, ph, 6, "#3A2753", None, extra=' opacity="0.8"'))
+    p.append(path(f"M {x + 16} {(SLOT_A['row'] + 15 + SLOT_B['picture'][1] - 32) / 2} "
+                  f"H {x + w - 16}", "none", GOLD_DARK, 1.2, extra=' stroke-dasharray="2 4"'))
+    return "\n".join(p)
+
+
+def results_bg():
+    W, H = 480, 320
+    defs = f"""<radialGradient id="vignette" cx="0.6" cy="0.45" r="0.75">
+  <stop offset="0.45" stop-color="#000000" stop-opacity="0"/>
+  <stop offset="1" stop-color="#000000" stop-opacity="0.55"/>
+</radialGradient>
+<linearGradient id="beam" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="{CREAM}" stop-opacity="0.05"/>
+  <stop offset="1" stop-color="{CREAM}" stop-opacity="0.24"/>
+</linearGradient>
+<radialGradient id="pool" cx="0.5" cy="0.5" r="0.5">
+  <stop offset="0" stop-color="{GOLD_LIGHT}" stop-opacity="0.55"/>
+  <stop offset="0.6" stop-color="{GOLD_LIGHT}" stop-opacity="0.2"/>
+  <stop offset="1" stop-color="{GOLD_LIGHT}" stop-opacity="0"/>
+</radialGradient>
+<linearGradient id="floor" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#2A1638"/>
+  <stop offset="1" stop-color="#140A1E"/>
+</linearGradient>"""
+    sx, sy = SPOT
+    p = [velvet(W, H, 16)]
+    # swags along the top with a gold fringe
+    for i in range(8):
+        x0 = i * 60
+        p.append(path(f"M {x0} -2 Q {x0 + 30} 22 {x0 + 60} -2 Z", VELVET_LIGHT, NAVY, 1.5))
+        p.append(path(f"M {x0 + 6} 4 Q {x0 + 30} 16 {x0 + 54} 4", "none", VELVET, 2))
+        p.append(path(f"M {x0 + 1} 0 Q {x0 + 30} 24 {x0 + 59} 0", "none", GOLD, 2.2))
+        p.append(circle(x0, 1, 3.4, GOLD, NAVY, 1.2))
+    # the stage floor and its lip
+    p.append(path(f"M 0 {sy - 6} Q 240 {sy - 14} {W} {sy - 6} L {W} {H} L 0 {H} Z", "url(#floor)", NAVY, 1.5))
+    for i in range(1, 6):
+        yy = sy - 6 + i * 22
+        p.append(path(f"M 0 {yy} Q 240 {yy - 8} {W} {yy}", "none", "#3A2450", 1.2, extra=' opacity="0.7"'))
+    p.append(path(f"M 0 {sy - 3} Q 240 {sy - 11} {W} {sy - 3}", "none", NAVY, 4, extra=' opacity="0.5"'))
+    # spotlight from above onto the centre picture
+    p.append(poly([(sx - 16, -2), (sx + 16, -2), (sx + 66, sy + 4), (sx - 66, sy + 4)], "url(#beam)", None))
+    p.append(ellipse(sx, sy + 2, 78, 17, "url(#pool)", None))
+    p.append(f'<rect width="{W}" height="{H}" fill="url(#vignette)"/>')
+    # dust twinkling in the beam
+    rnd = random.Random(11)
+    for _ in range(14):
+        t = rnd.uniform(0.1, 0.9)
+        half = 16 + 50 * t
+        x = sx + rnd.uniform(-half, half) * 0.9
+        y = -2 + (sy + 6) * t
+        p.append(circle(x, y, rnd.choice((0.6, 0.8, 1.0)), CREAM, None,
+                        extra=f' opacity="{f(rnd.uniform(0.3, 0.7))}"'))
+    p.append(offers_panel())
+    for i, (label, top, h, _, _) in enumerate(FIGURES):
+        p.append(figure_plate(label, top, h, coin_icon=(i == 2)))
+    return doc(W, H, "\n".join(p),
+               "Results backdrop. Numbers centred at: best score (411, 92), score (411, 142), "
+               "coins earned (420, 191), inside plates x 350..472. Spotlight pool at (296, 198): "
+               "centre picture (296, 138). Offers panel x 4..242, y 44..312: pictures centred "
+               "(123, 106) and (123, 226), 230 wide; price rows y 147..177 and 265..295 with the "
+               "buy button at (203, 162) and (203, 280), prices right-aligned at x 166.", defs)
+
+
+def coin_balance():
+    W, H = 194, 32
+    p = [rrect(14, 5, 178, 24, 12, NAVY, None, extra=' opacity="0.4"'),
+         rrect(14, 3.5, 178, 25, 12.5, "#2B3262", NAVY, 2),
+         rrect(17, 6.5, 172, 19, 9.5, "none", GOLD_DARK, 1.2),
+         path("M 36 8.6 H 182", "none", "#434C88", 2.2),
+         coin(16.5, 16, 14)]
+    return doc(W, H, "\n".join(p),
+               "Balance plate: coin at x 2..31; the number goes over x 36..186, centred at "
+               "(111, 16). Mirrored, the number centre is (83, 16).")
+
+
+def title_plate(words, face, light, shade, rim, text_fill, sizes, singed=False):
+    W, H = 154, 54
+    p = []
+    x0, y0, w, h = 4, 4, W - 8, H - 9
+    if singed:
+        # hanging crooked, smaller so the turned plaque still fits
+        y0, h = 5.5, H - 12
+    # ribbon ends behind the plaque
+    for s in (-1, 1):
+        edge = W / 2 + s * (w / 2 - 4)
+        tip = W / 2 + s * (W / 2 - 0.5)
+        pts = [(edge - s * 8, 14), (tip, 14), (tip - s * 5, 25), (tip, 36), (edge - s * 8, 36)]
+        p.append(poly(pts, shade, NAVY, 1.5))
+    q = [drop(x0, y0, w, h, 12, 2.5),
+         rrect(x0, y0, w, h, 12, rim, NAVY, 2),
+         path(f"M {x0 + 10} {y0 + 2.2} H {x0 + w - 10}", "none", WHITE, 1.2, extra=' opacity="0.5"')]
+    fid = uid("face")
+    q.append(button_face(x0 + 4, y0 + 4, w - 8, h - 8, 8, face, light, shade, 1.5, cid=fid))
+    if singed:
+        # scorched corners: ragged soot clipped to the plaque
+        pid = uid("plaque")
+        q.append(f'<clipPath id="{pid}"><rect x="{x0}" y="{y0}" width="{w}" height="{h}" rx="12"/></clipPath>')
+        burn1 = (f"M {x0 - 2} {y0 + h * 0.35} Q {x0 + 8} {y0 + h * 0.45} {x0 + 10} {y0 + h * 0.62} "
+                 f"Q {x0 + 18} {y0 + h * 0.6} {x0 + 22} {y0 + h * 0.78} Q {x0 + 30} {y0 + h * 0.82} "
+                 f"{x0 + 33} {y0 + h + 2} L {x0 - 2} {y0 + h + 2} Z")
+        burn2 = (f"M {x0 + w + 2} {y0 + h * 0.5} Q {x0 + w - 7} {y0 + h * 0.42} {x0 + w - 9} {y0 + h * 0.25} "
+                 f"Q {x0 + w - 17} {y0 + h * 0.22} {x0 + w - 20} {y0 - 2} L {x0 + w + 2} {y0 - 2} Z")
+        q.append(f'<g clip-path="url(#{pid})">' + path(burn1, "#14121C", None, extra=' opacity="0.75"')
+                 + path(burn2, "#14121C", None, extra=' opacity="0.75"') + "</g>")
+        for ex, ey in ((x0 + 9, y0 + h - 6), (x0 + 20, y0 + h - 3.5), (x0 + w - 7, y0 + 8)):
+            q.append(circle(ex, ey, 1.0, ORANGE_LIGHT, None))
+    if len(words) == 2:
+        q.append(text(W / 2, y0 + 17, words[0], sizes[0], text_fill, NAVY, 3))
+        q.append(text(W / 2, y0 + 37, words[1], sizes[1], text_fill, NAVY, 4))
+    else:
+        q.append(text(W / 2, y0 + h / 2 + sizes[0] * 0.36, words[0], sizes[0], text_fill, NAVY, 4))
+    if not singed:
+        for sx in (x0 + 13, x0 + w - 13):
+            q.append(poly(star_pts(sx, y0 + 13, 6, 2.6), GOLD_LIGHT, NAVY, 1.1))
+        p.extend(q)
+    else:
+        p.append(group("\n".join(q), f"rotate(-3 {W / 2} {H / 2})"))
+        p.append(smoke(W - 13, 21, 1.05, 0.9, lean=-1))
+    return "\n".join(p)
+
+
+def level_complete_title():
+    body = title_plate(("LEVEL", "COMPLETE!"), RED, RED_LIGHT, RED_DARK, GOLD, CREAM, (14, 22))
+    return doc(154, 54, body, "LEVEL COMPLETE! plaque, x 4..150, y 4..49.")
+
+
+def game_over_title():
+    body = title_plate(("GAME OVER",), "#3A3F66", "#555B8C", "#262A4A", "#A08A5A", ORANGE_LIGHT, (22,),
+                       singed=True)
+    return doc(154, 54, body, "GAME OVER plaque hanging crooked, about x 4..150, y 3..51, smoke at its top right.")
+
+
+def small_button(symbol, face, light, shade):
+    W, H = 48, 38
+    p = [rim_button(2, 2, W - 4, H - 6, 10, face, light, shade, rim_w=3)]
+    cx, cy = W / 2, 2 + (H - 6) / 2
+    if symbol == "replay":
+        p.append(circle_arrow(cx, cy, 8, CREAM, 1.6, w=4.6))
+    elif symbol == "home":
+        p.append(house(cx, cy - 0.5, 22, CREAM, 1.6))
+    else:
+        p.append(arrow_right(cx, cy, 22, CREAM, 1.6))
+    return doc(W, H, "\n".join(p), f"{symbol} button, face y 2..34.")
+
+
+def share_button(kind):
+    W = H = 30
+    face = {"twitter": ("#3D9BE0", "#7CC0F0", "#2A72B0"), "fb": (BLUE, BLUE_LIGHT, BLUE_DARK),
+            "mail": (RED, RED_LIGHT, RED_DARK)}[kind]
+    p = [drop(2, 2, 26, 25, 7, 1.8),
+         button_face(2, 2, 26, 25, 7, *face, 1.6, cid=uid("sh"))]
+    cx, cy = 15, 14.5
+    if kind == "twitter":
+        # a little round songbird, wing up, beak open
+        p.append(path("M 7.5 16.5 Q 5 18 4.6 20.5 Q 7.6 20 9.6 18.2 Z", WHITE, NAVY, 1.1))
+        p.append(ellipse(14, 15.6, 7, 5.4, WHITE, NAVY, 1.3))
+        p.append(circle(19.6, 11.2, 3.8, WHITE, NAVY, 1.3))
+        p.append(ellipse(14, 15.6, 6.2, 4.6, WHITE, None))
+        p.append(poly([(22.8, 10.2), (26.2, 11.4), (22.8, 12.8)], GOLD, NAVY, 1))
+        p.append(circle(20.5, 10.4, 0.9, NAVY, None))
+        p.append(path("M 9.6 14 Q 12.4 9.4 16.2 12.4 Q 13.6 16 9.6 14 Z", "#DDEEFA", NAVY, 1.1))
+    elif kind == "fb":
+        p.append(text(cx + 1, cy + 7.6, "f", 21, WHITE, NAVY, 2.6))
+    else:
+        p.append(rrect(7, 9, 16, 11.5, 1.8, CREAM, NAVY, 1.3))
+        p.append(path("M 7.6 9.8 L 15 15.8 L 22.4 9.8", "none", NAVY, 1.3))
+        p.append(path("M 7.6 19.8 L 12.6 14.6 M 22.4 19.8 L 17.4 14.6", "none", CREAM_DARK, 1))
+    return doc(W, H, "\n".join(p), f"{kind} share button, face 2..28.")
+
+
+# Star slots under the brim of the results hat: (x, y, outer radius).
+HAT_STARS = [(21, 94, 9.5), (45, 97, 11), (69, 94, 9.5)]
+
+
+def hat_frame(n):
+    p = []
+    crown = "M 19 10 L 22 66 A 23 5.5 0 0 0 68 66 L 71 10 A 26 6 0 0 1 19 10 Z"
+    band = "M 21.4 56 A 23.6 5.5 0 0 0 68.6 56 L 68 66 A 23 5.5 0 0 1 22 66 Z"
+    cid, bid = uid("crown"), uid("band")
+    p.append(f'<clipPath id="{cid}"><path d="{crown}"/></clipPath><clipPath id="{bid}"><path d="{band}"/></clipPath>')
+    # sparkle burst behind the hat grows with the stars
+    if n:
+        for i in range(8 + 4 * n):
+            a = 2 * math.pi * i / (8 + 4 * n)
+            r0, r1 = 32, 36 + 2 * n + (3 if i % 2 else 0)
+            p.append(path(f"M {f(45 + r0 * math.cos(a) * 0.95)} {f(50 + r0 * math.sin(a))} "
+                          f"L {f(45 + r1 * math.cos(a) * 0.95)} {f(50 + r1 * math.sin(a))}",
+                          "none", GOLD_LIGHT, 1.6, extra=' opacity="0.55"'))
+    p.append(ellipse(45, 71, 41, 11, "#B21E34", NAVY, 2))
+    p.append(path("M 7 73.5 A 38 8 0 0 0 83 73.5", "none", "#E04A5C", 1.8))
+    p.append(path(crown, RED, None))
+    p.append(f'<g clip-path="url(#{cid})"><polygon points="23,6 28,6 31,74 26,74" fill="{RED_LIGHT}"/>'
+             f'<polygon points="61,6 74,6 74,74 59.5,74" fill="{RED_DARK}"/></g>')
+    p.append(path(crown, "none", NAVY, 2))
+    p.append(path(band, GOLD, None))
+    p.append(f'<g clip-path="url(#{bid})"><path d="M 20 57.8 A 25 5.5 0 0 0 70 57.8" fill="none" '
+             f'stroke="{GOLD_LIGHT}" stroke-width="1.8"/><polygon points="60,48 72,48 72,72 59,72" '
+             f'fill="{GOLD_DARK}"/></g>')
+    p.append(path(band, "none", NAVY, 1.6))
+    p.append(ellipse(45, 10, 26, 6, "#8E1628", NAVY, 2))
+    p.append(path("M 23 12 A 23 4.4 0 0 0 55 15.6", "none", RED_DARK, 1.3))
+    # a buckle on the band
+    p.append(rrect(39.5, 58, 11, 9.5, 1.5, "none", NAVY, 3.6))
+    p.append(rrect(39.5, 58, 11, 9.5, 1.5, "none", GOLD_LIGHT, 1.6))
+    for i, (x, y, r) in enumerate(HAT_STARS):
+        if i < n:
+            p.append(gold_star(x, y, r))
+        else:
+            p.append(poly(star_pts(x, y, r, r * 0.45), "#3A4170", NAVY, 1.5))
+            p.append(poly(star_pts(x, y, r * 0.55, r * 0.25), "none", "#5A6196", 0.9))
+    if n:
+        for x, y, r in ((10, 30, 4.5), (80, 22, 4), (84, 52, 3), (6, 58, 3))[: n + 1]:
+            p.append(sparkle(x, y, r, CREAM))
+    return "\n".join(p)
+
+
+def hat_sheet():
+    frames = [cell(group(hat_frame(i + 1), f"translate({90 * i} 0)"), 90 * i, 0, 90, 108, f"hat{i + 1}")
+              for i in range(3)]
+    return doc(270, 108, "\n".join(frames),
+               "Three frames of 90 by 108: the hat with 1, 2, 3 of its stars won; stars under the brim.")
+
+
+def flame_frame(i):
+    """One frame of the little flame: base at (8, 20.5), the tip swaying over 6 frames."""
+    t = 2 * math.pi * i / 6
+    h = 16.5 + 2.2 * math.sin(t)
+    lean = 2.2 * math.sin(t + 1.2)
+    w = 5.2 + 0.5 * math.cos(t)
+    tongues = [flame_paths(8, 20.5, h, w, lean)]
+    side = 0.5 + 0.5 * math.sin(t + 2.4)
+    tongues.append(flame_paths(4.2, 20, 6.5 + 3 * side, 2.4, -1.4))
+    tongues.append(flame_paths(11.8, 20, 9.5 - 3 * side, 2.4, 1.4))
+    body = flames(tongues, 1.8)
+    ember = circle(8 + 3.5 * math.sin(t * 2), 3 + 1.5 * math.cos(t), 0.9, GOLD_LIGHT, None,
+                   extra=f' opacity="{f(0.5 + 0.4 * math.sin(t))}"')
+    return body + "\n" + ember
+
+
+def flame_sheet():
+    cells = []
+    for i in range(6):
+        x, y = 16 * (i % 4), 22 * (i // 4)
+        cells.append(cell(group(flame_frame(i), f"translate({x} {y})"), x, y, 16, 22, f"flame{i + 1}"))
+    return doc(64, 44, "\n".join(cells),
+               "Six frames of 16 by 22 in 4 columns, 2 rows (last two cells empty); the flame's base "
+               "is at (8, 20.5) in its frame, 9.5 below the frame's centre.")
+
+
+def dimmer():
+    return doc(480, 320, '<rect width="480" height="320" fill="#000000" fill-opacity="0.6"/>',
+               "Black at 60 %.")
+
+
+def write_results():
+    d = "level_complete_gameover/"
+    write(d + "bg.svg", results_bg())
+    write(d + "level_complete.svg", level_complete_title())
+    write(d + "game_over.svg", game_over_title())
+    write(d + "replay.svg", small_button("replay", BLUE, BLUE_LIGHT, BLUE_DARK))
+    write(d + "home.svg", small_button("home", BLUE, BLUE_LIGHT, BLUE_DARK))
+    write(d + "next.svg", small_button("next", RED, RED_LIGHT, RED_DARK))
+    for kind in ("twitter", "fb", "mail"):
+        write(d + f"{kind}.svg", share_button(kind))
+    write(d + "hat_sprite.svg", hat_sheet())
+    write(d + "flame.svg", flame_sheet())
+    write("shop/coin_balance.svg", coin_balance())
+    write("tarvo_menu/black_bg.svg", dimmer())
+
+
 def main():
     write_pause()
+    write_results()
 
 
 if __name__ == "__main__":
