@@ -1,5 +1,12 @@
 #pragma once
+#include <memory>
+
+#include "engine/display.hpp"
 #include "shell/game.hpp"
+
+namespace bingle {
+struct LevelContext;
+}
 
 namespace bingle::anim {
 
@@ -7,5 +14,20 @@ namespace bingle::anim {
 void rateUs(Game& game);
 // The invitation to the maker's other apps; stops once "Show Me!" was chosen.
 void checkoutApp(Game& game);
+
+// Turns a finished level into its result: stars, score, coins paid into
+// game-data.txt (before the database is touched), the level's row and the
+// total score in `score`. `gameOverFlag` tells a win (1) from a loss (0).
+void calculateScore(Game& game, int retryCount, int totalLife, int coinsCollected,
+                    int minRetryCount);
+// The result of the last calculateScore.
+const LevelResult& lastResult(const Game& game);
+
+// The overlays a running level puts on top of its stage. Each returns its
+// group; the caller inserts it.
+std::shared_ptr<engine::Group> pause_game(LevelContext& level);
+std::shared_ptr<engine::Group> levelComplete(LevelContext& level);
+std::shared_ptr<engine::Group> game_over(LevelContext& level);
+std::shared_ptr<engine::Group> gameComplete(LevelContext& level);
 
 }  // namespace bingle::anim

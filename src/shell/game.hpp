@@ -31,6 +31,15 @@ struct Sounds {
     bool loaded = false;
 };
 
+// What the last finished level scored: written by the score calculation,
+// read by the results overlays while they are built.
+struct LevelResult {
+    int stars = 0;
+    int levelScore = 0;
+    int bestScore = 0;  // the level's best score after this result
+    int coinsEarned = 0;
+};
+
 // Where the game's services come from; tests hand in fakes at the device
 // boundary (audio output, URL opening, clock, random numbers).
 struct GameServices {
@@ -67,6 +76,7 @@ class Game {
     Settings settings;
     Globals g;
     Sounds sounds;
+    LevelResult lastResult;
     std::unique_ptr<ProgressDb> db;
     std::unique_ptr<Analytics> analytics;
     // Owns the game-wide listeners (resume, analytics replies).

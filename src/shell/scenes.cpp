@@ -4,6 +4,7 @@
 #include "menus/levelSelection.hpp"
 #include "menus/menu.hpp"
 #include "play/level-player.hpp"
+#include "play/scoreboard.hpp"
 #include "shell/sampleScene.hpp"
 
 namespace bingle {
@@ -15,7 +16,8 @@ void registerScenes(Game& game) {
     sm.registerScene("menu", [g] { return std::make_unique<Menu>(*g); });
     sm.registerScene("levelSelection", [g] { return std::make_unique<LevelSelection>(*g); });
     sm.registerScene("help", [g] { return std::make_unique<Help>(*g); });
-    sm.registerScene("level-player", [g] { return std::make_unique<LevelPlayer>(*g); });
+    sm.registerScene("level-player",
+                     [g] { return std::make_unique<LevelPlayer>(*g, createScoreboard); });
 }
 
 }  // namespace bingle

@@ -1,0 +1,150 @@
+#include "play/scoreboard.hpp"
+
+#include "overlays/anim.hpp"
+#include "persistence/gameData.hpp"
+#include "persistence/progressDb.hpp"
+#include "play/character.hpp"
+#include "services/commonFunctions.hpp"
+#include "shell/events.hpp"
+
+namespace bingle {
+
+using namespace engine;
+
+namespace {
+constexpr Color kCoinColour = rgb(225, 216, 1);
+
+std::shared_ptr<Text> leftText(Runtime& rt, Group* parent, const std::string& s, float size,
+                               float left, float y) {
+    auto t = rt.newText(parent, s, size);
+    t->anchorX = 0;
+    t->align = TextAlign::Left;
+    t->setPosition(left, y);
+    return t;
+}
+}  // namespace
+
+std::shared_ptr<ScoreboardGroup> ScoreboardGroup::create(LevelContext& level, int retryCount,
+                                                         int minRetryCount) {
+    auto hud = std::shared_ptr<ScoreboardGroup>(new ScoreboardGroup(level));
+    hud->name = "scoreboard";
+    hud->retryCount = retryCount;
+    hud->minRetryCount = minRetryCount;
+    level.view->insert(hud);
+    hud->build();
+    return hud;
+}
+
+void ScoreboardGroup::build() {
+    Game& game = level_.game;
+    auto& g = game.g;
+    auto& rt = level_.rt;
+
+    Image::create(this, "images/score-board-bg.png", 480, 37)->setPosition(240, 19);
+
+    int best = game.db ? game.db->levelBestScore(g.levelNo, g.gameMode) : 0;
+    bestScoreText = leftText(rt, this, formatNumber(best), 18, 3, 18);
+    bestScoreText->name = "bestScore";
+
+    Image::create(this, "images/life.png", 22, 16)->setPosition(80, 18);
+    attemptsLeftText = rt.newText(this, "X " + std::to_string(retryCount), 16);
+    attemptsLeftText->setPosition(108, 18);
+    attemptsLeftText->name = "attemptsLeft";
+
+    Image::create(this, "images/coin.png", 44, 40)->setPosition(160, 20);
+    // The balance on disk is the truth; whatever the global held is stale.
+    g.totalCoin = gameDataInt(game.files, "totalCoin");
+    coinBalText = leftText(rt, this, formatNumber(g.totalCoin), 16, 180, 18);
+    coinBalText->color = kCoinColour;
+    coinBalText->name = "coinBalance";
+    g.coinBalText = coinBalText;
+
+    // The power panel goes between the coin balance and the pause button.
+
+    ScoreboardGroup* self = this;
+    ButtonOptions o;
+    o.defaultFile = "images/pause-button.png";
+    o.width = 48;
+    o.height = 38;
+    o.id = "pause";
+    o.onRelease = [self](Button&) {
+        Game& game = self->level_.game;
+        playSound(game, game.sounds.tapSound);
+        self->openPause();
+    };
+    pauseButton = Button::create(this, rt.input(), o);
+    pauseButton->setPosition(455, 20);
+
+    auto me = shared_from_this();
+    resumeSub_ = rt.events().subscribe<SystemEvent>(me, [self](const SystemEvent& e) {
+        if (e.type == SystemEvent::Type::Resume) self->openPause();
+    });
+    destroySub_ =
+        rt.events().subscribe<DestroyEvent>(me, [self](const DestroyEvent&) { self->destroy(); });
+}
+
+void ScoreboardGroup::openPause() {
+    level_.physics.pause();
+    toFront();
+    // Several returns from the background in a row leave one overlay.
+    if (auto old = pauseGroup_.lock()) old->removeSelf();
+    auto overlay = anim::pause_game(level_);
+    showOnTop(overlay);
+    pauseGroup_ = overlay;
+}
+
+void ScoreboardGroup::showOnTop(const std::shared_ptr<Group>& overlay) {
+    if (overlay && !overlay->isRemoved()) level_.view->insert(overlay);
+}
+
+void ScoreboardGroup::update(const UpdateEvent& e) {
+    if (e.phase == "updateRetry") {
+        attemptsLeftText->setText("X " + std::to_string(e.attemptsLeft));
+        return;
+    }
+    if (e.phase != "levelComplete" && e.phase != "gameOver") return;
+    if (e.target) {
+        const Character& c = *e.target;
+        anim::calculateScore(level_.game, c.retryCount, c.totalLife, c.coinsCollected,
+                             c.minRetryCount);
+    }
+    levelEnded();
+
+    ScoreboardGroup* self = this;
+    if (e.phase == "gameOver") {
+        showOnTop(anim::game_over(level_));
+    } else if (level_.game.g.levelNo == 50) {
+        showOnTop(anim::gameComplete(level_));
+    } else {
+        auto& rt = level_.rt;
+        auto me = shared_from_this();
+        rt.timer(me, kCompleteStepMs, [self] {
+            self->level_.rt.timer(self->shared_from_this(), kCompleteDelayMs,
+                                  [self] { self->showOnTop(anim::levelComplete(self->level_)); });
+        });
+    }
+}
+
+void ScoreboardGroup::levelEnded() {
+    level_.physics.pause();
+    // No pause overlay over a result, and none left under it whose Resume
+    // would set the finished stage moving again.
+    resumeSub_.cancel();
+    pauseButton->isActive = false;
+    if (auto old = pauseGroup_.lock()) old->removeSelf();
+    pauseGroup_.reset();
+}
+
+void ScoreboardGroup::destroy() {
+    destroySub_.cancel();
+    resumeSub_.cancel();
+}
+
+std::shared_ptr<DisplayObject> createScoreboard(LevelContext& level, int retryCount,
+                                                int minRetryCount, Scoreboard*& out) {
+    auto hud = ScoreboardGroup::create(level, retryCount, minRetryCount);
+    out = hud.get();
+    return hud;
+}
+
+}  // namespace bingle

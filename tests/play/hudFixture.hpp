@@ -1,0 +1,96 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "objects/ring.hpp"
+#include "play/character.hpp"
+#include "play/level-player.hpp"
+#include "play/scoreboard.hpp"
+#include "shell/events.hpp"
+#include "shell/gameHarness.hpp"
+
+// A level started as the player starts it, with the real HUD and overlays.
+struct HudFixture : ::testing::Test {
+    bingle::GameHarness h;
+
+    void SetUp() override { h.launch(); }
+
+    // Starts level n; with `replay` the intro is skipped.
+    void play(int n, bool replay = true) {
+        h.g().levelNo = n;
+        h.g().replayClick = replay ? 1 : 0;
+        h.rt().scenes().gotoScene("level-player", engine::Effect::None);
+        h.frame();
+        if (!replay) h.advance(2100);
+    }
+    bingle::LevelPlayer* player() {
+        return dynamic_cast<bingle::LevelPlayer*>(h.rt().scenes().current());
+    }
+    bingle::Tarvo* tarvo() { return player() ? player()->tarvo() : nullptr; }
+    bingle::Character* character() { return tarvo() ? tarvo()->character() : nullptr; }
+    bingle::ScoreboardGroup* hud() {
+        return tarvo() ? dynamic_cast<bingle::ScoreboardGroup*>(tarvo()->hud().get()) : nullptr;
+    }
+
+    // Grabs the performer, pulls it by (dx, dy) and lets go.
+    void fling(float dx, float dy, int steps = 6) {
+        auto* c = character();
+        engine::Vec2 from{c->xOrig, c->yOrig + 10};
+        h.drag(from, {from.x + dx, from.y + dy}, steps);
+    }
+    void untilLanded(double maxMs = 6000) {
+        for (double t = 0; t < maxMs && character() && character()->flying(); t += 100)
+            h.advance(100);
+    }
+    // Level 1 flings that win through its ring and that miss it.
+    void winningFling() {
+        fling(-30, 30);
+        untilLanded();
+    }
+    void missingFling() {
+        fling(20, 5);
+        untilLanded();
+    }
+
+    // An attempt ends as the character ends it: through every ring, or none.
+    void attempt(bool throughEveryRing) {
+        if (throughEveryRing)
+            for (auto& r : *tarvo()->rings()) {
+                r->part = 1;
+                r->clownPassed = true;
+            }
+        character()->reset();
+    }
+    void win() { attempt(true); }
+    void lose() {
+        while (character() && character()->retryCount > 0) attempt(false);
+    }
+
+    std::shared_ptr<engine::Button> button(const std::string& id) {
+        for (auto& o : h.findAll([](const engine::DisplayObject&) { return true; }))
+            if (auto b = std::dynamic_pointer_cast<engine::Button>(o);
+                b && b->id == id && b->isVisible)
+                return b;
+        return nullptr;
+    }
+    // Taps a visible button; false when there is none.
+    bool tap(const std::string& id) {
+        auto b = button(id);
+        if (!b) return false;
+        h.tap(engine::Harness::centreOf(*b));
+        return true;
+    }
+    bool shown(const std::string& file) { return !h.findByFile(file).empty(); }
+    int count(const std::string& file) { return static_cast<int>(h.findByFile(file).size()); }
+
+    // How often a sound was played, on a channel when given.
+    int plays(engine::Sound s, int channel = 0) {
+        int n = 0;
+        for (auto& p : h.audio().plays())
+            n += p.path == h.audio().pathOf(s) && (channel == 0 || p.result == channel);
+        return n;
+    }
+    bingle::Sounds& sounds() { return h.game().sounds; }
+};

@@ -1,0 +1,166 @@
+#include "play/scoreboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include "persistence/gameData.hpp"
+#include "persistence/progressDb.hpp"
+#include "play/hudFixture.hpp"
+#include "services/commonFunctions.hpp"
+
+using namespace bingle;
+
+namespace {
+
+using Hud = HudFixture;
+
+const char* kComplete = "level_complete_gameover/level_complete.png";
+const char* kGameOver = "level_complete_gameover/game_over.png";
+const char* kGameComplete = "level_complete_gameover/gameComplete.png";
+const char* kPauseBoard = "pause/background-board.png";
+
+void resumeApp(GameHarness& h) {
+    h.rt().events().dispatch(engine::SystemEvent{engine::SystemEvent::Type::Resume});
+    h.frame();
+}
+
+TEST_F(Hud, ShowsTheBestScoreAndTheAttempts) {
+    struct Case {
+        int level;
+        int best;  // stored; 0 is no result yet
+        const char* bestText;
+        const char* attempts;
+    } cases[] = {
+        {1, 0, "0", "X 3"},
+        {1, 1234567, "1,234,567", "X 3"},
+        {3, 10000, "10,000", "X 4"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        if (c.best) h.game().db->storeResult(c.level, 1, 3, c.best);
+        play(c.level);
+        EXPECT_EQ(hud()->bestScoreText->text(), c.bestText);
+        EXPECT_EQ(hud()->attemptsLeftText->text(), c.attempts);
+        h.rt().events().dispatch(DestroyEvent{});
+    }
+}
+
+TEST_F(Hud, TheCoinBalanceIsTheStoredOne) {
+    updateGameData(h.game().files, [](json& d) { d["totalCoin"] = 23456; });
+    h.g().totalCoin = 7;  // stale
+    play(1);
+    EXPECT_EQ(h.g().totalCoin, 23456);
+    auto shownText = h.g().coinBalText.lock();
+    ASSERT_TRUE(shownText);
+    EXPECT_EQ(shownText, hud()->coinBalText);
+    EXPECT_EQ(shownText->text(), "23,456");
+    EXPECT_EQ(shownText->color, engine::rgb(225, 216, 1));
+    // The performer's coins count up on it.
+    winningFling();
+    ASSERT_GT(character()->coinsCollected, 0);
+    EXPECT_EQ(shownText->text(), formatNumber(23456 + 25 * character()->coinsCollected));
+}
+
+TEST_F(Hud, TheAttemptsFollowTheCharacterAtOnce) {
+    play(1);
+    missingFling();
+    EXPECT_EQ(hud()->attemptsLeftText->text(), "X 2");
+    h.rt().events().dispatch(IncreaseLifeEvent{1});
+    EXPECT_EQ(hud()->attemptsLeftText->text(), "X 3");
+}
+
+TEST_F(Hud, AWonLevelShowsItsResultASecondLater) {
+    play(1);
+    fling(-30, 30);
+    // Frame by frame, so the clock stands where the flight ended.
+    for (int i = 0; i < 600 && character()->flying(); ++i) h.frame();
+    ASSERT_EQ(h.g().gameOverFlag, 1);
+    // Scored at once, stage frozen at once.
+    EXPECT_GT(h.game().db->row(1)->levelBestScore, 0);
+    auto* physics = &tarvo()->physics();
+    EXPECT_TRUE(physics->isPaused());
+    h.advance(ScoreboardGroup::kCompleteStepMs + ScoreboardGroup::kCompleteDelayMs - 1);
+    EXPECT_FALSE(shown(kComplete));
+    h.advance(1);
+    EXPECT_TRUE(shown(kComplete));
+    EXPECT_EQ(h.g().levelCompleteFlag, 1);
+    EXPECT_TRUE(physics->isPaused());
+}
+
+TEST_F(Hud, TheLastLevelShowsTheGameCompleteBoardAtOnce) {
+    play(1);
+    h.g().levelNo = 50;
+    win();
+    EXPECT_TRUE(shown(kGameComplete));
+    h.advance(3000);
+    EXPECT_FALSE(shown(kComplete));
+    EXPECT_EQ(h.g().levelCompleteFlag, 0);
+    EXPECT_EQ(h.game().db->row(50)->totalStar, 3);
+}
+
+TEST_F(Hud, ALostLevelShowsGameOverAtOnce) {
+    play(1);
+    lose();
+    EXPECT_TRUE(shown(kGameOver));
+    EXPECT_TRUE(tarvo()->physics().isPaused());
+}
+
+TEST_F(Hud, ReturnsFromTheBackgroundPauseWithOneOverlay) {
+    play(1);
+    resumeApp(h);
+    resumeApp(h);
+    EXPECT_EQ(count(kPauseBoard), 1);
+    EXPECT_TRUE(tarvo()->physics().isPaused());
+    // Closed by the player, it is not in the way of the next one.
+    ASSERT_TRUE(tap("resume"));
+    EXPECT_EQ(count(kPauseBoard), 0);
+    EXPECT_FALSE(tarvo()->physics().isPaused());
+    resumeApp(h);
+    EXPECT_EQ(count(kPauseBoard), 1);
+}
+
+TEST_F(Hud, NoPauseOverlayOnceTheLevelHasEnded) {
+    struct Case {
+        const char* name;
+        bool won;
+        double wait;  // after the end, before coming back
+    } cases[] = {
+        {"before the result shows", true, 500},
+        {"over the level-complete board", true, 1100},
+        {"over the game-over board", false, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(1);
+        if (c.won)
+            win();
+        else
+            lose();
+        h.advance(c.wait);
+        resumeApp(h);
+        h.advance(1100);
+        EXPECT_EQ(count(kPauseBoard), 0);
+        EXPECT_TRUE(shown(c.won ? kComplete : kGameOver));
+        h.rt().events().dispatch(DestroyEvent{});
+    }
+}
+
+TEST_F(Hud, ThePauseButtonFreezesTheStage) {
+    play(1);
+    ASSERT_TRUE(tap("pause"));
+    EXPECT_EQ(count(kPauseBoard), 1);
+    EXPECT_TRUE(tarvo()->physics().isPaused());
+    // The HUD stands above whatever the performer put on the stage.
+    auto& kids = tarvo()->view()->children();
+    EXPECT_EQ(kids.at(kids.size() - 2).get(), hud());
+}
+
+TEST_F(Hud, TheDestroyBroadcastEndsItsListening) {
+    play(1);
+    std::weak_ptr<engine::DisplayObject> was = tarvo()->hud();
+    h.rt().events().dispatch(DestroyEvent{});
+    resumeApp(h);
+    EXPECT_EQ(count(kPauseBoard), 0);
+    EXPECT_TRUE(was.expired() || was.lock()->isRemoved());
+}
+
+}  // namespace
