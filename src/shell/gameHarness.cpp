@@ -22,7 +22,9 @@ void GameHarness::makeGame() {
     s.rt = &rt();
     s.documentsDir = opt_.documentsDir.empty() ? documentsDir() : opt_.documentsDir;
     s.resourceDir = opt_.resourceDir;
-    auto audio = std::make_unique<engine::SilentAudio>();
+    engine::AudioOptions ao;
+    ao.resourceDir = opt_.resourceDir;
+    auto audio = std::make_unique<engine::SilentAudio>(ao);
     audio_ = audio.get();
     s.audio = std::move(audio);
     auto urls = std::make_unique<engine::RecordingUrlOpener>();

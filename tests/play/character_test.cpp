@@ -76,6 +76,9 @@ TEST_F(CharacterTest, TheNavigatorPreviewTracesTheRealFlight) {
     Vec2 drags[] = {{-30, 20}, {-20, 40}, {-10, 45}, {-34, 5}, {20, 30}};
     for (auto d : drags) {
         play(1);
+        // Nothing on the stage but the stand: the flight is free.
+        for (auto& r : tarvo()->allRings()) r->destroy();
+        tarvo()->rings()->clear();
         h.g().trajectoryActive = 1;
         auto* c = character();
         Vec2 grab{c->xOrig, c->yOrig + 10};
@@ -83,7 +86,9 @@ TEST_F(CharacterTest, TheNavigatorPreviewTracesTheRealFlight) {
         h.touch(TouchPhase::Moved, grab.x + d.x, grab.y + d.y);
         ASSERT_TRUE(c->trajectoryGroup()) << d.x << "," << d.y;
         std::vector<Vec2> dots;
-        for (auto& o : c->trajectoryGroup()->children()) dots.push_back({o->x, o->y});
+        // Dots beyond the stage's edges are past the end of the flight.
+        for (auto& o : c->trajectoryGroup()->children())
+            if (o->x > -30 && o->x < 510 && o->y < 400) dots.push_back({o->x, o->y});
         ASSERT_GT(dots.size(), 3u);
         h.touch(TouchPhase::Ended, grab.x + d.x, grab.y + d.y);
         std::vector<Vec2> path;
@@ -133,7 +138,7 @@ TEST_F(CharacterTest, ARimHitPassesNoRingAndSpendsTheAttempt) {
         int level;
         Vec2 drag;
         bool burns;
-    } cases[] = {{1, {-30, 44}, false}, {2, {-30, 45}, true}};
+    } cases[] = {{1, {-30, 44}, false}, {2, {-30, 40}, true}};
     for (auto& k : cases) {
         play(k.level);
         auto ring = tarvo()->allRings().at(0);
@@ -235,7 +240,7 @@ TEST_F(CharacterTest, EveryCharacterFliesAndBurnsWithItsOwnSheet) {
         h.g().buyChar3 = u.which == 3 ? 2 : 0;
         h.g().buyChar4 = u.which == 4 ? 2 : 1;
         play(2);
-        fling(-30, 45);  // into the fire ring's rim
+        fling(-30, 40);  // into the fire ring's rim
         ASSERT_TRUE(character()->flying());
         EXPECT_EQ(character()->flightSprite()->sheet().file, u.sheet);
         bool burnt = false;

@@ -4,6 +4,7 @@
 
 #include "engine/physics.hpp"
 #include "persistence/gameData.hpp"
+#include "persistence/progressDb.hpp"
 #include "play/levels.hpp"
 #include "shell/events.hpp"
 #include "support/levelFixture.hpp"
@@ -49,7 +50,6 @@ TEST_F(TarvoTest, TheIntroFollowsItsTimeline) {
     h.advance(20);  // 310 ms: sprite A's pass has ended
     EXPECT_TRUE(b->isVisible);
     EXPECT_FALSE(sprite("introA"));
-    EXPECT_FALSE(h.audio().isPlaying(0) && false);
     auto numberPlays = [&] {
         int n = 0;
         for (auto& p : h.audio().plays()) n += p.path == h.audio().pathOf(h.game().sounds.number_displaySound);
@@ -63,8 +63,11 @@ TEST_F(TarvoTest, TheIntroFollowsItsTimeline) {
     EXPECT_FALSE(t->view()->isVisible);
     h.advance(20);  // 1060
     EXPECT_TRUE(t->view()->isVisible);
-    for (auto& o : t->introLayer()->children())
-        if (o->name == "introDigit") EXPECT_TRUE(o->isVisible);
+    for (auto& o : t->introLayer()->children()) {
+        if (o->name == "introDigit") {
+            EXPECT_TRUE(o->isVisible);
+        }
+    }
     h.advance(980);  // 2040
     EXPECT_GT(t->introLayer()->numChildren(), 0u);
     h.advance(20);  // 2060
@@ -85,8 +88,11 @@ TEST_F(TarvoTest, TheLevelNumberIsDrawnInDigits) {
         start(c.level, level1());
         EXPECT_EQ(introDigits(), c.files) << c.level;
         std::size_t i = 0;
-        for (auto& o : t->introLayer()->children())
-            if (o->name == "introDigit") EXPECT_FLOAT_EQ(o->x, c.xs[i++]) << c.level;
+        for (auto& o : t->introLayer()->children()) {
+            if (o->name == "introDigit") {
+                EXPECT_FLOAT_EQ(o->x, c.xs[i++]) << c.level;
+            }
+        }
         t.reset();
     }
 }
