@@ -103,10 +103,11 @@ void LevelSelection::buildHats(int lastOpen) {
         int stars = row ? row->totalStar : 0;
         // A level without a row shows the played digits.
         bool played = row ? row->levelPlay == 1 : true;
+        static const char* covers[] = {"level_selection/hat-1-stars.png",
+                                       "level_selection/hat-2-stars.png",
+                                       "level_selection/hat-3-stars.png"};
         if (stars >= 1 && stars <= 3)
-            Image::create(hats_.get(),
-                          "level_selection/hat-" + std::to_string(stars) + "-stars.png", 70, 94)
-                ->setPosition(p.x, p.y);
+            Image::create(hats_.get(), covers[stars - 1], 70, 94)->setPosition(p.x, p.y);
         auto digits = getNoImage(n);
         for (std::size_t i = 0; i < digits.size(); ++i) {
             float dx = digits.size() == 1 ? 0.0f : (i == 0 ? 8.0f : -9.0f);

@@ -22,16 +22,14 @@ TEST_F(CharacterTest, DraggingIsHeldInsideItsBox) {
     Vec2 grab{c->xOrig, c->yOrig + 10};
     h.touch(TouchPhase::Began, grab.x, grab.y);
     struct Step {
-        Vec2 offset;  // of the finger from where it grabbed
+        Vec2 offset;    // of the finger from where it grabbed
         Vec2 expected;  // position relative to the rest position
     } steps[] = {
-        {{-20, 30}, {-20, 30}},
-        {{-40, 30}, {-20, 30}},   // too far sideways: x keeps its value
-        {{-34, 49}, {-34, 49}},
-        {{-34, 50}, {-34, 49}},   // 50 down is outside the box
-        {{10, -5}, {10, 49}},     // never above the band
-        {{35, 10}, {10, 10}},     // exactly 35: outside
-        {{0, 0}, {0, 10}},        // back to the band line: y 0 is not strictly inside
+        {{-20, 30}, {-20, 30}}, {{-40, 30}, {-20, 30}},  // too far sideways: x keeps its value
+        {{-34, 49}, {-34, 49}}, {{-34, 50}, {-34, 49}},  // 50 down is outside the box
+        {{10, -5}, {10, 49}},                            // never above the band
+        {{35, 10}, {10, 10}},                            // exactly 35: outside
+        {{0, 0}, {0, 10}},  // back to the band line: y 0 is not strictly inside
     };
     for (auto& s : steps) {
         h.touch(TouchPhase::Moved, grab.x + s.offset.x, grab.y + s.offset.y);
@@ -101,10 +99,12 @@ TEST_F(CharacterTest, TheNavigatorPreviewTracesTheRealFlight) {
             for (std::size_t i = 0; i + 1 < path.size(); ++i) {
                 Vec2 a = path[i], b = path[i + 1], ab = b - a, ap = dot - a;
                 float len2 = ab.x * ab.x + ab.y * ab.y;
-                float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+                float t =
+                    len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
                 best = std::min(best, static_cast<double>((a + ab * t - dot).length()));
             }
-            EXPECT_LT(best, 5.0) << "drag " << d.x << "," << d.y << " dot " << dot.x << "," << dot.y;
+            EXPECT_LT(best, 5.0) << "drag " << d.x << "," << d.y << " dot " << dot.x << ","
+                                 << dot.y;
         }
         h.rt().events().dispatch(DestroyEvent{});
     }
@@ -246,7 +246,9 @@ TEST_F(CharacterTest, EveryCharacterFliesAndBurnsWithItsOwnSheet) {
         bool burnt = false;
         for (int i = 0; i < 300 && character()->flying(); ++i) {
             h.frame();
-            if (character()->flying() && character()->flightSprite()->sequence() == "burningClownAnimation") burnt = true;
+            if (character()->flying() &&
+                character()->flightSprite()->sequence() == "burningClownAnimation")
+                burnt = true;
         }
         EXPECT_TRUE(burnt) << u.sheet;
         h.rt().events().dispatch(DestroyEvent{});

@@ -18,6 +18,7 @@ using LevelFlow = LevelFixture;
 // Runs the gameplay scene straight from a document, as level n.
 struct TarvoTest : LevelFixture {
     std::unique_ptr<Tarvo> t;
+    Character* character() override { return t ? t->character() : nullptr; }
     void start(int levelNo, const nlohmann::json& doc, bool replay = false) {
         h.g().levelNo = levelNo;
         h.g().replayClick = replay ? 1 : 0;
@@ -52,7 +53,8 @@ TEST_F(TarvoTest, TheIntroFollowsItsTimeline) {
     EXPECT_FALSE(sprite("introA"));
     auto numberPlays = [&] {
         int n = 0;
-        for (auto& p : h.audio().plays()) n += p.path == h.audio().pathOf(h.game().sounds.number_displaySound);
+        for (auto& p : h.audio().plays())
+            n += p.path == h.audio().pathOf(h.game().sounds.number_displaySound);
         return n;
     };
     h.advance(80);  // 390
@@ -206,7 +208,8 @@ TEST(LevelDocuments, BadDocumentsAreRefusedOrMended) {
         bool ok;
     } cases[] = {
         {R"({"objects":[{"name":"stand","x":30,"y":200}],"levels":{"retry":3}})", true},
-        {R"({"objects":[{"name":"ring","type":"fire","x":30,"y":200}],"levels":{"retry":3}})", false},
+        {R"({"objects":[{"name":"ring","type":"fire","x":30,"y":200}],"levels":{"retry":3}})",
+         false},
         {R"({"objects":[{"name":"stand","x":30,"y":200}],"levels":{}})", false},
         {R"({"objects":[{"name":"stand","x":30,"y":200}],"levels":{"retry":"3"}})", false},
         {R"({"objects":{},"levels":{"retry":3}})", false},
@@ -215,7 +218,8 @@ TEST(LevelDocuments, BadDocumentsAreRefusedOrMended) {
     };
     for (auto& c : cases) EXPECT_EQ(levels::decode(c.text).ok(), c.ok) << c.text;
     EXPECT_GE(levels::count(), 3);
-    for (int n = 1; n <= levels::count(); ++n) EXPECT_TRUE(levels::decode(*levels::text(n)).ok()) << n;
+    for (int n = 1; n <= levels::count(); ++n)
+        EXPECT_TRUE(levels::decode(*levels::text(n)).ok()) << n;
 }
 
 TEST_F(TarvoTest, RecordsOfWrongTypesAndUnknownNamesDoNotStopALevel) {

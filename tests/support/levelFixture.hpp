@@ -37,8 +37,9 @@ struct LevelFixture : ::testing::Test {
         bingle::Game* g = &h.game();
         h.rt().scenes().registerScene("level-player", [g, b] {
             return std::make_unique<bingle::LevelPlayer>(
-                *g, [b](bingle::LevelContext&, int, int, bingle::Scoreboard*& out)
-                        -> std::shared_ptr<engine::DisplayObject> {
+                *g,
+                [b](bingle::LevelContext&, int, int,
+                    bingle::Scoreboard*& out) -> std::shared_ptr<engine::DisplayObject> {
                     out = b;
                     return nullptr;
                 });
@@ -53,9 +54,11 @@ struct LevelFixture : ::testing::Test {
         h.frame();
         if (!replay) h.advance(2100);
     }
-    bingle::LevelPlayer* player() { return dynamic_cast<bingle::LevelPlayer*>(h.rt().scenes().current()); }
+    bingle::LevelPlayer* player() {
+        return dynamic_cast<bingle::LevelPlayer*>(h.rt().scenes().current());
+    }
     bingle::Tarvo* tarvo() { return player() ? player()->tarvo() : nullptr; }
-    bingle::Character* character() { return tarvo() ? tarvo()->character() : nullptr; }
+    virtual bingle::Character* character() { return tarvo() ? tarvo()->character() : nullptr; }
     // Grabs the performer, pulls it by (dx, dy) and lets go.
     void fling(float dx, float dy, int steps = 6) {
         auto* c = character();
@@ -64,6 +67,7 @@ struct LevelFixture : ::testing::Test {
     }
     // Runs until the flight has ended (or `maxMs` passed).
     void untilLanded(double maxMs = 6000) {
-        for (double t = 0; t < maxMs && character() && character()->flying(); t += 100) h.advance(100);
+        for (double t = 0; t < maxMs && character() && character()->flying(); t += 100)
+            h.advance(100);
     }
 };
