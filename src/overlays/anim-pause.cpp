@@ -63,10 +63,10 @@ std::shared_ptr<Group> pause_game(LevelContext& level) {
         overlay.get(),
         std::make_shared<ImageSheet>(ImageSheet{"pause/pause-title-sprite.png", 170, 78, 2, 2}),
         {SpriteSequence{"pause", {}, 1, 2, 250, 0}});
-    title->setPosition(240, 58);
+    title->setPosition(240, 70);
     title->play();
 
-    pauseButton(level, overlay.get(), "pause/resume.png", 146, 60, 240, 130, "resume",
+    pauseButton(level, overlay.get(), "pause/resume.png", 146, 60, 240, 142, "resume",
                 [game, lv, wo](Button&) {
                     playSound(*game, game->sounds.tapSound);
                     if (auto o = wo.lock()) o->removeSelf();
@@ -93,8 +93,8 @@ std::shared_ptr<Group> pause_game(LevelContext& level) {
         updateGameData(game->files, [v](json& d) { d["musicMute"] = v; });
     };
     sw->musicOn =
-        pauseButton(level, overlay.get(), "pause/music.png", 70, 58, 190, 200, "musicOn", music);
-    sw->musicOff = pauseButton(level, overlay.get(), "pause/music_off.png", 70, 58, 190, 200,
+        pauseButton(level, overlay.get(), "pause/music.png", 70, 58, 188, 208, "musicOn", music);
+    sw->musicOff = pauseButton(level, overlay.get(), "pause/music_off.png", 70, 58, 188, 208,
                                "musicOff", music);
 
     auto sound = [game, sw](Button&) {
@@ -107,12 +107,12 @@ std::shared_ptr<Group> pause_game(LevelContext& level) {
         updateGameData(game->files, [v](json& d) { d["soundMute"] = v; });
     };
     sw->soundOn =
-        pauseButton(level, overlay.get(), "pause/sound.png", 70, 58, 290, 200, "soundOn", sound);
-    sw->soundOff = pauseButton(level, overlay.get(), "pause/sound_off.png", 70, 58, 290, 200,
+        pauseButton(level, overlay.get(), "pause/sound.png", 70, 58, 292, 208, "soundOn", sound);
+    sw->soundOff = pauseButton(level, overlay.get(), "pause/sound_off.png", 70, 58, 292, 208,
                                "soundOff", sound);
     sw->show(level.game.g);
 
-    pauseButton(level, overlay.get(), "pause/quit.png", 128, 56, 240, 268, "quit", [game](Button&) {
+    pauseButton(level, overlay.get(), "pause/quit.png", 128, 56, 240, 262, "quit", [game](Button&) {
         playSound(*game, game->sounds.tapSound);
         // The stage stays paused: the next level start makes a new one.
         game->rt.events().dispatch(DestroyEvent{});

@@ -71,15 +71,15 @@ int characterInUseNumber(const Globals& g) {
     return 4;
 }
 
-// Positions of the results layout. The left part is kept for the offers,
-// the strip below the navigation buttons for the share buttons.
-constexpr Vec2 kCoinPlate{101, 22}, kCoinPlateText{112, 22};
-constexpr Vec2 kTitle{390, 34};
-constexpr Vec2 kCentrePicture{318, 140};
-constexpr float kFiguresX = 424;
-constexpr float kBestY = 96, kScoreY = 132, kCoinsY = 166;
-constexpr float kButtonsY = 236;
-constexpr float kReplayX = 326, kHomeX = 380, kNextX = 434;
+// Positions of the results layout, on the backdrop's plates and spotlight.
+// The left part is kept for the offers, the row below the navigation
+// buttons for the share buttons.
+constexpr Vec2 kCoinPlate{103, 22}, kCoinPlateText{89, 22};
+constexpr Vec2 kTitle{361, 33};
+constexpr Vec2 kCentrePicture{296, 138};
+constexpr Vec2 kBest{411, 92}, kScore{411, 142}, kCoins{420, 191};
+constexpr float kButtonsY = 234;
+constexpr float kReplayX = 303, kHomeX = 361, kNextX = 419;
 
 enum class Outcome { Won, Lost };
 
@@ -132,9 +132,9 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
                   154, 54)
         ->setPosition(kTitle.x, kTitle.y);
 
-    figure(level, overlay.get(), r.bestScore, 22, kFiguresX, kBestY, "bestScore");
-    figure(level, overlay.get(), r.levelScore, 22, kFiguresX, kScoreY, "levelScore");
-    figure(level, overlay.get(), r.coinsEarned, 20, kFiguresX, kCoinsY, "coinsEarned");
+    figure(level, overlay.get(), r.bestScore, 22, kBest.x, kBest.y, "bestScore");
+    figure(level, overlay.get(), r.levelScore, 22, kScore.x, kScore.y, "levelScore");
+    figure(level, overlay.get(), r.coinsEarned, 20, kCoins.x, kCoins.y, "coinsEarned");
 
     // The stars timer is the one timer that outlives the building; every
     // way out cancels it.
