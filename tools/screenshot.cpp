@@ -1,6 +1,9 @@
 // screenshot --scene NAME --out FILE.png [--scale 2] [--time MS] [--launch]
+//            [--level N] [--scenery 1|2|3] [--character 1-4] [--navigator] [--fling DX,DY]
 // Renders a scene of the game without a display. --launch runs the launch
 // sequence first (documents, database, menu duties) as the game would.
+// With --level the level starts without its intro; --fling pulls the
+// performer by DX,DY and lets go (after --navigator the preview is drawn).
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,13 +17,26 @@ int main(int argc, char** argv) {
     std::string scene, out;
     float scale = 1;
     double timeMs = 500;
-    bool launch = false;
+    bool launch = false, navigator = false;
+    int level = 0, scenery = 0, character = 0;
+    float flingX = 0, flingY = 0;
+    bool fling = false;
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
         std::string v = i + 1 < argc ? argv[i + 1] : "";
         if (k == "--launch") {
             launch = true;
             continue;
+        }
+        if (k == "--navigator") {
+            navigator = true;
+            continue;
+        }
+        if (k == "--level") level = std::atoi(v.c_str());
+        if (k == "--scenery") scenery = std::atoi(v.c_str());
+        if (k == "--character") character = std::atoi(v.c_str());
+        if (k == "--fling") {
+            fling = std::sscanf(v.c_str(), "%f,%f", &flingX, &flingY) == 2;
         }
         if (k == "--scene")
             scene = v;
@@ -50,7 +66,34 @@ int main(int argc, char** argv) {
         h.launch();
         h.rt().alerts().answerIndex(2);  // a launch prompt would hide the scene
     }
+    auto& g = h.g();
+    if (scenery)
+        g.buyScene1 = scenery == 1 ? 2 : 0, g.buyScene2 = scenery == 2 ? 2 : 0,
+        g.buyScene3 = scenery == 3 ? 2 : 1;
+    if (character)
+        g.buyChar1 = character == 1 ? 2 : 0, g.buyChar2 = character == 2 ? 2 : 0,
+        g.buyChar3 = character == 3 ? 2 : 0, g.buyChar4 = character == 4 ? 2 : 1;
+    if (level) {
+        g.levelNo = level;
+        g.replayClick = 1;
+    }
     h.rt().scenes().gotoScene(scene, engine::Effect::None);
+    h.frame();
+    if (fling) {
+        auto found = h.findByName("character");
+        if (found.empty()) {
+            std::fprintf(stderr, "no performer to fling in %s\n", scene.c_str());
+            return 1;
+        }
+        auto c = found[0];
+        if (navigator) g.trajectoryActive = 1;
+        engine::Vec2 from{c->x, c->y + 10};
+        // Hold the pull for a moment so the preview is on screen, then let go.
+        h.touch(engine::TouchPhase::Began, from.x, from.y);
+        h.touch(engine::TouchPhase::Moved, from.x + flingX, from.y + flingY);
+        h.frame();
+        h.touch(engine::TouchPhase::Ended, from.x + flingX, from.y + flingY);
+    }
     h.advance(timeMs);
     if (!h.screenshot(out, scale)) {
         std::fprintf(stderr, "could not write %s: %s\n", out.c_str(), SDL_GetError());
