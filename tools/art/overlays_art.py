@@ -437,7 +437,7 @@ FIG_X, FIG_W = 350, 122
 PANEL = (4, 44, 238, 268)
 SLOT_A = dict(picture=(123, 106), row=162)
 SLOT_B = dict(picture=(123, 226), row=280)
-SPOT = (296, 196)           # where the centre picture's feet meet the spotlight's pool
+SPOT = (296, 188)           # where the centre picture's feet meet the spotlight's pool
 
 
 def velvet(W, H, folds, top=0, light=VELVET_LIGHT, base=VELVET, dark=VELVET_DARK, seed=3):
@@ -537,7 +537,7 @@ def results_bg():
     p.append(path(f"M 0 {sy - 3} Q 240 {sy - 11} {W} {sy - 3}", "none", NAVY, 4, extra=' opacity="0.5"'))
     # spotlight from above onto the centre picture
     p.append(poly([(sx - 16, -2), (sx + 16, -2), (sx + 66, sy + 4), (sx - 66, sy + 4)], "url(#beam)", None))
-    p.append(ellipse(sx, sy + 2, 78, 17, "url(#pool)", None))
+    p.append(ellipse(sx, sy + 2, 80, 20, "url(#pool)", None))
     p.append(f'<rect width="{W}" height="{H}" fill="url(#vignette)"/>')
     # dust twinkling in the beam
     rnd = random.Random(11)
@@ -553,7 +553,7 @@ def results_bg():
         p.append(figure_plate(label, top, h, coin_icon=(i == 2)))
     return doc(W, H, "\n".join(p),
                "Results backdrop. Numbers centred at: best score (411, 92), score (411, 142), "
-               "coins earned (420, 191), inside plates x 350..472. Spotlight pool at (296, 198): "
+               "coins earned (420, 191), inside plates x 350..472. Spotlight pool at (296, 190): "
                "centre picture (296, 138). Offers panel x 4..242, y 44..312: pictures centred "
                "(123, 106) and (123, 226), 230 wide; price rows y 147..177 and 265..295 with the "
                "buy button at (203, 162) and (203, 280), prices right-aligned at x 166.", defs)
@@ -750,6 +750,408 @@ def dimmer():
                "Black at 60 %.")
 
 
+# ---- sad performers -----------------------------------------------------------------
+# The four performers after a lost level: singed, sooty and sad, drawn in the same
+# costumes as on the stage. Each flame the game lays on a picture gets a singed spot
+# where its base touches the figure (the flame's base is 9.5 below its centre).
+
+OL = 1.6                    # outline at drawn size
+SUIT = "#F4F6FB"
+SUIT_SHADE = "#C9D0E4"
+TEAR = "#9FE6F5"
+
+
+def singe(c, t=0.3):
+    """A costume colour after the fire: pulled towards soot."""
+    return mix(c, SOOT, t)
+
+
+def limb(pts, w, col, out=OL):
+    d = "M " + " L ".join(f"{f(x)} {f(y)}" for x, y in pts)
+    return (f'<path d="{d}" fill="none" stroke="{NAVY}" stroke-width="{f(w + 2 * out)}" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>\n'
+            f'<path d="{d}" fill="none" stroke="{col}" stroke-width="{f(w)}" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def glove(x, y, r, col=WHITE):
+    return "\n".join([circle(x, y, r, singe(col, 0.22), NAVY, OL),
+                      circle(x - r * 0.35, y - r * 0.35, r * 0.3, CREAM, None, extra=' opacity="0.7"'),
+                      ellipse(x + r * 0.2, y + r * 0.3, r * 0.5, r * 0.3, SOOT, None, extra=' opacity="0.4"')])
+
+
+def ruff(cx, cy, rx, ry, n, fill, shade):
+    """A pleated collar: an oval with a scalloped rim, folds in the lower half."""
+    pts = [(cx + rx * math.cos(2 * math.pi * i / n), cy + ry * math.sin(2 * math.pi * i / n))
+           for i in range(n)]
+    d = [f"M {f(pts[0][0])} {f(pts[0][1])}"]
+    for i in range(n):
+        a = 2 * math.pi * (i + 0.5) / n
+        qx, qy = cx + rx * 1.25 * math.cos(a), cy + ry * 1.55 * math.sin(a)
+        x, y = pts[(i + 1) % n]
+        d.append(f"Q {f(qx)} {f(qy)} {f(x)} {f(y)}")
+    d = " ".join(d) + " Z"
+    folds = [path(f"M {f(cx + (x - cx) * 0.45)} {f(cy + (y - cy) * 0.45)} L {f(x)} {f(y)}", "none", shade, 1.0)
+             for x, y in pts if y > cy - 0.1]
+    return "\n".join([path(d, fill, None)] + folds + [path(d, "none", NAVY, 1.4)])
+
+
+def soot(spots, op=0.5):
+    return "\n".join(ellipse(x, y, rx, ry, SOOT, None, extra=f' opacity="{f(op)}"') for x, y, rx, ry in spots)
+
+
+def sad_face(cx, cy, u, skin, look=(0, 0), tear=True, mouth_y=None, mouth_w=None, brow_col=NAVY,
+             mouth=True):
+    """Worried brows, drooping eyelids, a frown and a tear. u scales the features; look
+    shifts the pupils."""
+    out = []
+    ex = 3.6 * u
+    for side in (-1, 1):
+        x = cx + side * ex
+        # brows lifted at their inner ends
+        out.append(path(f"M {f(x - side * 2.2 * u)} {f(cy - 5.4 * u)} Q {f(x)} {f(cy - 5.0 * u)} "
+                        f"{f(x + side * 2.3 * u)} {f(cy - 3.6 * u)}", "none", brow_col, 1.2 * u ** 0.5))
+        # the eye: a dark oval with its top half under a heavy lid
+        out.append(ellipse(x + look[0] * u, cy - 0.6 * u + look[1] * u, 1.35 * u, 1.8 * u, NAVY, None))
+        out.append(circle(x + look[0] * u + 0.45 * u, cy - 0.2 * u + look[1] * u, 0.45 * u, WHITE, None))
+        # the lid droops at the outer corner
+        lo, li = cy - 1.0 * u, cy - 1.9 * u
+        xo, xi = x + side * 2.1 * u, x - side * 2.1 * u
+        lid = (f"M {f(xi)} {f(li)} Q {f(x)} {f(cy - 3.6 * u)} {f(xo)} {f(lo)} "
+               f"Q {f(x)} {f(cy - 1.2 * u)} {f(xi)} {f(li)} Z")
+        out.append(path(lid, skin, NAVY, 0.9 * u ** 0.5))
+    if tear:
+        tx, ty = cx - ex - 1.2 * u, cy + 1.6 * u
+        out.append(path(f"M {f(tx)} {f(ty)} Q {f(tx - 1.3 * u)} {f(ty + 2.2 * u)} {f(tx)} {f(ty + 2.6 * u)} "
+                        f"Q {f(tx + 1.3 * u)} {f(ty + 2.2 * u)} {f(tx)} {f(ty)} Z", TEAR, NAVY, 0.8))
+    if not mouth:
+        return "\n".join(out)
+    my = cy + 5.2 * u if mouth_y is None else mouth_y
+    mw = 3.2 * u if mouth_w is None else mouth_w
+    out.append(path(f"M {f(cx - mw)} {f(my + 1.2 * u)} Q {f(cx)} {f(my - 1.6 * u)} {f(cx + mw)} {f(my + 1.2 * u)}",
+                    "none", NAVY, 1.4 * u ** 0.5))
+    return "\n".join(out)
+
+
+def floor_shadow(cx, cy, rx, ry=3.5):
+    return ellipse(cx, cy, rx, ry, NAVY, None, extra=' opacity="0.35"')
+
+
+def cone_hat(fill, light, band, pompom, charred=0.0):
+    """The clowns' little cone hat standing on (0, 0), about 10 wide and 17 tall.
+    charred burns away that share of its top, leaving a ragged black rim."""
+    if not charred:
+        return "\n".join([
+            poly([(-5.2, 0), (5.2, 0), (0.6, -15)], fill, NAVY, OL),
+            poly([(-5.2, 0), (0.6, -15), (-1.6, 0)], light, None, extra=' opacity="0.6"'),
+            path("M -3.6 -4.2 L 3.8 -4.2", "none", band, 2.2),
+            circle(0.6, -15.8, 2.6, pompom, NAVY, 1.3)])
+    top = -15 * (1 - charred)
+    wt = 5.2 * (1 - charred) + 0.6 * charred
+    rag = (f"M {f(-wt)} {f(top)} L {f(-wt * 0.5)} {f(top - 1.6)} L {f(0)} {f(top + 0.4)} "
+           f"L {f(wt * 0.45)} {f(top - 1.8)} L {f(wt)} {f(top)}")
+    body = f"M -5.2 0 L 5.2 0 L {f(wt)} {f(top)} " + rag[rag.index('L', 2):].replace(f"L {f(wt)} {f(top)}", "") + \
+        f" L {f(-wt)} {f(top)} Z"
+    return "\n".join([
+        path(body, fill, NAVY, OL),
+        poly([(-5.2, 0), (-wt, top), (-wt * 0.3, top), (-1.6, 0)], light, None, extra=' opacity="0.6"'),
+        path("M -4 -2.6 L 4.2 -2.6", "none", band, 2.2),
+        path(rag, "none", "#1A1416", 2.6),
+        path(f"M {f(-wt - 0.6)} {f(top + 1.4)} L {f(wt + 0.6)} {f(top + 1.4)}", "none", SOOT, 1.6,
+             extra=' opacity="0.8"'),
+        circle(wt * 0.3, top - 0.2, 0.8, ORANGE_LIGHT, None)])
+
+
+def sad_new_clown():
+    """82 x 70: sitting in a heap, head singed at both sides, hat fallen off."""
+    W, H = 82, 70
+    hx, hy = 35, 20
+    skin = singe(WHITE, 0.2)
+    green, blue = singe(GREEN), singe(BLUE)
+    p = [floor_shadow(38, 65, 34)]
+    # the fallen hat, smoking, at the right
+    p.append(group(cone_hat(blue, singe(BLUE_LIGHT), singe(GREEN_LIGHT), green), "translate(71 66) rotate(24)"))
+    p.append(smoke(77, 47, 0.7, 0.8, lean=-1))
+    # legs stuck out in front, green shoes turned out
+    for sx, fx in ((-1, 23), (1, 47)):
+        p.append(limb([(hx + sx * 7, 58), (fx, 63)], 6.5, blue))
+        p.append(ellipse(fx + sx * 4, 65, 7.5, 4.4, green, NAVY, OL))
+        p.append(ellipse(fx + sx * 4 - 2, 63.6, 2.8, 1.2, singe(GREEN_LIGHT), None))
+    # arms hanging limp to the floor
+    p.append(limb([(hx - 16, 40), (hx - 22, 49), (hx - 25, 57)], 6, green))
+    p.append(glove(hx - 25, 58, 4.4))
+    # the ball of a body
+    bid = uid("ball")
+    p.append(f'<clipPath id="{bid}"><ellipse cx="{hx}" cy="48" rx="21" ry="17.5"/></clipPath>')
+    p.append(ellipse(hx, 48, 21, 17.5, blue, None))
+    spots = ((-10, -8, 3.6), (9, -10, 3.0), (2, 1, 4.0), (-13, 7, 3.2), (13, 6, 3.6), (-2, 13, 2.8))
+    p.append(f'<g clip-path="url(#{bid})">' +
+             "".join(circle(hx + x, 48 + y, r, green, None) for x, y, r in spots) +
+             f'<ellipse cx="{hx + 8}" cy="58" rx="22" ry="12" fill="{NAVY}" opacity="0.25"/>'
+             f'<ellipse cx="{hx - 10}" cy="38" rx="5" ry="2.6" fill="{WHITE}" opacity="0.35" '
+             f'transform="rotate(-30 {hx - 10} 38)"/>' +
+             soot([(hx - 6, 52, 6, 3.5), (hx + 10, 44, 4.5, 3)], 0.55) + "</g>")
+    p.append(ellipse(hx, 48, 21, 17.5, "none", NAVY, OL))
+    p.append(circle(hx, 50, 2.4, singe(GOLD), NAVY, 1.2))
+    p.append(limb([(hx + 16, 40), (hx + 21, 48), (hx + 22, 55)], 6, blue))
+    p.append(glove(hx + 22, 56, 4.4))
+    # green ruff, then the head
+    p.append(ruff(hx, 33.5, 14, 4.2, 11, green, singe(GREEN_DARK)))
+    for dx, dy, r in ((-14, -5.5, 5.8), (14, -5.5, 5.8), (-14.2, 2.8, 4.6), (14.2, 2.8, 4.6)):
+        p.append(circle(hx + dx, hy + dy, r, singe(GREEN, 0.42), NAVY, 1.4))
+    # singed tops of the two upper puffs, where the flames burn
+    p.append(char_mark(19, 10, 4.6, 3, 21))
+    p.append(char_mark(51, 10, 4.6, 3, 22))
+    p.append(circle(hx, hy, 12.6, skin, NAVY, 1.8))
+    p.append(ellipse(hx + 4, hy + 6, 7, 4, CREAM_DARK, None, extra=' opacity="0.4"'))
+    for cxk in (-7.6, 7.6):
+        p.append(circle(hx + cxk, hy + 4.4, 2, RED_LIGHT, None, extra=' opacity="0.45"'))
+    p.append(soot([(hx - 6, hy - 7, 4, 2.4), (hx + 7, hy + 7, 3.2, 2), (hx + 8.5, hy - 4, 2.2, 1.5)], 0.5))
+    p.append(sad_face(hx, hy - 1, 1.55, skin, look=(0, 0.4), mouth_y=hy + 6.6, mouth_w=4.2))
+    p.append(circle(hx, hy + 2, 3.6, singe(RED, 0.15), NAVY, 1.3))
+    p.append(circle(hx - 1.1, hy + 0.9, 1.0, WHITE, None, extra=' opacity="0.8"'))
+    return doc(W, H, "\n".join(p),
+               "New clown, sad and singed: sitting, head centre (35, 20); its two upper hair puffs "
+               "are singed at (19, 10) and (51, 10), under flames centred (-22, -37) and (10, -37) "
+               "from the picture's centre.")
+
+
+def sad_magician():
+    """80 x 88: standing slumped, holding up his scorched wand (its tip at (72, 34), under
+    the flame centred (32, -20) from the picture's centre); hat dented, cape hem burnt."""
+    W, H = 80, 88
+    cx = 36
+    black, blight = singe(BLACK, 0.2), singe(BLACK_LIGHT, 0.25)
+    skin = singe(SKIN, 0.22)
+    p = [floor_shadow(cx, 85.5, 26)]
+    # cape hanging from the shoulders, its hem burnt ragged
+    hem = [(13, 78), (17, 81), (20, 77), (24, 82), (29, 79), (34, 83), (39, 79), (44, 82), (49, 78),
+           (53, 81), (58, 77)]
+    cape = (f"M 27 37 Q 18 44 14 60 L {hem[0][0]} {hem[0][1]} " +
+            " ".join(f"L {x} {y}" for x, y in hem[1:]) + " Q 56 52 46 37 Z")
+    cid = uid("cape")
+    p.append(f'<clipPath id="{cid}"><path d="{cape}"/></clipPath>')
+    p.append(path(cape, singe(PURPLE), None))
+    p.append(f'<g clip-path="url(#{cid})">'
+             f'<path d="M 27 37 Q 18 44 14 60 L 13 78 L 19 79 Q 19 56 28 40 Z" fill="{singe(RED)}"/>'
+             f'<rect x="{cx}" y="30" width="30" height="56" fill="{singe(PURPLE_DARK)}" opacity="0.55"/>'
+             f'<path d="M 22 48 Q 19 60 19 72" fill="none" stroke="{singe(PURPLE_LIGHT)}" stroke-width="1.8"/>'
+             + path(" ".join(f"{'M' if i == 0 else 'L'} {x} {y - 2}" for i, (x, y) in enumerate(hem)),
+                    "none", "#1A1416", 4.4, extra=' opacity="0.8"') + "</g>")
+    p.append(path(cape, "none", NAVY, OL))
+    for x, y in hem[2::3]:
+        p.append(circle(x, y - 1.6, 0.9, ORANGE_LIGHT, None))
+    # legs and shoes
+    for sx in (-1, 1):
+        p.append(limb([(cx + sx * 4.5, 64), (cx + sx * 6, 81)], 6.4, black))
+        p.append(ellipse(cx + sx * 8.5, 82.6, 6, 3, black, NAVY, OL))
+        p.append(ellipse(cx + sx * 8.5 - 2, 81.6, 2.2, 0.9, blight, None))
+    # tailcoat with its shirt front and drooping bow tie
+    coat = (f"M {cx - 9.5} 37.5 Q {cx - 13} 52 {cx - 10.5} 66 L {cx - 4.5} 72 L {cx} 65 L {cx + 4.5} 72 "
+            f"L {cx + 10.5} 66 Q {cx + 13} 52 {cx + 9.5} 37.5 Q {cx} 35 {cx - 9.5} 37.5 Z")
+    p.append(path(coat, black, NAVY, OL))
+    p.append(path(f"M {cx - 4.6} 37 L {cx + 4.6} 37 L {cx + 2.4} 55 L {cx} 58.5 L {cx - 2.4} 55 Z",
+                  singe(WHITE, 0.25), NAVY, 1.2))
+    p.append(path(f"M {cx - 4.6} 37 L {cx - 1.6} 50 L {cx - 7.6} 40 Z", blight, None))
+    for by in (45, 50):
+        p.append(circle(cx, by, 0.8, NAVY, None))
+    p.append(path(f"M {cx} 38.5 L {cx - 4.6} 42 L {cx - 3.6} 36.5 Z M {cx} 38.5 L {cx + 4.2} 42.5 L {cx + 4} 36.8 Z",
+                  singe(RED), NAVY, 1.1))
+    p.append(circle(cx, 38.6, 1.3, singe(RED_DARK), NAVY, 1))
+    p.append(soot([(cx - 6, 58, 3.6, 2.4), (cx + 6, 47, 3, 2)], 0.55))
+    # left arm hanging down, right arm holding up the wand
+    p.append(limb([(cx - 9, 41), (cx - 13, 52), (cx - 14, 61)], 5.6, black))
+    p.append(circle(cx - 14, 58.8, 2.9, singe(WHITE, 0.2), NAVY, 1.2))
+    p.append(glove(cx - 14, 62, 3.8))
+    tip, hand = (72, 34), (61, 45)
+    p.append(limb([(cx + 9, 41), (cx + 18, 50), hand], 5.6, black))
+    p.append(limb([hand, tip], 2.4, black, 1.2))
+    p.append(limb([(67.5, 38.5), (69.5, 36.5)], 2.4, singe(WHITE, 0.3), 0))
+    p.append(path(f"M 70 36 L {tip[0] + 0.6} {tip[1] - 0.6}", "none", "#14101A", 3.4))
+    p.append(circle(tip[0] + 0.4, tip[1] - 0.4, 1.1, ORANGE_LIGHT, None))
+    p.append(circle(hand[0] - 2.2, hand[1] + 2.2, 2.9, singe(WHITE, 0.2), NAVY, 1.2))
+    p.append(glove(hand[0], hand[1], 3.8))
+    # head: neck, face, slick hair, drooping moustache
+    hx, hy = cx, 24
+    p.append(circle(hx, hy + 9.2, 3.6, skin, NAVY, 1.3))
+    p.append(ellipse(hx, hy, 9.6, 10.4, skin, NAVY, 1.8))
+    p.append(ellipse(hx + 3, hy + 4.4, 5.8, 3.8, singe(SKIN_DARK, 0.2), None, extra=' opacity="0.6"'))
+    p.append(path(f"M {hx - 9.6} {hy - 1.4} Q {hx - 10} {hy - 9} {hx} {hy - 10.2} Q {hx + 10} {hy - 9} "
+                  f"{hx + 9.6} {hy - 1.4} L {hx + 7.6} {hy - 4.6} Q {hx} {hy - 7} {hx - 7.6} {hy - 4.6} Z",
+                  black, NAVY, 1.2))
+    p.append(soot([(hx - 4.5, hy + 3, 3.2, 1.9), (hx + 5, hy - 2.5, 2.2, 1.4)], 0.5))
+    p.append(sad_face(hx, hy + 0.4, 1.35, skin, look=(0.3, 0.3), tear=False, mouth=False))
+    p.append(circle(hx, hy + 2.2, 1.9, singe(SKIN_DARK, 0.2), None))
+    # moustache with its curls hanging down
+    p.append(path(f"M {hx} {hy + 4.4} Q {hx - 3.8} {hy + 3.4} {hx - 6} {hy + 5.6} Q {hx - 7.2} {hy + 7.2} "
+                  f"{hx - 6.6} {hy + 8.4} M {hx} {hy + 4.4} Q {hx + 3.8} {hy + 3.4} {hx + 6} {hy + 5.6} "
+                  f"Q {hx + 7.2} {hy + 7.2} {hx + 6.6} {hy + 8.4}", "none", black, 2.1))
+    p.append(path(f"M {hx - 1.2} {hy + 10.2} L {hx} {hy + 13} L {hx + 1.2} {hy + 10.2} Z", black, NAVY, 0.9))
+    # the top hat, dented and leaning, brim sooty
+    hat = "\n".join([
+        path("M -8 -1 L -7.6 -12 Q -3 -9.8 -1 -13.2 Q 3 -11.4 7.8 -13 L 7.4 -1 Z", black, NAVY, OL),
+        path("M -7.8 -5.2 L 7.6 -5.2 L 7.4 -1.2 L -7.8 -1.2 Z", singe(PURPLE), None),
+        path("M -4.8 -10.4 L -4.6 -6.4", "none", blight, 1.6),
+        path("M -1 -13.2 L 0.2 -8.4", "none", NAVY, 1.1),
+        ellipse(0, -0.4, 12.6, 2.6, black, NAVY, OL),
+        soot([(4, -8.6, 3, 2.2), (-3, -0.4, 4, 1.2)], 0.6)])
+    p.append(group(hat, f"translate({hx + 0.6} {hy - 7.6}) rotate(-9)"))
+    p.append(smoke(hx - 11, hy - 8, 0.7, 0.8, lean=-1))
+    return doc(W, H, "\n".join(p),
+               "Magician, sad and singed: head centre (36, 24); the scorched wand tip at (72, 34), "
+               "where the flame centred (32, -20) from the picture's centre burns.")
+
+
+def small_star(x, y, r, fill, sw=0.8, turn=0.0):
+    return poly(star_pts(x, y, r, r * 0.45, turn=turn), fill, NAVY, sw)
+
+
+def sad_stunt_man():
+    """52 x 94: standing with his arms hanging, helmet cracked and smoking, goggles
+    knocked askew, white suit smudged with soot."""
+    W, H = 52, 94
+    cx = 26
+    suit, shade = singe(SUIT, 0.22), singe(SUIT_SHADE, 0.22)
+    red, blue = singe(RED, 0.25), singe(BLUE, 0.25)
+    skin = singe(SKIN, 0.22)
+    p = [floor_shadow(cx, 91.5, 19, 2.8)]
+    # legs with red boots
+    for sx in (-1, 1):
+        hip, foot = (cx + sx * 5, 64), (cx + sx * 6.4, 86)
+        p.append(limb([hip, foot], 7, suit))
+        p.append(limb([(cx + sx * 5.9, 76), foot], 7, red, 0))
+        p.append(path(f"M {f(cx + sx * 5.9 - 3.6)} 76 L {f(cx + sx * 5.9 + 3.6)} 76", "none", NAVY, 1.2))
+        p.append(ellipse(cx + sx * 8.2, 88, 5.4, 3.2, red, NAVY, OL))
+        p.append(ellipse(cx + sx * 8.2 - 1.6, 87, 2, 0.9, singe(RED_LIGHT, 0.25), None))
+    # the suit's body with its stripes, belt and stars
+    body = (f"M {cx - 10} 37 Q {cx - 13.4} 52 {cx - 11} 66 Q {cx} 70 {cx + 11} 66 "
+            f"Q {cx + 13.4} 52 {cx + 10} 37 Q {cx} 34.6 {cx - 10} 37 Z")
+    bid = uid("suit")
+    p.append(f'<clipPath id="{bid}"><path d="{body}"/></clipPath>')
+    p.append(path(body, suit, None))
+    p.append(f'<g clip-path="url(#{bid})">'
+             f'<rect x="{cx + 4}" y="30" width="14" height="42" fill="{shade}"/>'
+             f'<rect x="{cx - 15}" y="30" width="3.6" height="42" fill="{red}" transform="rotate(-8 {cx - 13} 50)"/>'
+             f'<rect x="{cx - 1.6}" y="30" width="3.2" height="42" fill="{blue}"/>'
+             f'<rect x="{cx - 16}" y="58" width="32" height="4.6" fill="{red}"/>'
+             + soot([(cx - 5, 45, 4.6, 3.2), (cx + 6, 54, 4, 2.6), (cx - 3, 66, 5, 2.4)], 0.5) + "</g>")
+    p.append(path(body, "none", NAVY, OL))
+    p.append(rrect(cx - 3, 57.6, 6, 5.4, 1.1, singe(GOLD, 0.25), NAVY, 1))
+    p.append(small_star(cx - 6, 46, 3.2, blue))
+    p.append(small_star(cx + 6.2, 51, 2.7, blue, turn=12))
+    # arms hanging, red gloves
+    for sx in (-1, 1):
+        sh, el, hand = (cx + sx * 9.5, 40.5), (cx + sx * 14, 52), (cx + sx * 15, 63)
+        p.append(limb([sh, el, hand], 5.8, suit))
+        p.append(small_star(el[0] - sx * 0.4, el[1] - 0.8, 2.1, blue, 0.6))
+        p.append(glove(hand[0], hand[1] + 1, 4, RED))
+    # the scarf hangs limp, its end burnt away
+    p.append(path(f"M {cx + 2.6} 35.5 Q {cx + 9} 38 {cx + 8.6} 47 L {cx + 5.4} 48.6 Q {cx + 5.6} 41 {cx + 1} 38.4 Z",
+                  red, NAVY, 1.3))
+    p.append(path(f"M {cx + 8.5} 45.6 L {cx + 5.5} 47", "none", "#1A1416", 2.4, extra=' opacity="0.7"'))
+    # head
+    hx, hy = cx, 27
+    p.append(ellipse(hx, hy + 1, 9.6, 9.8, skin, NAVY, 1.8))
+    p.append(ellipse(hx + 3, hy + 5.4, 5.6, 3.6, singe(SKIN_DARK, 0.2), None, extra=' opacity="0.6"'))
+    p.append(soot([(hx - 4.5, hy + 4.5, 3, 1.8), (hx + 4.5, hy + 0.5, 2.4, 1.5), (hx + 1, hy + 8.6, 2.6, 1.2)], 0.5))
+    p.append(sad_face(hx, hy + 2.2, 1.3, skin, look=(0, 0.4), tear=True, mouth_y=hy + 7.6, mouth_w=2.4))
+    # helmet: red dome, white stripe, gold star; cracked, dented, sooty on top
+    dome = (f"M {hx - 11.4} {hy - 0.4} Q {hx - 11.6} {hy - 14.6} {hx} {hy - 14.8} "
+            f"Q {hx + 11.6} {hy - 14.6} {hx + 11.4} {hy - 0.4} L {hx + 8.6} {hy - 1.8} "
+            f"Q {hx} {hy - 4.2} {hx - 8.6} {hy - 1.8} Z")
+    did = uid("dome")
+    p.append(f'<clipPath id="{did}"><path d="{dome}"/></clipPath>')
+    p.append(path(dome, red, None))
+    p.append(f'<g clip-path="url(#{did})">'
+             f'<rect x="{hx - 2.2}" y="{hy - 16}" width="4.4" height="16" fill="{singe(WHITE, 0.25)}"/>'
+             f'<rect x="{hx + 3.4}" y="{hy - 16}" width="10" height="16" fill="{NAVY}" opacity="0.22"/>'
+             f'<ellipse cx="{hx - 5.8}" cy="{hy - 10}" rx="2" ry="3.4" fill="{WHITE}" opacity="0.4" '
+             f'transform="rotate(30 {hx - 5.8} {hy - 10})"/>'
+             + soot([(hx + 4, hy - 13.5, 5, 2.6), (hx - 8, hy - 4, 2.6, 1.8)], 0.45) + "</g>")
+    p.append(path(dome, "none", NAVY, OL))
+    p.append(path(f"M {hx + 2.4} {hy - 14.7} L {hx + 4.2} {hy - 12.4} L {hx + 2.6} {hy - 10.8}",
+                  "none", NAVY, 1.2))
+    p.append(small_star(hx - 7.6, hy - 3.4, 2.1, singe(GOLD, 0.25), 0.7))
+    # goggles knocked crooked on the helmet's brow, a lens cracked
+    p.append(path(f"M {hx - 11.2} {hy - 8.6} L {hx + 11.2} {hy - 5}", "none", NAVY, 1.8))
+    for gx, gy, cracked in ((hx - 4, hy - 7.6, False), (hx + 4.2, hy - 6.2, True)):
+        p.append(circle(gx, gy, 3.3, singe(GOLD, 0.25), NAVY, 1.2))
+        p.append(circle(gx, gy, 2.1, singe(CYAN, 0.35), None))
+        if cracked:
+            p.append(path(f"M {gx - 1.8} {gy - 1} L {gx - 0.2} {gy + 0.2} L {gx + 0.6} {gy - 1.6} "
+                          f"M {gx - 0.2} {gy + 0.2} L {gx + 1.2} {gy + 1.6}", "none", NAVY, 0.7))
+        else:
+            p.append(circle(gx - 0.8, gy - 0.8, 0.7, WHITE, None))
+    p.append(smoke(hx + 5, hy - 13, 0.85, 0.85))
+    p.append(smoke(hx - 7, hy - 12, 0.55, 0.7, lean=-1))
+    return doc(W, H, "\n".join(p), "Stunt man, sad and singed: head centre (26, 28), helmet smoking.")
+
+
+def sad_clown():
+    """84 x 106: standing with drooping arms, his little hat burnt down to a stub at the top
+    of his head (its top at (44, 27), under the flame centred (2, -35) from the picture's
+    centre)."""
+    W, H = 84, 106
+    cx = 42
+    red, gold = singe(RED, 0.25), singe(GOLD, 0.25)
+    skin = singe(WHITE, 0.2)
+    p = [floor_shadow(cx, 102.5, 26, 3.2)]
+    # legs: left red, right gold; big red shoes
+    for sx, col in ((-1, red), (1, gold)):
+        p.append(limb([(cx + sx * 5, 84), (cx + sx * 7, 97)], 7.4, col))
+        p.append(ellipse(cx + sx * 11, 99.6, 9, 4.6, red, NAVY, OL))
+        p.append(ellipse(cx + sx * 11 - 2.6, 98.2, 3.4, 1.4, singe(RED_LIGHT, 0.25), None))
+    # left arm (gold sleeve) hanging behind the body
+    p.append(limb([(cx - 10, 61), (cx - 17, 72), (cx - 19, 82)], 6.4, gold))
+    p.append(glove(cx - 19, 83.5, 4.6))
+    # body: left half red, right half gold
+    body = (f"M {cx - 10.5} 57 Q {cx - 16} 72 {cx - 12.4} 86 Q {cx} 92 {cx + 12.4} 86 "
+            f"Q {cx + 16} 72 {cx + 10.5} 57 Q {cx} 54.4 {cx - 10.5} 57 Z")
+    bid = uid("body")
+    p.append(f'<clipPath id="{bid}"><path d="{body}"/></clipPath>')
+    p.append(path(body, red, None))
+    p.append(f'<g clip-path="url(#{bid})"><rect x="{cx}" y="50" width="20" height="44" fill="{gold}"/>'
+             f'<rect x="{cx - 20}" y="80" width="40" height="14" fill="{NAVY}" opacity="0.2"/>'
+             f'<ellipse cx="{cx - 7}" cy="66" rx="2.4" ry="5" fill="{WHITE}" opacity="0.3"/>'
+             + soot([(cx + 5, 76, 5, 3.4), (cx - 6, 82, 4, 2.4)], 0.5) + "</g>")
+    p.append(path(body, "none", NAVY, OL))
+    for by in (68, 76):
+        p.append(circle(cx, by, 2.3, singe(CREAM, 0.25), NAVY, 1.2))
+    # right arm (red sleeve)
+    p.append(limb([(cx + 10, 61), (cx + 17, 72), (cx + 19, 82)], 6.4, red))
+    p.append(glove(cx + 19, 83.5, 4.6))
+    # ruffled collar, a little scorched
+    p.append(ruff(cx, 56.5, 15, 5, 13, singe(CREAM, 0.28), singe(CREAM_DARK, 0.3)))
+    p.append(soot([(cx - 9, 58, 3, 1.6), (cx + 6, 60, 3.6, 1.6)], 0.5))
+    # head
+    hx, hy = cx, 42.5
+    for dx, dy, r in ((-11.6, -4.6, 5.2), (11.6, -4.6, 5.2), (-12, 3, 4.4), (12, 3, 4.4)):
+        p.append(circle(hx + dx, hy + dy, r, singe(ORANGE, 0.4), NAVY, 1.4))
+    p.append(char_mark(hx - 13, hy - 7.5, 3, 2, 31, embers=False))
+    p.append(ellipse(hx, hy, 11.2, 11.8, skin, NAVY, 1.8))
+    p.append(ellipse(hx + 3.6, hy + 5.6, 7, 4.2, CREAM_DARK, None, extra=' opacity="0.45"'))
+    p.append(soot([(hx - 5.5, hy - 6.4, 3.4, 2.2), (hx + 6, hy + 6.4, 3, 1.8), (hx + 6.4, hy - 3.4, 2, 1.3)], 0.5))
+    p.append(sad_face(hx, hy - 0.6, 1.45, skin, look=(0, 0.4), tear=True, mouth_y=hy + 6.4, mouth_w=4.4,
+                      brow_col=singe(BLUE, 0.2)))
+    p.append(circle(hx, hy + 1.6, 3.6, singe(RED, 0.15), NAVY, 1.3))
+    p.append(circle(hx - 1.1, hy + 0.5, 1.0, WHITE, None, extra=' opacity="0.8"'))
+    # the hat, burnt down to a stub; the singed top is where the flame sits
+    p.append(group(cone_hat(singe(BLUE, 0.3), singe(BLUE_LIGHT, 0.3), singe(GOLD, 0.3), singe(GOLD, 0.3),
+                            charred=0.58), f"translate({hx + 0.6} {hy - 10.6}) rotate(12) scale(1.2)"))
+    p.append(smoke(hx - 16, hy - 13, 0.9, 0.8, lean=-1))
+    return doc(W, H, "\n".join(p),
+               "Clown, sad and singed: head centre (42, 42.5); the burnt hat stub's top at (44, 27), "
+               "where the flame centred (2, -35) from the picture's centre burns.")
+
+
+def write_sad():
+    d = "level_complete_gameover/"
+    write(d + "sad1.svg", sad_new_clown())
+    write(d + "sad2.svg", sad_magician())
+    write(d + "sad3.svg", sad_stunt_man())
+    write(d + "sad4.svg", sad_clown())
+
+
 def write_results():
     d = "level_complete_gameover/"
     write(d + "bg.svg", results_bg())
@@ -769,6 +1171,7 @@ def write_results():
 def main():
     write_pause()
     write_results()
+    write_sad()
 
 
 if __name__ == "__main__":
