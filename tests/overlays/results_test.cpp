@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+#include <thread>
+
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
 #include "play/hudFixture.hpp"
+#include "services/analytics.hpp"
 #include "services/commonFunctions.hpp"
+#include "support/loopbackServer.hpp"
 
 using namespace bingle;
 
@@ -232,6 +238,31 @@ TEST_F(Results, TheGameCompleteHomeButtonSilencesTheResult) {
     EXPECT_FALSE(h.audio().isPlaying(kLevelCompleteChannel));
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
     EXPECT_EQ(h.rt().events().listenerCount<DestroyEvent>(), 0u);
+}
+
+TEST_F(Results, TheBoardsReportTheOutcomeOnline) {
+    LoopbackServer server;
+    h.game().settings.probeUrl = server.url("/probe.png");
+    checkInternet(h.game());
+    ASSERT_EQ(h.g().internet, 1);
+    h.game().analytics->start(h.game().settings.analyticsKey, server.url("/analytics"));
+    play(1);
+    lose();
+    h.rt().events().dispatch(DestroyEvent{});
+    play(1);
+    win();
+    h.advance(kResultDelay);
+    std::multiset<std::string> events;
+    for (int i = 0; i < 200 && events.size() < 2; ++i) {
+        h.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        events.clear();
+        for (auto& body : server.posts()) {
+            json posted = json::parse(body);
+            for (auto& e : posted["events"]) events.insert(e.get<std::string>());
+        }
+    }
+    EXPECT_EQ(events, (std::multiset<std::string>{"LEVEL_COMPLETE", "LEVEL_FAIL"}));
 }
 
 }  // namespace

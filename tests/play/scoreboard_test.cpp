@@ -144,6 +144,16 @@ TEST_F(Hud, NoPauseOverlayOnceTheLevelHasEnded) {
     }
 }
 
+TEST_F(Hud, ALevelEndingUnderThePauseBoardTakesItAway) {
+    // A stuck performer's flight can end while the stage stands still.
+    play(1);
+    ASSERT_TRUE(tap("pause"));
+    lose();
+    EXPECT_EQ(count(kPauseBoard), 0);
+    EXPECT_TRUE(shown(kGameOver));
+    EXPECT_TRUE(tarvo()->physics().isPaused());
+}
+
 TEST_F(Hud, ThePauseButtonFreezesTheStage) {
     play(1);
     ASSERT_TRUE(tap("pause"));
