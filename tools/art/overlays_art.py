@@ -1152,6 +1152,178 @@ def write_sad():
     write(d + "sad4.svg", sad_clown())
 
 
+# ---- game complete board ------------------------------------------------------------
+
+GC_W, GC_H = 436, 300
+BULB_TRACK = (8, 8, GC_W - 16, GC_H - 16, 18)    # where the light sheet's bulbs sit (board units)
+GC_PLATES = [("SCORE", 146), ("BEST SCORE", 290)]  # centres x; numbers at y 259
+
+
+def bulb_track_points():
+    x, y, w, h, r = BULB_TRACK
+    pts = rrect_points(x, y, w, h, r, 15)
+    if len(pts) % 2:
+        pts = rrect_points(x, y, w, h, r, 15.2)
+    return pts
+
+
+def trophy(cx, top):
+    """A gold cup with handles and a star on its bowl, its rim at `top`."""
+    p = []
+    # handles behind the bowl
+    for s_ in (-1, 1):
+        d = (f"M {f(cx + s_ * 24)} {f(top + 8)} Q {f(cx + s_ * 44)} {f(top + 6)} {f(cx + s_ * 40)} {f(top + 26)} "
+             f"Q {f(cx + s_ * 36)} {f(top + 42)} {f(cx + s_ * 18)} {f(top + 48)}")
+        p.append(path(d, "none", NAVY, 9))
+        p.append(path(d, "none", GOLD, 5.4))
+        p.append(path(d, "none", GOLD_LIGHT, 1.4, extra=' opacity="0.8"'))
+    bowl = (f"M {f(cx - 30)} {f(top)} L {f(cx + 30)} {f(top)} Q {f(cx + 30)} {f(top + 46)} {f(cx + 7)} {f(top + 56)} "
+            f"L {f(cx - 7)} {f(top + 56)} Q {f(cx - 30)} {f(top + 46)} {f(cx - 30)} {f(top)} Z")
+    bid = uid("bowl")
+    p.append(f'<clipPath id="{bid}"><path d="{bowl}"/></clipPath>')
+    p.append(path(bowl, GOLD, None))
+    p.append(f'<g clip-path="url(#{bid})">'
+             f'<rect x="{f(cx + 10)}" y="{f(top - 2)}" width="30" height="64" fill="{GOLD_DARK}"/>'
+             f'<path d="M {f(cx - 22)} {f(top + 4)} Q {f(cx - 22)} {f(top + 30)} {f(cx - 12)} {f(top + 44)}" '
+             f'fill="none" stroke="{GOLD_LIGHT}" stroke-width="4" stroke-linecap="round"/></g>')
+    p.append(path(bowl, "none", NAVY, 2))
+    p.append(ellipse(cx, top, 30, 5, GOLD_DARK, NAVY, 2))
+    p.append(ellipse(cx, top + 1, 25, 3, "#8A6400", None))
+    p.append(gold_star(cx, top + 24, 12))
+    # stem, knob and stepped base
+    p.append(rrect(cx - 5, top + 55, 10, 12, 2, GOLD_DARK, NAVY, 1.8))
+    p.append(ellipse(cx, top + 66, 11, 4, GOLD, NAVY, 1.8))
+    p.append(rrect(cx - 20, top + 68, 40, 9, 3, GOLD, NAVY, 2))
+    p.append(rrect(cx - 26, top + 76, 52, 12, 3, RED, NAVY, 2))
+    p.append(path(f"M {f(cx - 22)} {f(top + 79)} H {f(cx + 22)}", "none", RED_LIGHT, 1.6))
+    p.append(text(cx, top + 86, "50", 10, GOLD_LIGHT, NAVY, 2))
+    return "\n".join(p)
+
+
+def game_complete_board():
+    W, H = GC_W, GC_H
+    defs = f"""<radialGradient id="gcField" cx="0.5" cy="0.42" r="0.65">
+  <stop offset="0" stop-color="#33397A"/>
+  <stop offset="1" stop-color="{NAVY}"/>
+</radialGradient>"""
+    p = [rrect(1, 4, W - 2, H - 5, 24, NAVY, None, extra=' opacity="0.45"'),
+         rrect(1, 1, W - 2, H - 4, 24, GOLD, NAVY, 2),
+         path(f"M 24 3.4 H {W - 24}", "none", GOLD_LIGHT, 1.8),
+         rrect(4, 4, W - 8, H - 10, 21, RED, NAVY, 1.4)]
+    # the bulb track: sockets the light sheet's bulbs sit in
+    for x, y in bulb_track_points():
+        p.append(circle(x, y, 3.6, "#6E1020", NAVY, 1))
+    # inner field
+    fx, fy, fw, fh = 17, 17, W - 34, H - 36
+    fid = uid("gcf")
+    p.append(rrect(fx - 3, fy - 3, fw + 6, fh + 6, 14, GOLD, NAVY, 1.8))
+    p.append(f'<clipPath id="{fid}"><rect x="{fx}" y="{fy}" width="{fw}" height="{fh}" rx="11"/></clipPath>')
+    p.append(rrect(fx, fy, fw, fh, 11, "url(#gcField)", None))
+    p.append(f'<g clip-path="url(#{fid})">')
+    ox, oy = W / 2, 160
+    for i in range(24):
+        a0 = 2 * math.pi * i / 24
+        a1 = a0 + math.pi / 24
+        R = 400
+        p.append(poly([(ox, oy), (ox + R * math.cos(a0), oy + R * math.sin(a0)),
+                       (ox + R * math.cos(a1), oy + R * math.sin(a1))], GOLD_LIGHT, None,
+                      extra=' opacity="0.07"'))
+    rnd = random.Random(50)
+    cols = (RED_LIGHT, GOLD_LIGHT, CYAN, CREAM, ORANGE_LIGHT)
+    for _ in range(46):
+        x, y = rnd.uniform(fx + 6, fx + fw - 6), rnd.uniform(fy + 6, fy + fh - 6)
+        if abs(x - ox) < 70 and 100 < y < 240 or 30 < y < 78 and abs(x - ox) < 180:
+            continue
+        c = rnd.choice(cols)
+        if rnd.random() < 0.55:
+            a = rnd.uniform(0, 180)
+            p.append(rrect(x - 2.6, y - 1.2, 5.2, 2.4, 0.8, c, None,
+                           extra=f' transform="rotate({f(a)} {f(x)} {f(y)})" opacity="0.9"'))
+        else:
+            p.append(poly(star_pts(x, y, 3, 1.2), c, None, extra=' opacity="0.85"'))
+    p.append("</g>")
+    p.append(rrect(fx, fy, fw, fh, 11, "none", NAVY, 1.6))
+    # title ribbon
+    rb_y, rb_h = 30, 44
+    for s_ in (-1, 1):
+        edge = ox + s_ * 170
+        tip = ox + s_ * 196
+        p.append(poly([(edge - s_ * 8, rb_y + 10), (tip, rb_y + 10), (tip - s_ * 10, rb_y + 10 + rb_h / 2),
+                       (tip, rb_y + 10 + rb_h), (edge - s_ * 8, rb_y + 10 + rb_h)], RED_DARK, NAVY, 1.8))
+    p.append(rrect(ox - 172, rb_y, 344, rb_h, 10, GOLD, NAVY, 2))
+    p.append(button_face(ox - 167, rb_y + 5, 334, rb_h - 10, 7, RED, RED_LIGHT, RED_DARK, 1.5, cid=uid("rib")))
+    p.append(text(ox, rb_y + 32, "CONGRATULATIONS!", 28, GOLD_LIGHT, NAVY, 5))
+    p.append(text(ox, 100, "ALL 50 LEVELS COMPLETE", 17, CREAM, NAVY, 4))
+    for sx in (ox - 128, ox + 128):
+        p.append(poly(star_pts(sx, 94, 7, 3), GOLD, NAVY, 1.3))
+    # the cup, in a soft glow
+    p.append(circle(ox, 160, 58, GOLD_LIGHT, None, extra=' opacity="0.12"'))
+    p.append(circle(ox, 160, 44, GOLD_LIGHT, None, extra=' opacity="0.12"'))
+    p.append(trophy(ox, 120))
+    for x, y, r in ((ox - 70, 140, 6), (ox + 72, 132, 7), (ox - 58, 196, 4.5), (ox + 62, 200, 5)):
+        p.append(sparkle(x, y, r, CREAM))
+    # figure plates along the lower edge
+    for label, px in GC_PLATES:
+        pw, ph, py = 112, 30, 244
+        p.append(drop(px - pw / 2, py, pw, ph, 9, 2))
+        p.append(rrect(px - pw / 2, py, pw, ph, 9, "#241C3E", NAVY, 2))
+        p.append(rrect(px - pw / 2 + 2.5, py + 2.5, pw - 5, ph - 5, 6.5, "none", GOLD_DARK, 1.2))
+        tw = text_width(label, 9.5) + 16
+        p.append(rrect(px - tw / 2, py - 7, tw, 13, 6.5, BLUE, NAVY, 1.5))
+        p.append(text(px, py + 3.4, label, 9.5, CREAM, NAVY, 2.2))
+    return doc(W, H, "\n".join(p),
+               "Game complete board. Numbers (size 16) centred at (146, 260) left and (290, 260) "
+               "right, on plates x 90..202 and 234..346, y 244..274. Lower corners x 0..80 and "
+               "356..436 are kept plain for the home and more buttons. Bulb sockets run round "
+               "x 8..428, y 8..292.", defs)
+
+
+def game_complete_lights():
+    W, H = GC_W + 6, GC_H + 2
+    ox, oy = 3, 1                       # the board's top left inside a frame
+    pts = bulb_track_points()
+    frames = []
+    for fr in range(2):
+        body = []
+        for i, (x, y) in enumerate(pts):
+            lit = (i % 2) == fr
+            bx, by = x + ox, y + oy + fr * H
+            if lit:
+                body.append(circle(bx, by, 7, GOLD_LIGHT, None, extra=' opacity="0.3"'))
+                body.append(circle(bx, by, 3.8, "#FFFDF2", GOLD, 1.2))
+                body.append(circle(bx - 1.1, by - 1.1, 1.2, WHITE, None))
+            else:
+                body.append(circle(bx, by, 3.3, "#B07A00", NAVY, 1))
+                body.append(circle(bx - 0.9, by - 0.9, 0.9, GOLD, None))
+        frames.append(cell("\n".join(body), 0, fr * H, W, H, f"lights{fr + 1}"))
+    return doc(W, 2 * H, "\n".join(frames),
+               "Two frames of 442 by 302 in one column: the board's bulbs, alternate ones lit. "
+               "Laid centred on the board (the board sits 3 in from the left, 1 from the top).")
+
+
+def home2_button():
+    W, H = 74, 60
+    p = [rim_button(3, 3, W - 6, H - 8, 16, RED, RED_LIGHT, RED_DARK)]
+    p.append(house(W / 2, 3 + (H - 8) / 2, 32, CREAM, 2))
+    return doc(W, H, "\n".join(p), "Home button, face y 3..55.")
+
+
+def more_games_button():
+    W, H = 106, 60
+    p = [rim_button(3, 3, W - 6, H - 8, 16, BLUE, BLUE_LIGHT, BLUE_DARK)]
+    p.append(text(W / 2, 28, "MORE", 19, GOLD_LIGHT, NAVY, 4))
+    p.append(text(W / 2, 45, "GAMES", 13, CREAM, NAVY, 3))
+    return doc(W, H, "\n".join(p), "MORE GAMES button, face y 3..55.")
+
+
+def write_game_complete():
+    d = "level_complete_gameover/"
+    write(d + "gameComplete.svg", game_complete_board())
+    write(d + "lightSpright.svg", game_complete_lights())
+    write(d + "home2.svg", home2_button())
+    write(d + "more.svg", more_games_button())
+
+
 def write_results():
     d = "level_complete_gameover/"
     write(d + "bg.svg", results_bg())
@@ -1172,6 +1344,7 @@ def main():
     write_pause()
     write_results()
     write_sad()
+    write_game_complete()
 
 
 if __name__ == "__main__":
