@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"

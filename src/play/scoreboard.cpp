@@ -13,6 +13,7 @@ using namespace engine;
 
 namespace {
 constexpr Color kCoinColour = rgb(225, 216, 1);
+constexpr int kLastLevel = 50;
 
 std::shared_ptr<Text> leftText(Runtime& rt, Group* parent, const std::string& s, float size,
                                float left, float y) {
@@ -87,14 +88,14 @@ void ScoreboardGroup::openPause() {
     level_.physics.pause();
     toFront();
     // Several returns from the background in a row leave one overlay.
-    if (auto old = pauseGroup_.lock()) old->removeSelf();
+    if (auto old = pauseGroup_.lock(); old && !old->isRemoved()) old->removeSelf();
     auto overlay = anim::pause_game(level_);
     showOnTop(overlay);
     pauseGroup_ = overlay;
 }
 
 void ScoreboardGroup::showOnTop(const std::shared_ptr<Group>& overlay) {
-    if (overlay && !overlay->isRemoved()) level_.view->insert(overlay);
+    if (overlay) level_.view->insert(overlay);
 }
 
 void ScoreboardGroup::update(const UpdateEvent& e) {
@@ -113,7 +114,7 @@ void ScoreboardGroup::update(const UpdateEvent& e) {
     ScoreboardGroup* self = this;
     if (e.phase == "gameOver") {
         showOnTop(anim::game_over(level_));
-    } else if (level_.game.g.levelNo == 50) {
+    } else if (level_.game.g.levelNo == kLastLevel) {
         showOnTop(anim::gameComplete(level_));
     } else {
         auto& rt = level_.rt;
