@@ -1,15 +1,20 @@
 // screenshot --scene NAME --out FILE.png [--scale 2] [--time MS] [--launch]
 //            [--level N] [--scenery 1|2|3] [--character 1-4] [--navigator] [--fling DX,DY]
+//            [--reached N] [--stars L:S,L:S...] [--swipes K]
 // Renders a scene of the game without a display. --launch runs the launch
 // sequence first (documents, database, menu duties) as the game would.
 // With --level the level starts without its intro; --fling pulls the
 // performer by DX,DY and lets go (after --navigator the preview is drawn).
+// --reached and --stars set the progress shown by the level selection;
+// --swipes turns that many pages to the left.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "persistence/gameData.hpp"
+#include "persistence/progressDb.hpp"
 #include "shell/config.hpp"
 #include "shell/gameHarness.hpp"
 
@@ -21,6 +26,8 @@ int main(int argc, char** argv) {
     int level = 0, scenery = 0, character = 0;
     float flingX = 0, flingY = 0;
     bool fling = false;
+    int reached = -1, swipes = 0;
+    std::string stars;
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
         std::string v = i + 1 < argc ? argv[i + 1] : "";
@@ -33,6 +40,9 @@ int main(int argc, char** argv) {
             continue;
         }
         if (k == "--level") level = std::atoi(v.c_str());
+        if (k == "--reached") reached = std::atoi(v.c_str());
+        if (k == "--stars") stars = v;
+        if (k == "--swipes") swipes = std::atoi(v.c_str());
         if (k == "--scenery") scenery = std::atoi(v.c_str());
         if (k == "--character") character = std::atoi(v.c_str());
         if (k == "--fling") {
@@ -67,6 +77,16 @@ int main(int argc, char** argv) {
         h.rt().alerts().answerIndex(2);  // a launch prompt would hide the scene
     }
     auto& g = h.g();
+    if (reached >= 0)
+        bingle::updateLevelData(h.game().files,
+                                [reached](nlohmann::json& d) { d[0]["level"] = reached; });
+    for (std::size_t at = 0; at < stars.size();) {
+        int lv = 0, st = 0, used = 0;
+        if (std::sscanf(stars.c_str() + at, "%d:%d%n", &lv, &st, &used) != 2) break;
+        h.game().db->bookLevelStart(lv);
+        h.game().db->storeResult(lv, 1, st, 1000 * st);
+        at += static_cast<std::size_t>(used) + 1;
+    }
     if (scenery)
         g.buyScene1 = scenery == 1 ? 2 : 0, g.buyScene2 = scenery == 2 ? 2 : 0,
         g.buyScene3 = scenery == 3 ? 2 : 1;
@@ -93,6 +113,11 @@ int main(int argc, char** argv) {
         h.touch(engine::TouchPhase::Moved, from.x + flingX, from.y + flingY);
         h.frame();
         h.touch(engine::TouchPhase::Ended, from.x + flingX, from.y + flingY);
+    }
+    for (int i = 0; i < swipes; ++i) {
+        h.touch(engine::TouchPhase::Began, 300, 160);
+        h.touch(engine::TouchPhase::Ended, 200, 160);
+        h.advance(600);
     }
     h.advance(timeMs);
     if (!h.screenshot(out, scale)) {
