@@ -253,17 +253,17 @@ std::shared_ptr<Group> gameComplete(LevelContext& level) {
     lights->setPosition(240, 152);
     lights->play();
 
-    figure(level, overlay.get(), r.levelScore, 16, 150, 266, "levelScore");
-    figure(level, overlay.get(), r.bestScore, 16, 330, 266, "bestScore");
+    figure(level, overlay.get(), r.levelScore, 16, 168, 262, "levelScore");
+    figure(level, overlay.get(), r.bestScore, 16, 312, 262, "bestScore");
 
-    resultButton(level, overlay.get(), "level_complete_gameover/home2.png", 74, 60, 58, 284, "home",
+    resultButton(level, overlay.get(), "level_complete_gameover/home2.png", 74, 60, 60, 284, "home",
                  [gp](Button&) {
                      gp->audio.stop(kLevelCompleteChannel);
                      playSound(*gp, gp->sounds.tapSound);
                      gp->rt.events().dispatch(DestroyEvent{});
                      gp->rt.scenes().gotoScene("menu", Effect::Fade);
                  });
-    resultButton(level, overlay.get(), "level_complete_gameover/more.png", 106, 60, 418, 284,
+    resultButton(level, overlay.get(), "level_complete_gameover/more.png", 106, 60, 421, 284,
                  "more", [gp](Button&) {
                      playSound(*gp, gp->sounds.tapSound);
                      if (gp->g.internet.value_or(0) != 1) {
