@@ -69,10 +69,6 @@ def rim_button(x, y, w, h, r, face, light, shade, rim=GOLD, rim_w=4.0):
     ])
 
 
-def fold_shadow(d, extra=""):
-    return path(d, NAVY, None, extra=' opacity="0.3"' + extra)
-
-
 def sparkle(cx, cy, r, fill=CREAM, extra=""):
     k = r * 0.24
     pts = [(cx, cy - r), (cx + k, cy - k), (cx + r, cy), (cx + k, cy + k),
