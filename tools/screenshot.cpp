@@ -1,17 +1,18 @@
 // screenshot --scene NAME --out FILE.png [--scale 2] [--time MS] [--launch]
 //            [--level N] [--scenery 1|2|3] [--character 1-4] [--navigator] [--fling DX,DY]
-//            [--reached N] [--stars L:S,L:S...] [--swipes K]
+//            [--reached N] [--stars L:S,L:S...] [--swipes K] [--tap X,Y]...
 // Renders a scene of the game without a display. --launch runs the launch
 // sequence first (documents, database, menu duties) as the game would.
 // With --level the level starts without its intro; --fling pulls the
 // performer by DX,DY and lets go (after --navigator the preview is drawn).
 // --reached and --stars set the progress shown by the level selection;
-// --swipes turns that many pages to the left.
+// --swipes turns that many pages to the left; each --tap taps there, 600 ms apart.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     bool fling = false;
     int reached = -1, swipes = 0;
     std::string stars;
+    std::vector<engine::Vec2> taps;
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
         std::string v = i + 1 < argc ? argv[i + 1] : "";
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
         if (k == "--reached") reached = std::atoi(v.c_str());
         if (k == "--stars") stars = v;
         if (k == "--swipes") swipes = std::atoi(v.c_str());
+        if (k == "--tap") {
+            engine::Vec2 p;
+            if (std::sscanf(v.c_str(), "%f,%f", &p.x, &p.y) == 2) taps.push_back(p);
+        }
         if (k == "--scenery") scenery = std::atoi(v.c_str());
         if (k == "--character") character = std::atoi(v.c_str());
         if (k == "--fling") {
@@ -117,6 +123,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < swipes; ++i) {
         h.touch(engine::TouchPhase::Began, 300, 160);
         h.touch(engine::TouchPhase::Ended, 200, 160);
+        h.advance(600);
+    }
+    for (auto p : taps) {
+        h.tap(p);
         h.advance(600);
     }
     h.advance(timeMs);
