@@ -13,6 +13,7 @@ namespace bingle {
 
 class ProgressDb;
 class Analytics;
+class SocialService;
 
 // Service keys and addresses of the build; tests point them elsewhere.
 struct Settings {
@@ -79,6 +80,9 @@ class Game {
     LevelResult lastResult;
     std::unique_ptr<ProgressDb> db;
     std::unique_ptr<Analytics> analytics;
+    // Facebook log-in and posts; empty until first used (services/social.hpp),
+    // or a scripted one handed in by a test.
+    std::shared_ptr<SocialService> social;
     // Owns the game-wide listeners (resume, analytics replies).
     std::shared_ptr<engine::Group> lifetime;
 

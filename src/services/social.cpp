@@ -1,0 +1,35 @@
+#include "services/social.hpp"
+
+#include "shell/game.hpp"
+
+namespace bingle {
+
+bool DeviceSocial::online() const {
+    return game_.g.internet.value_or(0) == 1;
+}
+
+void DeviceSocial::login(const std::string& /*appId*/,
+                         const std::vector<std::string>& /*permissions*/,
+                         std::function<void(LoginResult)> done) {
+    bool ok = online();
+    if (ok) loggedIn_ = true;
+    game_.rt.post(game_.lifetime, [done = std::move(done), ok] {
+        if (done) done(ok ? LoginResult::Success : LoginResult::Cancelled);
+    });
+}
+
+void DeviceSocial::post(const std::string& path,
+                        const std::map<std::string, std::string>& /*fields*/,
+                        std::function<void(PostResult)> done) {
+    bool ok = online() && loggedIn_ && path == "me/feed";
+    game_.rt.post(game_.lifetime, [done = std::move(done), ok] {
+        if (done) done(ok ? PostResult::Ok : PostResult::Error);
+    });
+}
+
+SocialService& socialService(Game& game) {
+    if (!game.social) game.social = std::make_shared<DeviceSocial>(game);
+    return *game.social;
+}
+
+}  // namespace bingle
