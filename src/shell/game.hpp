@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio.hpp"
@@ -78,6 +79,10 @@ class Game {
     Globals g;
     Sounds sounds;
     LevelResult lastResult;
+    // A level document handed to level-player by the level editor, played as
+    // level kEditedLevelNo (a number no level of the table has).
+    std::optional<std::string> editedLevel;
+    static constexpr int kEditedLevelNo = 0;
     std::unique_ptr<ProgressDb> db;
     std::unique_ptr<Analytics> analytics;
     // Facebook log-in and posts; empty until first used (services/social.hpp),

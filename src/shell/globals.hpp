@@ -41,6 +41,7 @@ struct Globals {
     int comesFromPlayScreen = 0;
     int comesFromSlotRem = 0;
     int fromMenuShopCalled = 0;
+    int editLevel = 0;  // 1: the level editor opens the last saved level
     // The HUD's coin balance on screen, while a level runs.
     std::weak_ptr<engine::Text> coinBalText;
 
