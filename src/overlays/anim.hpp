@@ -15,6 +15,11 @@ void rateUs(Game& game);
 // The invitation to the maker's other apps; stops once "Show Me!" was chosen.
 void checkoutApp(Game& game);
 
+// The share screen of the menu and the free coins overlay of the menu and
+// the shop; the caller puts the group on top of its scene.
+std::shared_ptr<engine::Group> shareScreen(Game& game);
+std::shared_ptr<engine::Group> freeCoins(Game& game);
+
 // Turns a finished level into its result: stars, score, coins paid into
 // game-data.txt (before the database is touched), the level's row and the
 // total score in `score`. `gameOverFlag` tells a win (1) from a loss (0).
