@@ -53,6 +53,7 @@ void BM_FrameUpdateAndRender(benchmark::State& state) {
     BusyScene s(state.range(0) != 0);
     HeadlessTarget target(960, 640);
     Renderer renderer(target.renderer(), s.rt.resourceDir(), s.rt.fonts());
+    renderer.setSoftwareTarget(target.surface());
     for (auto _ : state) {
         s.rt.frame(1000.0 / 60.0);
         renderer.drawFrame(*s.rt.stage());

@@ -63,8 +63,10 @@ Renderer::Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<F
 }
 
 Renderer::~Renderer() {
-    for (auto& [k, t] : textures_)
+    for (auto& [k, t] : textures_) {
         if (t.tex) SDL_DestroyTexture(t.tex);
+        if (t.pixels) SDL_FreeSurface(t.pixels);
+    }
     for (auto& [k, t] : textTextures_)
         if (t.tex) SDL_DestroyTexture(t.tex);
 }
@@ -116,6 +118,7 @@ const Renderer::Tex* Renderer::texture(const std::string& file) {
     t.w = s->w;
     t.h = s->h;
     t.tex = SDL_CreateTextureFromSurface(sdl_, s);
+    if (target_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     if (t.tex) {
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
@@ -137,7 +140,7 @@ void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h
 }
 
 void Renderer::quad(SDL_Texture* tex, const Affine& m, Box b, float u0, float v0, float u1,
-                    float v1, Color tint) {
+                    float v1, Color tint, SDL_Surface* pixels) {
     Vec2 p0 = m.apply({b.x, b.y}), p1 = m.apply({b.x + b.w, b.y}),
          p2 = m.apply({b.x + b.w, b.y + b.h}), p3 = m.apply({b.x, b.y + b.h});
     Vec2 ex = p1 - p0, ey = p3 - p0;
@@ -166,6 +169,10 @@ void Renderer::quad(SDL_Texture* tex, const Affine& m, Box b, float u0, float v0
             return;
         }
     }
+    if (pixels && target_) {
+        rasterize(pixels, m, b, u0, v0, u1, v1, tint);
+        return;
+    }
     SDL_Color c{tint.r, tint.g, tint.b, tint.a};
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -177,6 +184,99 @@ void Renderer::quad(SDL_Texture* tex, const Affine& m, Box b, float u0, float v0
     };
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl_, tex, v, 4, idx, 6);
+}
+
+void Renderer::rasterize(SDL_Surface* src, const Affine& m, Box b, float u0, float v0, float u1,
+                         float v1, Color tint) {
+    // What was queued before must land first.
+    SDL_RenderFlush(sdl_);
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vec2 p :
+         {Vec2{b.x, b.y}, Vec2{b.x + b.w, b.y}, Vec2{b.x, b.y + b.h}, Vec2{b.x + b.w, b.y + b.h}}) {
+        Vec2 q = m.apply(p);
+        minX = std::min(minX, q.x);
+        minY = std::min(minY, q.y);
+        maxX = std::max(maxX, q.x);
+        maxY = std::max(maxY, q.y);
+    }
+    SDL_Rect area{0, 0, target_->w, target_->h};
+    if (SDL_RenderIsClipEnabled(sdl_)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(sdl_, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area)) return;
+    }
+    int x0 = std::max(area.x, static_cast<int>(std::floor(minX)));
+    int x1 = std::min(area.x + area.w, static_cast<int>(std::ceil(maxX)));
+    int y0 = std::max(area.y, static_cast<int>(std::floor(minY)));
+    int y1 = std::min(area.y + area.h, static_cast<int>(std::ceil(maxY)));
+    if (x0 >= x1 || y0 >= y1) return;
+    Affine inv = m.inverse();
+    // Screen to texel: local point, then its place in the frame of the sheet.
+    float su = (u1 - u0) * static_cast<float>(src->w) / b.w;
+    float sv = (v1 - v0) * static_cast<float>(src->h) / b.h;
+    float ou = u0 * static_cast<float>(src->w), ov = v0 * static_cast<float>(src->h);
+    int tx0 = static_cast<int>(std::floor(ou)), ty0 = static_cast<int>(std::floor(ov));
+    int tx1 = static_cast<int>(std::ceil(u1 * static_cast<float>(src->w))),
+        ty1 = static_cast<int>(std::ceil(v1 * static_cast<float>(src->h)));
+    tx1 = std::min(tx1, src->w);
+    ty1 = std::min(ty1, src->h);
+    bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    unsigned ta = tint.a;
+    auto* srcPixels = static_cast<const Uint8*>(src->pixels);
+    auto* dstPixels = static_cast<Uint8*>(target_->pixels);
+    // Only the span of each row that lies inside the picture is visited.
+    auto span = [](float start, float step, float size, float& lo, float& hi) {
+        if (std::fabs(step) < 1e-9f) {
+            if (start < 0 || start >= size) hi = lo - 1;
+            return;
+        }
+        float a = (0 - start) / step, c = (size - start) / step;
+        if (step < 0) std::swap(a, c);
+        lo = std::max(lo, a);
+        hi = std::min(hi, c);
+    };
+    for (int y = y0; y < y1; ++y) {
+        Vec2 l = inv.apply({static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f});
+        float lx = l.x - b.x, ly = l.y - b.y;
+        float lo = 0, hi = static_cast<float>(x1 - x0);
+        span(lx, inv.a, b.w, lo, hi);
+        span(ly, inv.b, b.h, lo, hi);
+        if (hi <= lo) continue;
+        int k0 = std::max(0, static_cast<int>(std::ceil(lo - 1e-4f)));
+        int k1 = std::min(x1 - x0, static_cast<int>(std::ceil(hi)));
+        float fu = ou + (lx + inv.a * static_cast<float>(k0)) * su;
+        float fv = ov + (ly + inv.b * static_cast<float>(k0)) * sv;
+        float du = inv.a * su, dv = inv.b * sv;
+        auto* row = reinterpret_cast<Uint32*>(dstPixels + y * target_->pitch);
+        for (int k = k0; k < k1; ++k, fu += du, fv += dv) {
+            int tx = static_cast<int>(fu), ty = static_cast<int>(fv);
+            if (fu < static_cast<float>(tx0) || fv < static_cast<float>(ty0) || tx >= tx1 ||
+                ty >= ty1)
+                continue;
+            Uint32 s = reinterpret_cast<const Uint32*>(srcPixels + ty * src->pitch)[tx];
+            unsigned a = ((s >> 24) * ta + 127) / 255;
+            if (a == 0) continue;
+            int sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
+            if (!plain) {
+                sr = sr * tint.r / 255;
+                sg = sg * tint.g / 255;
+                sb = sb * tint.b / 255;
+            }
+            Uint32& d = row[x0 + k];
+            if (a == 255) {
+                d = 0xff000000u | (static_cast<Uint32>(sr) << 16) | (static_cast<Uint32>(sg) << 8) |
+                    static_cast<Uint32>(sb);
+                continue;
+            }
+            int dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
+            int ia = static_cast<int>(a);
+            dr += (sr - dr) * ia / 255;
+            dg += (sg - dg) * ia / 255;
+            db += (sb - db) * ia / 255;
+            d = 0xff000000u | (static_cast<Uint32>(dr) << 16) | (static_cast<Uint32>(dg) << 8) |
+                static_cast<Uint32>(db);
+        }
+    }
 }
 
 void Renderer::fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color col) {
@@ -362,7 +462,7 @@ void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, float al
             if (const Tex* t = texture(img.file)) {
                 checkSize(img.file, *t, img.width, img.height);
                 quad(t->tex, m, img.contentBox(), 0, 0, 1, 1,
-                     rgb(255, 255, 255, static_cast<int>(a * 255)));
+                     rgb(255, 255, 255, static_cast<int>(a * 255)), t->pixels);
             }
             break;
         }
@@ -374,7 +474,8 @@ void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, float al
                 Vec2 o = sh.frameOrigin(s.sheetFrame());
                 float sw = sh.sheetWidth(), shh = sh.sheetHeight();
                 quad(t->tex, m, s.contentBox(), o.x / sw, o.y / shh, (o.x + sh.frameWidth) / sw,
-                     (o.y + sh.frameHeight) / shh, rgb(255, 255, 255, static_cast<int>(a * 255)));
+                     (o.y + sh.frameHeight) / shh, rgb(255, 255, 255, static_cast<int>(a * 255)),
+                     t->pixels);
             }
             break;
         }
@@ -451,6 +552,7 @@ bool screenshot(Runtime& rt, const std::string& path, float scale, std::set<std:
                           static_cast<int>(kContentHeight * scale));
     if (!target.ok()) return false;
     Renderer r(target.renderer(), rt.resourceDir(), rt.fonts());
+    r.setSoftwareTarget(target.surface());
     r.drawFrame(*rt.stage());
     if (missing) *missing = r.missingAssets();
     return target.savePng(path);
@@ -475,6 +577,7 @@ bool saveGroupAsJpeg(Runtime& rt, const DisplayObject& group, const std::string&
     HeadlessTarget target(w, h);
     if (!target.ok()) return false;
     Renderer r(target.renderer(), rt.resourceDir(), rt.fonts());
+    r.setSoftwareTarget(target.surface());
     SDL_SetRenderDrawColor(target.renderer(), 0, 0, 0, 255);
     SDL_RenderClear(target.renderer());
     r.draw(group, Affine::scale(scale, scale) * Affine::translate(-minX, -minY));

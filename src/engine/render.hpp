@@ -31,6 +31,9 @@ class Renderer {
     // Draws `obj` with an explicit content-to-pixel transform.
     void draw(const DisplayObject& obj, const Affine& view);
     void setClearColor(Color c) { clear_ = c; }
+    // When the output is a surface in memory, turned pictures are drawn
+    // straight into it: SDL's software triangles are several times slower.
+    void setSoftwareTarget(SDL_Surface* surface) { target_ = surface; }
 
     // Assets asked for but not found, and pictures whose pixel size is not
     // their drawn size (or twice it for "@2x"): tests check both stay empty.
@@ -42,6 +45,7 @@ class Renderer {
   private:
     struct Tex {
         SDL_Texture* tex = nullptr;
+        SDL_Surface* pixels = nullptr;  // ARGB copy, kept only for a software target
         int w = 0, h = 0;
         bool hiRes = false;
     };
@@ -54,7 +58,9 @@ class Renderer {
     const Tex* texture(const std::string& file);
     void checkSize(const std::string& file, const Tex& t, float w, float h);
     void quad(SDL_Texture* tex, const Affine& m, Box box, float u0, float v0, float u1, float v1,
-              Color tint);
+              Color tint, SDL_Surface* pixels = nullptr);
+    void rasterize(SDL_Surface* src, const Affine& m, Box box, float u0, float v0, float u1,
+                   float v1, Color tint);
     void fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color c);
     void strokePolygon(const std::vector<Vec2>& pts, const Affine& m, float width, Color c,
                        bool closed);
@@ -70,6 +76,7 @@ class Renderer {
     Color clear_ = rgb(0, 0, 0);
     float contentScale_ = 1;
     bool software_ = false;
+    SDL_Surface* target_ = nullptr;
     std::uint64_t frame_ = 0;
 };
 
