@@ -35,4 +35,13 @@ std::shared_ptr<engine::Group> levelComplete(LevelContext& level);
 std::shared_ptr<engine::Group> game_over(LevelContext& level);
 std::shared_ptr<engine::Group> gameComplete(LevelContext& level);
 
+// The HUD's power buttons (extra life, navigator, skip) with their counts;
+// the HUD inserts the group when a level starts.
+std::shared_ptr<engine::Group> powerScreen(LevelContext& level);
+// The offers panel of the results boards, laid into `overlay`: a performer
+// or scenery to buy or put in use, and a power pack. Purchases refresh
+// `coinPlate`, the board's coin balance text.
+void offersPanel(LevelContext& level, engine::Group& overlay,
+                 const std::shared_ptr<engine::Text>& coinPlate);
+
 }  // namespace bingle::anim
