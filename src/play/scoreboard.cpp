@@ -61,6 +61,7 @@ void ScoreboardGroup::build() {
     g.coinBalText = coinBalText;
 
     // The power panel goes between the coin balance and the pause button.
+    insert(anim::powerScreen(level_));
 
     ScoreboardGroup* self = this;
     ButtonOptions o;
