@@ -1,5 +1,6 @@
 #include "shell/scenes.hpp"
 
+#include "economy/shop.hpp"
 #include "menus/help.hpp"
 #include "menus/levelSelection.hpp"
 #include "menus/menu.hpp"
@@ -16,6 +17,7 @@ void registerScenes(Game& game) {
     sm.registerScene("menu", [g] { return std::make_unique<Menu>(*g); });
     sm.registerScene("levelSelection", [g] { return std::make_unique<LevelSelection>(*g); });
     sm.registerScene("help", [g] { return std::make_unique<Help>(*g); });
+    sm.registerScene("shop", [g] { return std::make_unique<Shop>(*g); });
     sm.registerScene("level-player",
                      [g] { return std::make_unique<LevelPlayer>(*g, createScoreboard); });
 }
