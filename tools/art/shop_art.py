@@ -13,6 +13,7 @@ shop: balance plate (99, 22); title (258, 30); free coins (374, 29); close (456,
   tabs (47, 92), (47, 137), (47, 182); pages: top left corner (94, 60).
 free coins overlay: border top; title (240, 32); back (38, 290); footer (240, 256);
   shop sprite (424, 290); rows of buttons and badges: see FREE_LAYOUT.
+menu: share (26, 106) under the settings button; free coins (436, 196) above the shop sign.
 share screen: board (240, 160); title (240, 88); facebook (180, 170), twitter (240, 170),
   mail (300, 170); close (337, 225)."""
 import math
@@ -311,7 +312,9 @@ def sign_frame(ox, W, H, word, size, lit, shine=None, icon=None):
         on = (n % 2 == 0) == (lit is None or lit)
         if lit is None:
             on = True
-        p.append(circle(px, py, 1.7, GOLD_LIGHT if on else GOLD_DARK, NAVY, 0.8))
+        if on:
+            p.append(circle(px, py, 3.4, GOLD_LIGHT, None, extra=' opacity="0.35"'))
+        p.append(circle(px, py, 1.8, "#FFF6B0" if on else "#8A5E00", NAVY, 0.8))
         if on:
             p.append(circle(px - 0.4, py - 0.5, 0.6, WHITE, None))
         n += 1
@@ -327,7 +330,7 @@ def sign_frame(ox, W, H, word, size, lit, shine=None, icon=None):
                  f'height="{f(h - 8)}" rx="7"/></clipPath>')
         p.append(f'<g clip-path="url(#{cid})">'
                  + poly([(fx, y + h), (fx + 8, y + h), (fx + 20, y), (fx + 12, y)], WHITE, None,
-                        extra=' opacity="0.55"')
+                        extra=' opacity="0.7"')
                  + poly([(fx + 11, y + h), (fx + 14, y + h), (fx + 26, y), (fx + 23, y)], WHITE, None,
                         extra=' opacity="0.4"')
                  + "</g>")
@@ -662,7 +665,7 @@ def shop_bg():
 # Screen centres of the four actions and their badges; the upper row's badges are the
 # mirrored ones, on the left of their buttons.
 FREE_LAYOUT = {
-    "like": ((149, 110), (48, 112)),
+    "like": ((149, 106), (48, 112)),
     "mail": ((389, 110), (288, 112)),
     "post": ((91, 190), (192, 192)),
     "tweet": ((331, 190), (432, 192)),
@@ -731,19 +734,23 @@ def action_button(kind):
     left, right = (40, W - 6) if kind in ("like", "mail") else (6, W - 40)
     icx = left + 24
     icy = top + 26
-    p.append(circle(icx, icy, 19, CREAM, NAVY, 2))
-    p.append(circle(icx, icy, 15.5, face[2], None))
     if kind == "like":
-        p.append(thumb_up(icx, icy - 1, 26))
-        # the thumb's hand again, bigger, rising out of the button
-        p.append(circle(icx + 4, 10, 3.5, CREAM, NAVY, 1.2))
-        p.append(sparkle(left + 6, 6, 4.5, WHITE))
-        p.append(sparkle(right - 6, 8, 3.6, GOLD_LIGHT))
-    elif kind == "mail":
+        # the like button is taller: its thumb medallion rises out of the top
+        icy = top + 18
+        p.append(circle(icx, icy, 23, CREAM, NAVY, 2))
+        p.append(circle(icx, icy, 19, face[2], None))
+        p.append(thumb_up(icx, icy - 1, 32))
+        p.append(sparkle(icx + 30, 8, 4.5, WHITE))
+        p.append(sparkle(right - 8, top + 8, 3.6, GOLD_LIGHT))
+        icy = top + 26
+    else:
+        p.append(circle(icx, icy, 19, CREAM, NAVY, 2))
+        p.append(circle(icx, icy, 15.5, face[2], None))
+    if kind == "mail":
         p.append(envelope(icx, icy, 24))
     elif kind == "post":
         p.append(fb_f(icx, icy, 28))
-    else:
+    elif kind == "tweet":
         p.append(bird(icx, icy, 24))
     tx = (icx + 22 + right) / 2
     avail = right - icx - 26
@@ -778,13 +785,13 @@ def badge(state, mirrored_look=False):
     p.append(circle(12, 29 + dy, 3, NAVY, None))
     p.append(circle(12, 29 + dy, 1.4, CREAM, None))
     if state in ("open", "pressed"):
-        p.append(rrect(20, 18 + dy, 66, 22, 11, NAVY if not pressed else "#2B3262", CREAM_DARK, 1.2))
-        p.append(coin(80, 8 + dy, 7.5))
+        p.append(rrect(16, 18 + dy, 62, 22, 11, NAVY if not pressed else "#2B3262", CREAM_DARK, 1.2))
+        p.append(coin(82, 9 + dy, 7.5))
         note_ = ("Reward tag" + (" held down" if pressed else "") + ": the count goes in the navy window "
-                 "x 20..86, y 18..40, centred at (53, 29); light text. Points left; flip it to point right.")
+                 "x 16..78, y 18..40, centred at (47, 29) (also when mirrored); light text. "
+                 "Points left; flipped it points right.")
     else:
-        p.append(check(53, 29, 22, CREAM, mirror=mirrored_look))
-        p.append(text(53, 54, "", 9, CREAM))
+        p.append(check(49, 29, 22, CREAM, mirror=mirrored_look))
         note_ = ("Reward taken: green tag with a tick. " + (
             "The tick is drawn backwards so it reads right when the tag is shown mirrored."
             if mirrored_look else "Shown as drawn (pointing left)."))
