@@ -137,6 +137,7 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
     figure(level, overlay.get(), r.bestScore, 22, kBest.x, kBest.y, "bestScore");
     figure(level, overlay.get(), r.levelScore, 22, kScore.x, kScore.y, "levelScore");
     figure(level, overlay.get(), r.coinsEarned, 20, kCoins.x, kCoins.y, "coinsEarned");
+    offersPanel(level, *overlay, balance);
 
     // The stars timer is the one timer that outlives the building; every
     // way out cancels it.
