@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Writes the pictures of the powers and of the results boards' offers:
 the HUD's three power buttons (assets/images/power1..3.svg, with a badge for the
-count at their lower left), the BUY button (assets/images/buy.svg), the USE button
-and the IN USE mark (assets/shop/owened.svg, in_use.svg), the pack badges
+count at their lower left), the pack badges
 (assets/level_complete_gameover/x1.svg, x3.svg) and the offer cards for the
 performers, the sceneries and the power packs (level_complete_gameover/char1..4,
-scene1..3, power1..3). The performer and scenery cards show the game's own
+scene1..3, power1..3). The BUY and USE buttons and the IN USE mark the offers
+share with the shop come from shop_art.py. The performer and scenery cards show the game's own
 pictures of them, read from assets/, so run this after changing those.
 Run it after changing it; the build renders the SVGs it writes."""
 import os
@@ -15,10 +15,6 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from artkit import *  # noqa: E402,F401,F403
 
-GREEN_DARK = "#2A7736"
-GREEN_LIGHT = "#6FD07A"
-PURPLE_DARK = "#4A2A75"
-PURPLE_LIGHT = "#9366C9"
 CARD = "#2A1A3C"
 CARD_LIGHT = "#3E2A58"
 
@@ -89,11 +85,6 @@ def navigator(cx, cy, s):
     ])
 
 
-def check_mark(cx, cy, s, fill=CREAM):
-    return path(f"M {f(cx - s * 0.5)} {f(cy)} L {f(cx - s * 0.15)} {f(cy + s * 0.35)} "
-                f"L {f(cx + s * 0.5)} {f(cy - s * 0.4)}", "none", fill, s * 0.22)
-
-
 # ---- the HUD's power buttons -------------------------------------------------------
 
 POWER_FACES = {
@@ -128,26 +119,7 @@ def power_button(k):
                "that is (-13, +12) from the button's centre.")
 
 
-# ---- buttons and marks of the offers ---------------------------------------------
-
-def word_button(word, face, light, shade, text_fill=CREAM):
-    W, H = 62, 26
-    size = fit_size(word, 13, 46)
-    p = [drop(1.5, 1.5, 59, 22, 8),
-         button_face(1.5, 1.5, 59, 22, 8, face, light, shade, 1.8, cid=uid("wb")),
-         text(31, 13 + size * 0.36, word, size, text_fill, NAVY, 2.4)]
-    return doc(W, H, "\n".join(p), f"{word} button, face y 1.5..23.5.")
-
-
-def in_use_mark():
-    W, H = 62, 26
-    p = [rrect(1.5, 2.5, 59, 22, 8, NAVY, None, extra=' opacity="0.4"'),
-         rrect(1.5, 1.5, 59, 22, 8, "#24402C", GREEN_LIGHT, 1.6),
-         rrect(4, 4, 54, 17, 6, "none", GREEN_DARK, 1),
-         check_mark(10, 12.5, 8, GREEN_LIGHT),
-         text(37, 16.4, "IN USE", 10.5, CREAM, NAVY, 2.2)]
-    return doc(W, H, "\n".join(p), "In-use mark: the item is the one the next level shows.")
-
+# ---- pack badges ---------------------------------------------------------------
 
 def pack_badge(n):
     W, H = 38, 24
@@ -248,9 +220,6 @@ def main():
     for k in (1, 2, 3):
         write(f"images/power{k}.svg", power_button(k))
         write(f"level_complete_gameover/power{k}.svg", power_card(k))
-    write("images/buy.svg", word_button("BUY", GREEN, GREEN_LIGHT, GREEN_DARK))
-    write("shop/owened.svg", word_button("USE", BLUE, BLUE_LIGHT, BLUE_DARK))
-    write("shop/in_use.svg", in_use_mark())
     for n in (1, 3):
         write(f"level_complete_gameover/x{n}.svg", pack_badge(n))
     for n in CHARACTERS:
