@@ -1,5 +1,6 @@
 #include "menus/menu.hpp"
 
+#include "overlays/anim-slot.hpp"
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
@@ -243,6 +244,33 @@ void Menu::buildScreen() {
     playAreas.pressedScale = 0.9f;
     play_ = std::make_unique<SpriteButton>(playSprite_, playAreas);
 
+    shopSprite_ =
+        rt.newSprite(root, sheet("tarvo_menu/shop-button-sprite.png", 106, 42, 9, 9),
+                     {SpriteSequence{"shop", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1}, 1, 1, 1000, 1}});
+    shopSprite_->setPosition(kShopSprite.x, kShopSprite.y);
+    shopSprite_->play();
+    std::weak_ptr<Sprite> ws = shopSprite_;
+    shopTimer_ = rt.timer(
+        shopSprite_, kShopReplayMs,
+        [self, ws](const TimerEvent&) {
+            auto s = ws.lock();
+            if (s && self->game_.random.uniform(0, 1) == 1) {
+                s->setSequence("shop");
+                s->play();
+            }
+        },
+        0);
+    SpriteButtonAreas shopAreas;
+    shopAreas.press = {kShopSprite.x - 53, kShopSprite.y - 21, 106, 42};
+    shopAreas.leave = {kShopSprite.x - 85, kShopSprite.y - 34, 170, 68};
+    shopAreas.enter = shopAreas.leave;
+    shopAreas.fire = shopAreas.press;
+    shopAreas.fireOnlyPressed = true;
+    shopAreas.pressedScale = 0.8f;
+    shop_ = std::make_unique<SpriteButton>(shopSprite_, shopAreas);
+
+    buildShareButtons();
+
     buildStrip();
 
     button(
@@ -268,6 +296,8 @@ void Menu::buildScreen() {
         },
         "more");
 
+    anim::slotModule(game_, root, "slot/Daily-Prize.png", "slot/Daily-Prize.png", 96, 46, 115, 25);
+
     // Any touch that begins outside the strip rolls it in; this watcher lies
     // over everything and lets every touch through.
     auto watcher = Rect::create(root, 480, 320, rgb(0, 0, 0, 0));
@@ -278,6 +308,30 @@ void Menu::buildScreen() {
             self->rollStrip(false);
         return false;
     };
+}
+
+void Menu::buildShareButtons() {
+    Menu* self = this;
+    Group* root = group_.get();
+    button(
+        game_, root, "tarvo_menu/share.png", 50, 40, 26, 106, 0.8f,
+        [self](Button&) {
+            if (self->blocked()) return;
+            playSound(self->game_, self->game_.sounds.tapSound);
+            self->group_->insert(anim::shareScreen(self->game_));
+        },
+        "share");
+    button(
+        game_, root, "tarvo_menu/free-coins.png", 76, 40, 436, 196, 0.9f,
+        [self](Button& b) {
+            if (self->blocked() || !b.isActive) return;
+            Game& game = self->game_;
+            playSound(game, game.sounds.tapSound);
+            game.g.freecoinsPopupFlag = 1;
+            self->cancelReplayTimers();
+            self->group_->insert(anim::freeCoins(game));
+        },
+        "freeCoins");
 }
 
 void Menu::buildStrip() {
@@ -363,6 +417,7 @@ void Menu::toggleSound() {
 
 void Menu::cancelReplayTimers() {
     helpTimer_.cancel();
+    shopTimer_.cancel();
 }
 
 void Menu::leaveTo(const std::string& scene) {
@@ -374,23 +429,29 @@ bool Menu::onBackground(const TouchEvent& e) {
     if (blocked()) return true;
     switch (e.phase) {
         case TouchPhase::Began:
-            if (play_->began(e.x, e.y)) {
+            if (play_->began(e.x, e.y) || shop_->began(e.x, e.y)) {
                 if (auto bg = e.target ? e.target->shared_from_this() : nullptr)
                     game_.rt.input().setFocus(bg, e.id);
             }
             break;
         case TouchPhase::Moved:
             play_->moved(e.x, e.y);
+            shop_->moved(e.x, e.y);
             break;
         case TouchPhase::Ended:
             if (play_->ended(e.x, e.y)) {
                 playSound(game_, game_.sounds.tapSound);
                 leaveTo("levelSelection");
+            } else if (shop_->ended(e.x, e.y)) {
+                playSound(game_, game_.sounds.tapSound);
+                game_.g.fromMenuShopCalled = 1;
+                leaveTo("shop");
             }
             game_.rt.input().clearFocus(e.id);
             break;
         case TouchPhase::Cancelled:
             play_->cancel();
+            shop_->cancel();
             game_.rt.input().clearFocus(e.id);
             break;
     }

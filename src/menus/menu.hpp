@@ -42,12 +42,15 @@ class Menu : public engine::Scene {
     static constexpr float kStripIn = -40, kStripOut = 125;
     static constexpr double kRollMs = 500;
     static inline const engine::Box kStripArea{5, 40, 185, 40};  // 5 < x < 190, 40 < y < 80
+    static constexpr engine::Vec2 kShopSprite{425, 245};
+    static constexpr double kShopReplayMs = 3000;
 
   private:
     void firstEntry();
     void seedTable();
     void buildScreen();
     void buildStrip();
+    void buildShareButtons();
     void rollStrip(bool out);
     void cancelReplayTimers();
     void leaveTo(const std::string& scene);
@@ -60,10 +63,10 @@ class Menu : public engine::Scene {
     Game& game_;
     std::shared_ptr<engine::Group> group_;
     std::shared_ptr<engine::Group> strip_;
-    std::shared_ptr<engine::Sprite> helpFigure_, playSprite_;
+    std::shared_ptr<engine::Sprite> helpFigure_, playSprite_, shopSprite_;
     std::shared_ptr<engine::Button> musicOn_, musicOff_, soundOn_, soundOff_;
-    std::unique_ptr<SpriteButton> play_;
-    engine::TimerHandle helpTimer_;
+    std::unique_ptr<SpriteButton> play_, shop_;
+    engine::TimerHandle helpTimer_, shopTimer_;
     bool stripOut_ = false;
     engine::TweenHandle stripTween_;
 };
