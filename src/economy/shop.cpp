@@ -53,7 +53,7 @@ int* shopGlobal(Globals& g, const std::string& key) {
 namespace {
 
 constexpr Color kPriceColour = rgb(255, 243, 214);
-constexpr Vec2 kPageCentre{288, 189};
+constexpr Vec2 kPageCentre{286, 189};  // its top left corner at (94, 60)
 constexpr float kOffScreen = -200;
 
 int storedInt(const json& d, const std::string& key) {
@@ -86,13 +86,28 @@ constexpr std::array<TabLook, 3> kTabs = {{
     {"shop/on_3.png", "shop/off_3.png"},
 }};
 
-// Where each item's price and controls stand on its page, from the page's
-// centre; the panels draw the goods above these places.
-constexpr std::array<Vec2, 4> kCharacterSlots = {{{-96, -64}, {96, -64}, {-96, 64}, {96, 64}}};
-constexpr float kCharacterPriceDy = 18, kCharacterControlDy = 44;
-constexpr std::array<Vec2, 3> kScenerySlots = {{{-128, 0}, {0, 0}, {128, 0}}};
-constexpr float kSceneryPriceDy = 70, kSceneryControlDy = 100;
-constexpr std::array<float, 3> kPowerRows = {-70, 0, 70};
+// Where each item's price and controls stand on its page, in the page's
+// units from its top left corner; the panels draw the goods in their bays.
+struct Slot {
+    Vec2 price, control;
+};
+constexpr std::array<Slot, 4> kCharacterSlots = {{
+    {{149, 62}, {141, 97}},
+    {{333, 62}, {325, 97}},
+    {{149, 184}, {141, 219}},
+    {{333, 184}, {325, 219}},
+}};
+constexpr std::array<Slot, 3> kScenerySlots = {{
+    {{77, 158}, {69, 201}},
+    {{201, 158}, {193, 201}},
+    {{325, 158}, {317, 201}},
+}};
+constexpr std::array<float, 3> kPowerRows = {49, 128, 207};
+constexpr Vec2 kPageOrigin{-192, -129};
+
+Vec2 onPage(Vec2 p) {
+    return {p.x + kPageOrigin.x, p.y + kPageOrigin.y};
+}
 
 }  // namespace
 
@@ -114,21 +129,21 @@ std::shared_ptr<Group> Shop::create() {
         group_.get(),
         std::make_shared<ImageSheet>(ImageSheet{"shop/shop_sprite.png", 124, 72, 2, 2}),
         {SpriteSequence{"title", {}, 1, 2, 250, 0}});
-    title->setPosition(62, 38);
+    title->setPosition(258, 30);
     title->play();
 
-    shopButton(game_, group_.get(), "shop/free_coins.png", 120, 58, 62, 278, "shopFreeCoins",
+    shopButton(game_, group_.get(), "shop/free_coins.png", 120, 58, 374, 29, "shopFreeCoins",
                [self](Button&) { self->openFreeCoins(); });
 
     buildTabs();
 
-    Image::create(group_.get(), "shop/coin_balance.png", 194, 32)->setPosition(240, 26);
+    Image::create(group_.get(), "shop/coin_balance.png", 194, 32)->setPosition(99, 22);
     balance_ = rt.newText(group_.get(), formatNumber(g.totalCoin), 18);
-    balance_->setPosition(254, 26);
+    balance_->setPosition(113, 22);
     balance_->color = kPriceColour;
     balance_->name = "shopBalance";
 
-    shopButton(game_, group_.get(), "shop/close_button.png", 48, 38, 448, 26, "shopClose",
+    shopButton(game_, group_.get(), "shop/close_button.png", 48, 38, 456, 22, "shopClose",
                [self](Button&) { self->close(); });
 
     buildItemPage(Kind::Character);
@@ -193,27 +208,26 @@ void Shop::buildItemPage(Kind kind) {
     for (std::size_t k = 0; k < n; ++k) {
         int i = static_cast<int>(k) + 1;
         const ShopItem& item = chars ? shopCharacters()[k] : shopSceneries()[k];
-        Vec2 at = chars ? kCharacterSlots[k] : kScenerySlots[k];
-        float priceY = at.y + (chars ? kCharacterPriceDy : kSceneryPriceDy);
-        float controlY = at.y + (chars ? kCharacterControlDy : kSceneryControlDy);
+        const Slot& slot = chars ? kCharacterSlots[k] : kScenerySlots[k];
+        Vec2 priceAt = onPage(slot.price), at = onPage(slot.control);
 
         auto price =
             rt.newText(p.get(), item.price > 0 ? formatNumber(item.price) : "----", 14);
-        price->setPosition(at.x, priceY);
+        price->setPosition(priceAt.x, priceAt.y);
         price->color = kPriceColour;
 
         Controls& c = chars ? chars_[k] : scenes_[k];
         std::string n1 = chars ? "Char" : "Scene";
-        c.buy = shopButton(game_, p.get(), "images/buy.png", 62, 26, at.x, controlY,
+        c.buy = shopButton(game_, p.get(), "images/buy.png", 62, 26, at.x, at.y,
                            "buy" + n1 + std::to_string(i), [self, kind, i](Button&) {
                                if (!self->blocked()) self->buyItem(kind, i);
                            });
-        c.owned = shopButton(game_, p.get(), "shop/owened.png", 62, 26, at.x, controlY,
+        c.owned = shopButton(game_, p.get(), "shop/owened.png", 62, 26, at.x, at.y,
                              "owen" + n1 + std::to_string(i), [self, kind, i](Button&) {
                                  if (!self->blocked()) self->useItem(kind, i);
                              });
         c.inUse = Image::create(p.get(), "shop/in_use.png", 62, 26);
-        c.inUse->setPosition(at.x, controlY);
+        c.inUse->setPosition(at.x, at.y);
         c.inUse->name = "inUse" + n1 + std::to_string(i);
         showValue(c, *shopGlobal(game_.g, item.key));
     }
@@ -231,19 +245,20 @@ void Shop::buildPowersPage() {
         "slot/lifePower.png", "slot/skipPower.png", "slot/starPower.png"};
     for (std::size_t k = 0; k < shopPowers().size(); ++k) {
         const PowerPack& pack = shopPowers()[k];
-        float y = kPowerRows[k];
-        Image::create(p.get(), labels[k], 80, 18)->setPosition(-120, y);
+        float y = kPowerRows[k] + kPageOrigin.y;
+        float x0 = kPageOrigin.x;
+        Image::create(p.get(), labels[k], 80, 18)->setPosition(x0 + 134, y);
         Image::create(p.get(),
                       pack.pack == 1 ? "level_complete_gameover/x1.png"
                                      : "level_complete_gameover/x3.png",
                       38, 24)
-            ->setPosition(-45, y);
-        Image::create(p.get(), "images/coin.png", 22, 20)->setPosition(10, y);
+            ->setPosition(x0 + 196, y);
+        Image::create(p.get(), "images/coin.png", 22, 20)->setPosition(x0 + 240, y);
         auto price = rt.newText(p.get(), formatNumber(pack.price), 14);
-        price->setPosition(58, y);
+        price->setPosition(x0 + 276, y);
         price->color = kPriceColour;
         int i = static_cast<int>(k) + 1;
-        shopButton(game_, p.get(), "images/buy.png", 62, 26, 140, y, pack.id,
+        shopButton(game_, p.get(), "images/buy.png", 62, 26, x0 + 338, y, pack.id,
                    [self, i](Button&) {
                        if (!self->blocked()) self->buyPower(i);
                    });

@@ -34,7 +34,7 @@ class Shop : public engine::Scene {
     std::shared_ptr<engine::Group> create() override;
 
     enum class Kind { Character, Scenery };
-    static constexpr float kTabX = 50, kTabTop = 100, kTabGap = 45;
+    static constexpr float kTabX = 47, kTabTop = 92, kTabGap = 45;
 
   private:
     struct Controls {

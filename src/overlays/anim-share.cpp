@@ -99,13 +99,13 @@ struct ActionLook {
 const std::array<ActionLook, 4>& actionLooks() {
     static const std::array<ActionLook, 4> looks = {{
         {Action::Like, "freecoins/like-us-fb.png", 74, "5,000", "fbLikeCount",
-         "freecoins/checked-free-coin-button.png", true, {151, 118}, {55, 118}},
+         "freecoins/checked-free-coin-button.png", true, {149, 110}, {48, 112}},
         {Action::Mail, "freecoins/email-and-share.png", 64, "5,000", "mailCount",
-         "freecoins/checked-free-coin-button.png", true, {383, 118}, {287, 118}},
+         "freecoins/checked-free-coin-button.png", true, {389, 110}, {288, 112}},
         {Action::Post, "freecoins/post-on-fb.png", 64, "10,000", "fbCount",
-         "freecoins/checked-free-coin-button-1.png", false, {97, 210}, {193, 210}},
+         "freecoins/checked-free-coin-button-1.png", false, {91, 190}, {192, 192}},
         {Action::Tweet, "freecoins/tweet-us.png", 64, "10,000", "twCount",
-         "freecoins/checked-free-coin-button-1.png", false, {329, 210}, {425, 210}},
+         "freecoins/checked-free-coin-button-1.png", false, {331, 190}, {432, 192}},
     }};
     return looks;
 }
@@ -120,17 +120,19 @@ Badge makeBadge(Game& game, Group* parent, const ActionLook& a, bool open) {
     b.group = Group::create(parent);
     b.group->name = std::string("badge-") + a.key;
     b.group->setPosition(a.badge.x, a.badge.y);
+    float flip = a.mirrored ? -1.0f : 1.0f;
     if (!open) {
-        Image::create(b.group.get(), a.doneFile, 94, 56);
+        Image::create(b.group.get(), a.doneFile, 94, 56)->xScale = flip;
         return b;
     }
-    float flip = a.mirrored ? -1.0f : 1.0f;
     Image::create(b.group.get(), "freecoins/commonButton.png", 94, 56)->xScale = flip;
     b.pressed = Image::create(b.group.get(), "freecoins/commonButton-1.png", 94, 56);
     b.pressed->xScale = flip;
     b.pressed->isVisible = false;
     auto label = game.rt.newText(b.group.get(), a.label, 13);
     label->name = "badgeLabel";
+    // The tag's window sits towards its point.
+    label->setPosition(6 * flip, 1);
     return b;
 }
 
@@ -138,7 +140,7 @@ void showDone(const std::weak_ptr<Group>& badge, const ActionLook& a) {
     auto g = badge.lock();
     if (!g) return;
     g->removeChildren();
-    Image::create(g.get(), a.doneFile, 94, 56);
+    Image::create(g.get(), a.doneFile, 94, 56)->xScale = a.mirrored ? -1.0f : 1.0f;
 }
 
 // Like and e-mail: one release per overlay, paid once per installation.
@@ -211,23 +213,23 @@ std::shared_ptr<Group> shareScreen(Game& game) {
         overlay.get(),
         std::make_shared<ImageSheet>(ImageSheet{"tarvo_menu/social_media_sprite.png", 120, 54, 2, 2}),
         {SpriteSequence{"title", {}, 1, 2, 250, 0}});
-    title->setPosition(240, 100);
+    title->setPosition(240, 88);
     title->play();
 
-    PostButtonLook fb{"tarvo_menu/facebook.png", "", 48, 48, 170, 170};
+    PostButtonLook fb{"tarvo_menu/facebook.png", "", 48, 48, 180, 170};
     fbModule2(game, overlay.get(), fb, {}, recommendationPost(s));
     PostButtonLook tw{"tarvo_menu/twitter.png", "", 48, 48, 240, 170};
     twModule2(game, overlay.get(), tw, getGameInfo(s)[8]);
 
     Game* gp = &game;
     std::weak_ptr<Group> wo = overlay;
-    plainButton(game, overlay.get(), "tarvo_menu/mail.png", 48, 48, 310, 170, 48 * 0.8f, 48 * 0.8f,
+    plainButton(game, overlay.get(), "tarvo_menu/mail.png", 48, 48, 300, 170, 48 * 0.8f, 48 * 0.8f,
                 "mailShare", [gp, wo](Button&) {
                     auto o = wo.lock();
                     if (!o) return;
                     startMailShare(*gp, o, mailSubject(gp->settings), mailBody(gp->settings));
                 });
-    plainButton(game, overlay.get(), "tarvo_menu/close.png", 40, 32, 343, 232, 32, 25.6f,
+    plainButton(game, overlay.get(), "tarvo_menu/close.png", 40, 32, 337, 225, 32, 25.6f,
                 "shareClose", [gp, wo](Button&) {
                     playSound(*gp, gp->sounds.tapSound);
                     if (auto o = wo.lock()) o->removeSelf();
@@ -253,7 +255,7 @@ std::shared_ptr<Group> freeCoins(Game& game) {
         overlay.get(),
         std::make_shared<ImageSheet>(ImageSheet{"freecoins/freeCoinSprite.png", 154, 68, 2, 2}),
         {SpriteSequence{"title", {}, 1, 2, 250, 0}});
-    title->setPosition(240, 36);
+    title->setPosition(240, 32);
     title->play();
 
     for (const ActionLook& a : actionLooks()) {
@@ -280,13 +282,13 @@ std::shared_ptr<Group> freeCoins(Game& game) {
         badge.group->toFront();
     }
 
-    Image::create(overlay.get(), "freecoins/belo-text.png", 248, 16)->setPosition(240, 300);
+    Image::create(overlay.get(), "freecoins/belo-text.png", 248, 16)->setPosition(240, 256);
 
     // The shop sprite, only over the menu.
     auto replay = std::make_shared<TimerHandle>();
     std::shared_ptr<SpriteButton> shopButton;
     if (g.freecoinsPopupFlag == 1) {
-        const Vec2 c{420, 282};
+        const Vec2 c{424, 290};
         auto sprite = rt.newSprite(
             overlay.get(),
             std::make_shared<ImageSheet>(
@@ -365,7 +367,7 @@ std::shared_ptr<Group> freeCoins(Game& game) {
         // release cannot reach it.
         gp->rt.timer(gp->lifetime, kShieldReleaseMs, [gp] { gp->g.buttonActive = 0; });
     };
-    Button::create(overlay.get(), rt.input(), back)->setPosition(40, 286);
+    Button::create(overlay.get(), rt.input(), back)->setPosition(38, 290);
     return overlay;
 }
 
