@@ -106,28 +106,28 @@ def heart(cx, cy, s, fill=RED, light=RED_LIGHT):
                               extra=f' transform="rotate(-35 {f(cx - u * 0.55)} {f(cy - u * 0.45)})"')])
 
 
-def skip_symbol(cx, cy, s, fill=CREAM):
-    """Two triangles and a bar: the skip-forward sign."""
+def skip_symbol(cx, cy, s, fill=GOLD):
+    """Two chevrons: skip ahead."""
     u = s / 24
-    t1 = [(-11, -8), (-1, 0), (-11, 8)]
-    t2 = [(-1, -8), (9, 0), (-1, 8)]
-    out = [poly([(cx + x * u, cy + y * u) for x, y in t], fill, NAVY, 1.8) for t in (t1, t2)]
-    out.append(rrect(cx + 9 * u, cy - 8 * u, 3.2 * u, 16 * u, 1, fill, NAVY, 1.8))
+    out = []
+    for dx in (-5, 4):
+        pts = [(-5, -10), (0, -10), (8, 0), (0, 10), (-5, 10), (3, 0)]
+        out.append(poly([(cx + (x + dx) * u, cy + y * u) for x, y in pts], fill, NAVY, 1.8))
     return "\n".join(out)
 
 
 def navigator_symbol(cx, cy, s):
-    """A dotted flight arc from a little star to an arrow head."""
+    """A dotted flight arc falling onto a target."""
     u = s / 40
     out = []
-    for i in range(7):
-        t = i / 6
-        x = cx + (-15 + 30 * t) * u
-        y = cy + (8 - 56 * t * (1 - t) * 1.0) * u
-        out.append(circle(x, y, 2.2 * u + 0.3, CYAN if i % 2 else WHITE, NAVY, 1.1))
-    out.append(poly([(cx + 12 * u, cy + 2 * u), (cx + 20 * u, cy + 12 * u), (cx + 9 * u, cy + 13 * u)],
-                    GOLD, NAVY, 1.4))
-    out.append(gold_star(cx - 15 * u, cy + 10 * u, 7 * u))
+    for i in range(8):
+        t = i / 8
+        x = cx + (-16 + 26 * t) * u
+        y = cy + (10 - 70 * t * (1 - t) + 6 * t) * u
+        out.append(circle(x, y, (1.6 + 0.5 * t) * u + 0.4, WHITE, NAVY, 1))
+    tx, ty = cx + 11 * u, cy + 9 * u
+    out += [circle(tx, ty, 7.5 * u, WHITE, NAVY, 1.4), circle(tx, ty, 5 * u, RED, None),
+            circle(tx, ty, 2.8 * u, WHITE, None), circle(tx, ty, 1.3 * u, RED, None)]
     return "\n".join(out)
 
 
@@ -560,7 +560,7 @@ def powers_page():
         if kind == "life":
             p.append(heart(48, cy + 1, 26))
         elif kind == "skip":
-            p.append(skip_symbol(48, cy, 32))
+            p.append(skip_symbol(48, cy, 30))
         else:
             p.append(navigator_symbol(49, cy, 40))
         # label and pack size lie on this dark strip
