@@ -211,8 +211,7 @@ void Shop::buildItemPage(Kind kind) {
         const Slot& slot = chars ? kCharacterSlots[k] : kScenerySlots[k];
         Vec2 priceAt = onPage(slot.price), at = onPage(slot.control);
 
-        auto price =
-            rt.newText(p.get(), item.price > 0 ? formatNumber(item.price) : "----", 14);
+        auto price = rt.newText(p.get(), item.price > 0 ? formatNumber(item.price) : "----", 14);
         price->setPosition(priceAt.x, priceAt.y);
         price->color = kPriceColour;
 
@@ -248,10 +247,10 @@ void Shop::buildPowersPage() {
         float y = kPowerRows[k] + kPageOrigin.y;
         float x0 = kPageOrigin.x;
         Image::create(p.get(), labels[k], 80, 18)->setPosition(x0 + 134, y);
-        Image::create(p.get(),
-                      pack.pack == 1 ? "level_complete_gameover/x1.png"
-                                     : "level_complete_gameover/x3.png",
-                      38, 24)
+        Image::create(
+            p.get(),
+            pack.pack == 1 ? "level_complete_gameover/x1.png" : "level_complete_gameover/x3.png",
+            38, 24)
             ->setPosition(x0 + 196, y);
         Image::create(p.get(), "images/coin.png", 22, 20)->setPosition(x0 + 240, y);
         auto price = rt.newText(p.get(), formatNumber(pack.price), 14);

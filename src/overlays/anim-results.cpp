@@ -219,6 +219,7 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
                          gp->g.replayClick = 0;
                          leave("level-player");
                      });
+    resultShareButtons(game, *overlay);
     return overlay;
 }
 

@@ -27,8 +27,7 @@ void swallowTouches(DisplayObject& o) {
 
 std::shared_ptr<Button> plainButton(Game& game, Group* parent, const std::string& file, float w,
                                     float h, float x, float y, float pressedW, float pressedH,
-                                    const std::string& id,
-                                    std::function<void(Button&)> onRelease) {
+                                    const std::string& id, std::function<void(Button&)> onRelease) {
     ButtonOptions o;
     o.defaultFile = file;
     o.width = w;
@@ -98,14 +97,42 @@ struct ActionLook {
 // the lower ones right of theirs.
 const std::array<ActionLook, 4>& actionLooks() {
     static const std::array<ActionLook, 4> looks = {{
-        {Action::Like, "freecoins/like-us-fb.png", 74, "5,000", "fbLikeCount",
-         "freecoins/checked-free-coin-button.png", true, {149, 110}, {48, 112}},
-        {Action::Mail, "freecoins/email-and-share.png", 64, "5,000", "mailCount",
-         "freecoins/checked-free-coin-button.png", true, {389, 110}, {288, 112}},
-        {Action::Post, "freecoins/post-on-fb.png", 64, "10,000", "fbCount",
-         "freecoins/checked-free-coin-button-1.png", false, {91, 190}, {192, 192}},
-        {Action::Tweet, "freecoins/tweet-us.png", 64, "10,000", "twCount",
-         "freecoins/checked-free-coin-button-1.png", false, {331, 190}, {432, 192}},
+        {Action::Like,
+         "freecoins/like-us-fb.png",
+         74,
+         "5,000",
+         "fbLikeCount",
+         "freecoins/checked-free-coin-button.png",
+         true,
+         {149, 110},
+         {48, 112}},
+        {Action::Mail,
+         "freecoins/email-and-share.png",
+         64,
+         "5,000",
+         "mailCount",
+         "freecoins/checked-free-coin-button.png",
+         true,
+         {389, 110},
+         {288, 112}},
+        {Action::Post,
+         "freecoins/post-on-fb.png",
+         64,
+         "10,000",
+         "fbCount",
+         "freecoins/checked-free-coin-button-1.png",
+         false,
+         {91, 190},
+         {192, 192}},
+        {Action::Tweet,
+         "freecoins/tweet-us.png",
+         64,
+         "10,000",
+         "twCount",
+         "freecoins/checked-free-coin-button-1.png",
+         false,
+         {331, 190},
+         {432, 192}},
     }};
     return looks;
 }
@@ -209,10 +236,10 @@ std::shared_ptr<Group> shareScreen(Game& game) {
     }
     Image::create(overlay.get(), "tarvo_menu/share_background.png", 258, 187)
         ->setPosition(240, 160);
-    auto title = rt.newSprite(
-        overlay.get(),
-        std::make_shared<ImageSheet>(ImageSheet{"tarvo_menu/social_media_sprite.png", 120, 54, 2, 2}),
-        {SpriteSequence{"title", {}, 1, 2, 250, 0}});
+    auto title = rt.newSprite(overlay.get(),
+                              std::make_shared<ImageSheet>(
+                                  ImageSheet{"tarvo_menu/social_media_sprite.png", 120, 54, 2, 2}),
+                              {SpriteSequence{"title", {}, 1, 2, 250, 0}});
     title->setPosition(240, 88);
     title->play();
 
@@ -235,6 +262,30 @@ std::shared_ptr<Group> shareScreen(Game& game) {
                     if (auto o = wo.lock()) o->removeSelf();
                 });
     return overlay;
+}
+
+void resultShareButtons(Game& game, Group& overlay) {
+    const Settings& s = game.settings;
+    auto info = getGameInfo(s);
+    const std::string scored = "I just scored " + std::to_string(game.g.score) + " Points in " +
+                               info[1] + " game for Android. Get it now from Google Play Store";
+
+    PostButtonLook tw{"level_complete_gameover/twitter.png", "", 30, 30, 321, 283};
+    twModule2(game, &overlay, tw, scored + " - " + info[3]);
+
+    FacebookPost post = recommendationPost(s);
+    post.message = scored + "!";
+    PostButtonLook fb{"level_complete_gameover/fb.png", "", 30, 30, 361, 283};
+    fbModule2(game, &overlay, fb, {}, post);
+
+    Game* gp = &game;
+    std::weak_ptr<Group> wo = std::static_pointer_cast<Group>(overlay.shared_from_this());
+    std::string subject = mailSubject(s);
+    std::string body = "<html><body>" + scored + "! - " + info[3] + "</body></html>";
+    plainButton(game, &overlay, "level_complete_gameover/mail.png", 30, 30, 401, 283, 24, 24,
+                "mailShare", [gp, wo, subject, body](Button&) {
+                    if (auto o = wo.lock()) startMailShare(*gp, o, subject, body);
+                });
 }
 
 std::shared_ptr<Group> freeCoins(Game& game) {
@@ -289,11 +340,11 @@ std::shared_ptr<Group> freeCoins(Game& game) {
     std::shared_ptr<SpriteButton> shopButton;
     if (g.freecoinsPopupFlag == 1) {
         const Vec2 c{424, 290};
-        auto sprite = rt.newSprite(
-            overlay.get(),
-            std::make_shared<ImageSheet>(
-                ImageSheet{"tarvo_menu/shop-button-sprite.png", 106, 42, 9, 9}),
-            {SpriteSequence{"shop", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1}, 1, 1, 1000, 1}});
+        auto sprite =
+            rt.newSprite(overlay.get(),
+                         std::make_shared<ImageSheet>(
+                             ImageSheet{"tarvo_menu/shop-button-sprite.png", 106, 42, 9, 9}),
+                         {SpriteSequence{"shop", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1}, 1, 1, 1000, 1}});
         sprite->name = "freeCoinsShopSprite";
         sprite->setPosition(c.x, c.y);
         sprite->play();

@@ -19,6 +19,9 @@ void checkoutApp(Game& game);
 // the shop; the caller puts the group on top of its scene.
 std::shared_ptr<engine::Group> shareScreen(Game& game);
 std::shared_ptr<engine::Group> freeCoins(Game& game);
+// The Twitter, Facebook and e-mail buttons of the results boards, quoting
+// the total score.
+void resultShareButtons(Game& game, engine::Group& overlay);
 
 // Turns a finished level into its result: stars, score, coins paid into
 // game-data.txt (before the database is touched), the level's row and the

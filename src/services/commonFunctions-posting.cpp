@@ -66,8 +66,7 @@ void facebookPost(Game& game, Buttons reactivateAfter, const FacebookPost& post,
         {"message", post.message},         {"name", post.name}, {"caption", post.caption},
         {"description", post.description}, {"link", post.link}, {"picture", post.picture}};
     socialService(game).login(
-        post.appId, {"publish_stream"},
-        [gp, reactivateAfter, fields, onAnswered](LoginResult r) {
+        post.appId, {"publish_stream"}, [gp, reactivateAfter, fields, onAnswered](LoginResult r) {
             if (r != LoginResult::Success) {
                 reactivate(reactivateAfter);
                 return;
@@ -200,8 +199,7 @@ std::shared_ptr<Button> fbModule2(Game& game, Group* parent, const PostButtonLoo
 
 std::shared_ptr<Button> fbModule(Game& game, Group* parent, const PostButtonLook& look,
                                  std::vector<std::weak_ptr<Button>> others,
-                                 const FacebookPost& post,
-                                 std::weak_ptr<DisplayObject> highlight) {
+                                 const FacebookPost& post, std::weak_ptr<DisplayObject> highlight) {
     return facebookButton(game, parent, look, std::move(others), post, true, std::move(highlight));
 }
 
