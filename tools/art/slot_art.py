@@ -11,9 +11,9 @@ window when a reel image's centre is at y = 182, title (226, 58),
 lever (428, 174), close button (452, 24).
 Panels of 258 x 178 sit at (240, 160); their close button at (347, 93).
 Won panel: prize picture (240, 160), its label (240, 210).
-2-hour board: wait text on its plate at (240, 151), the "2 HR" plate at (240, 209).
+2-hour board: wait text on its plate at (240, 140), the "2 HR" plate at (240, 207).
 24-hour board (372 x 256, at (240, 160)): wait text plate at (240, 112),
-price plate at (260, 208), yes button (180, 254), no thanks button (300, 254)."""
+price plate at (260, 194), yes button (180, 256), no thanks button (300, 256)."""
 import math
 
 from artkit import *
@@ -447,13 +447,12 @@ def clock(cx, cy, r):
 
 def pending_2h():
     w, h = 258, 178
-    p = [panel(w, h, "DAILY PRIZE", uid("pt"))]
-    p.append(text(129, 60, "NEXT SPIN IN", 13, GOLD_LIGHT, NAVY, 3))
-    p.append(plate(129, 80, 166, 28))
-    p.append(clock(29, 80, 11))
-    p.append(clock(229, 80, 11))
-    p.append(text(129, 119, "A free spin every", 12, CREAM, NAVY, 2.6))
-    p.append(plate(129, 138, 92, 26))
+    p = [panel(w, h, "NEXT SPIN IN", uid("pt"))]
+    p.append(plate(129, 69, 166, 28))
+    p.append(clock(29, 69, 11))
+    p.append(clock(229, 69, 11))
+    p.append(text(129, 112, "A free spin every", 12, GOLD_LIGHT, NAVY, 2.6))
+    p.append(plate(129, 136, 92, 26))
     return svg(w, h, "\n".join(p))
 
 
@@ -462,15 +461,15 @@ def pending_24h():
     p = [panel(w, h, "DAILY PRIZE", uid("pd"))]
     p.append(clock(54, 74, 13))
     p.append(clock(318, 74, 13))
-    p.append(text(186, 62, "NEXT SPIN IN", 14, GOLD_LIGHT, NAVY, 3))
+    p.append(text(186, 60, "NEXT SPIN IN", 14, GOLD_LIGHT, NAVY, 3))
     p.append(plate(186, 80, 230, 30))
     # the offer
-    p.append(rrect(30, 104, 312, 96, 12, BLUE_DARK, NAVY, 1.6, extra=' opacity="0.85"'))
-    p.append(text(186, 127, "Spin every 2 HRS", 17, GOLD_LIGHT, NAVY, 3.4))
-    p.append(text(186, 146, "instead of every 24 HRS!", 13, CREAM, NAVY, 2.8))
-    p.append(text(132, 180, "ONLY", 12, CREAM, NAVY, 2.6, anchor="end"))
-    p.append(coin(148, 176, 10))
-    p.append(plate(206, 176, 92, 26))
+    p.append(rrect(30, 101, 312, 88, 12, BLUE_DARK, NAVY, 1.6, extra=' opacity="0.85"'))
+    p.append(text(186, 123, "Spin every 2 HRS", 17, GOLD_LIGHT, NAVY, 3.4))
+    p.append(text(186, 141, "instead of every 24 HRS!", 13, CREAM, NAVY, 2.8))
+    p.append(text(132, 166, "ONLY", 12, CREAM, NAVY, 2.6, anchor="end"))
+    p.append(coin(148, 162, 10))
+    p.append(plate(206, 162, 92, 26))
     return svg(w, h, "\n".join(p))
 
 
