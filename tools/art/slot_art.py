@@ -168,7 +168,7 @@ def bulbs_along_rect(x, y, w, h, step, lit_phase=None, r=2.6):
             out.append(circle(bx, by, r + 1.8, GOLD_LIGHT, None, extra=' opacity="0.35"'))
             out.append(circle(bx, by, r, "#FFF7C2", NAVY, 1))
         else:
-            out.append(circle(bx, by, r, GOLD_DARK, NAVY, 1))
+            out.append(circle(bx, by, r, "#6B4E12", NAVY, 1))
         k += 1
     return "\n".join(out)
 
