@@ -14,8 +14,8 @@ shop: balance plate (99, 22); title (258, 30); free coins (374, 29); close (456,
 free coins overlay: border top; title (240, 32); back (38, 290); footer (240, 256);
   shop sprite (424, 290); rows of buttons and badges: see FREE_LAYOUT.
 menu: share (26, 106) under the settings button; free coins (436, 196) above the shop sign.
-share screen: board (240, 160); title (240, 88); facebook (180, 170), twitter (240, 170),
-  mail (300, 170); close (337, 225)."""
+share screen: board (240, 160); title (240, 94); facebook (180, 176), twitter (240, 176),
+  mail (300, 176); close (337, 231)."""
 import math
 import os
 import re
@@ -518,9 +518,9 @@ def scene_page():
         y = 10
         p.append(slot(x, y, cw, 238))
         cx = x + cw / 2
-        p.append(name_plate(cx, y + 24, name, 100))
+        p.append(name_plate(cx, y + 28, name, 100))
         tw, th = 102, 68
-        tx, ty = cx - tw / 2, y + 44
+        tx, ty = cx - tw / 2, y + 50
         p.append(rrect(tx - 4, ty - 4, tw + 8, th + 8, 6, GOLD, NAVY, 1.8))
         cid = uid("th")
         p.append(f'<clipPath id="{cid}"><rect x="{f(tx)}" y="{f(ty)}" width="{tw}" height="{th}" rx="3"/></clipPath>')
@@ -532,10 +532,9 @@ def scene_page():
         for bx in (tx + 4, tx + tw - 4):
             for by in (ty - 2, ty + th + 2):
                 p.append(circle(bx, by, 1.6, GOLD_LIGHT, NAVY, 0.7))
-        p.append(price_plate(cx, y + 148, 92))
-        p.append(rrect(cx - 33, y + 176, 66, 30, 9, PANEL_DARK, None, extra=' opacity="0.7"'))
-        p.append(gold_star(cx, y + 222, 7, dim=True))
-        slots.append(f"{j + 1}: price text ({f(cx + 8)}, {f(y + 148)}), control ({f(cx)}, {f(y + 191)})")
+        p.append(price_plate(cx, y + 162, 92))
+        p.append(rrect(cx - 33, y + 193, 66, 30, 9, PANEL_DARK, None, extra=' opacity="0.7"'))
+        slots.append(f"{j + 1}: price text ({f(cx + 8)}, {f(y + 162)}), control ({f(cx)}, {f(y + 208)})")
     comment = ("Sceneries page 384x258, key order theme1, theme2, background. Centres in page units: "
                + "; ".join(slots) + ". Price plate is navy: light text.")
     return doc(PW, PH, "\n".join(p), comment, defs)
@@ -684,6 +683,10 @@ def free_background():
     p.append(poly([(180, 12), (300, 12), (420, 313), (60, 313)], CREAM, None, extra=' opacity="0.05"'))
     for y in (80, 160):
         p.append(rrect(14, y, 452, 60, 12, "#2F3873", NAVY, 1.4, extra=' opacity="0.75"'))
+    for x, y, r in ((40, 52, 9), (66, 44, 7), (92, 58, 6), (440, 52, 9), (414, 44, 7), (388, 58, 6)):
+        p.append(coin(x, y, r))
+    for x, y, r in ((54, 30, 4), (110, 42, 3.5), (372, 40, 3.5), (428, 28, 4)):
+        p.append(sparkle(x, y, r, CREAM))
     p.append(path("M 60 236 H 420", "none", GOLD_DARK, 1.2))
     for x in range(60, 421, 30):
         p.append(circle(x, 236, 1.8, GOLD_LIGHT, NAVY, 0.7))
