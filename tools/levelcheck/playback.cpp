@@ -1,0 +1,183 @@
+#include "playback.hpp"
+
+#include <filesystem>
+#include <random>
+
+#include "objects/ring.hpp"
+#include "overlays/anim.hpp"
+
+namespace bingle::check {
+
+using engine::TouchPhase;
+using engine::Vec2;
+
+struct Playback::Board : Scoreboard {
+    std::vector<UpdateEvent> events;
+    void update(const UpdateEvent& e) override { events.push_back(e); }
+};
+
+namespace {
+
+// The level as the player meets it after a replay: no intro, the stage at once.
+class LevelScene : public engine::Scene {
+  public:
+    LevelScene(Game& game, const nlohmann::json& doc, Scoreboard* board)
+        : game_(game), doc_(doc), board_(board) {}
+    std::shared_ptr<engine::Group> create() override {
+        auto group = engine::Group::create();
+        Scoreboard* b = board_;
+        tarvo = std::make_unique<Tarvo>(game_, [b](LevelContext&, int, int, Scoreboard*& out) {
+            out = b;
+            return std::shared_ptr<engine::DisplayObject>();
+        });
+        tarvo->start(doc_);
+        group->insert(tarvo->root());
+        return group;
+    }
+    std::unique_ptr<Tarvo> tarvo;
+
+  private:
+    Game& game_;
+    const nlohmann::json& doc_;
+    Scoreboard* board_;
+};
+
+// A won level writes level.txt and syncs it to disk; in memory that costs
+// nothing, on a disk it is most of a search's time.
+std::string scratchDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::random_device rd;
+    for (int i = 0; i < 100; ++i) {
+        auto p = base / ("bingle-check-" + std::to_string(rd()));
+        if (fs::create_directory(p, ec)) return p.string();
+    }
+    return {};
+}
+
+GameHarness::Options optionsIn(const std::string& dir) {
+    GameHarness::Options o;
+    o.documentsDir = dir;
+    return o;
+}
+
+}  // namespace
+
+Playback::Playback(const nlohmann::json& doc)
+    : docs_(scratchDir()),
+      h_(std::make_unique<GameHarness>(optionsIn(docs_))),
+      board_(std::make_unique<Board>()) {
+    auto& game = h_->game();
+    Board* b = board_.get();
+    auto copy = std::make_shared<nlohmann::json>(doc);
+    h_->rt().scenes().registerScene(
+        "level-check", [&game, copy, b] { return std::make_unique<LevelScene>(game, *copy, b); });
+    restart();
+}
+
+void Playback::restart() {
+    auto& g = h_->g();
+    g.levelNo = 1;
+    g.replayClick = 1;
+    // A flight abandoned at a rim leaves the performer marked as struck.
+    g.clownCollided = 0;
+    board_->events.clear();
+    flings_ = 0;
+    won_ = lost_ = broken_ = false;
+    h_->rt().scenes().gotoScene("level-check", engine::Effect::None);
+    h_->frame();
+}
+
+Playback::~Playback() {
+    h_.reset();
+    std::error_code ec;
+    if (!docs_.empty()) std::filesystem::remove_all(docs_, ec);
+}
+
+Tarvo& Playback::tarvo() {
+    return *static_cast<LevelScene*>(h_->rt().scenes().current())->tarvo;
+}
+
+Character& Playback::character() {
+    return *tarvo().character();
+}
+
+int Playback::ringsLeft() const {
+    auto* s = static_cast<LevelScene*>(h_->rt().scenes().current());
+    return static_cast<int>(s->tarvo->rings()->size());
+}
+
+int Playback::coins() const {
+    auto* s = static_cast<LevelScene*>(h_->rt().scenes().current());
+    return s->tarvo->character()->coinsCollected;
+}
+
+int Playback::stars() {
+    if (!won_) return 0;
+    auto& c = character();
+    h_->g().gameOverFlag = 1;
+    anim::calculateScore(h_->game(), c.retryCount, c.totalLife, c.coinsCollected, c.minRetryCount);
+    return anim::lastResult(h_->game()).stars;
+}
+
+FlightOutcome Playback::fling(const Fling& f, const FlightOptions& o) {
+    FlightOutcome out;
+    if (over()) {
+        out.landed = false;
+        return out;
+    }
+    for (int i = 0; i < f.wait; ++i) h_->frame();
+    auto& c = character();
+    int ringsBefore = ringsLeft(), coinsBefore = c.coinsCollected;
+    std::size_t eventsBefore = board_->events.size();
+    Vec2 grab{c.xOrig, c.yOrig + 10};
+    h_->touch(TouchPhase::Began, grab.x, grab.y);
+    h_->touch(TouchPhase::Moved, grab.x + f.dx, grab.y + f.dy);
+    h_->frame();
+    h_->touch(TouchPhase::Ended, grab.x + f.dx, grab.y + f.dy);
+    ++flings_;
+    auto rimWasHit = [this] {
+        for (auto& r : *tarvo().rings())
+            if ((r->part == 2 || r->part == 3) && r->clownPassed != true) return true;
+        return false;
+    };
+    while (c.flying() && board_->events.size() == eventsBefore) {
+        if (o.keepPath)
+            if (auto s = c.flightSprite()) out.path.push_back({s->x, s->y});
+        if (out.frames >= o.maxFrames) {
+            out.landed = false;
+            broken_ = true;
+            break;
+        }
+        if (rimWasHit()) {
+            out.rimHit = true;
+            if (o.stopAtRimHit) {
+                broken_ = true;
+                break;
+            }
+        }
+        h_->frame();
+        ++out.frames;
+    }
+    out.ringsPassed = ringsBefore - ringsLeft();
+    out.coins = c.coinsCollected - coinsBefore;
+    for (std::size_t i = eventsBefore; i < board_->events.size(); ++i) {
+        if (board_->events[i].phase == "levelComplete") out.won = won_ = true;
+        if (board_->events[i].phase == "gameOver") out.lost = lost_ = true;
+    }
+    return out;
+}
+
+std::vector<FlightOutcome> Playback::play(const std::vector<Fling>& flings,
+                                          const FlightOptions& options) {
+    std::vector<FlightOutcome> out;
+    for (auto& f : flings) {
+        if (over()) break;
+        out.push_back(fling(f, options));
+    }
+    return out;
+}
+
+}  // namespace bingle::check
