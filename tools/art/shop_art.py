@@ -842,42 +842,50 @@ def big_share(kind):
 
 # ---- writing ------------------------------------------------------------------------------
 
+PICTURES = [
+    ("images/buy.svg", buy_button),
+    ("shop/owened.svg", use_button),
+    ("shop/in_use.svg", in_use_badge),
+    ("shop/close_button.svg", lambda: close_button(48, 38)),
+    ("shop/backButton.svg", back_button),
+    ("shop/free_coins.svg", free_coins_button),
+    ("shop/shop_sprite.svg", shop_title),
+] + [(f"shop/{'on' if on else 'off'}_{i}.svg", (lambda i=i, on=on: tab(i, on)))
+     for i in (1, 2, 3) for on in (True, False)] + [
+    ("shop/characters_page.svg", characters_page),
+    ("shop/scene_page.svg", scene_page),
+    ("shop/powers_page.svg", powers_page),
+    ("shop/BG.jpg.svg", shop_bg),
+    ("shop/background.svg", free_background),
+    ("shop/border.svg", free_border),
+    ("freecoins/freeCoinSprite.svg", free_coin_title),
+    ("freecoins/like-us-fb.svg", lambda: action_button("like")),
+    ("freecoins/email-and-share.svg", lambda: action_button("mail")),
+    ("freecoins/post-on-fb.svg", lambda: action_button("post")),
+    ("freecoins/tweet-us.svg", lambda: action_button("tweet")),
+    ("freecoins/commonButton.svg", lambda: badge("open")),
+    ("freecoins/commonButton-1.svg", lambda: badge("pressed")),
+    ("freecoins/checked-free-coin-button.svg", lambda: badge("done", mirrored_look=True)),
+    ("freecoins/checked-free-coin-button-1.svg", lambda: badge("done")),
+    ("freecoins/belo-text.svg", footer),
+    ("tarvo_menu/share_background.svg", share_board),
+    ("tarvo_menu/social_media_sprite.svg", lambda: title_sheet(120, 54, "SHARE", 22, "SHARE")),
+    ("tarvo_menu/facebook.svg", lambda: big_share("fb")),
+    ("tarvo_menu/twitter.svg", lambda: big_share("twitter")),
+    ("tarvo_menu/mail.svg", lambda: big_share("mail")),
+    ("tarvo_menu/close.svg", lambda: close_button(40, 32)),
+    ("tarvo_menu/share.svg", menu_share),
+    ("tarvo_menu/free-coins.svg", menu_free_coins),
+    ("tarvo_menu/shop-button-sprite.svg", shop_button_sheet),
+]
+
+
 def main():
-    write("images/buy.svg", buy_button())
-    write("shop/owened.svg", use_button())
-    write("shop/in_use.svg", in_use_badge())
-    write("shop/close_button.svg", close_button(48, 38))
-    write("shop/backButton.svg", back_button())
-    write("shop/free_coins.svg", free_coins_button())
-    write("shop/shop_sprite.svg", shop_title())
-    for i in (1, 2, 3):
-        write(f"shop/on_{i}.svg", tab(i, True))
-        write(f"shop/off_{i}.svg", tab(i, False))
-    write("shop/characters_page.svg", characters_page())
-    write("shop/scene_page.svg", scene_page())
-    write("shop/powers_page.svg", powers_page())
-    write("shop/BG.jpg.svg", shop_bg())
-    write("shop/background.svg", free_background())
-    write("shop/border.svg", free_border())
-    write("freecoins/freeCoinSprite.svg", free_coin_title())
-    write("freecoins/like-us-fb.svg", action_button("like"))
-    write("freecoins/email-and-share.svg", action_button("mail"))
-    write("freecoins/post-on-fb.svg", action_button("post"))
-    write("freecoins/tweet-us.svg", action_button("tweet"))
-    write("freecoins/commonButton.svg", badge("open"))
-    write("freecoins/commonButton-1.svg", badge("pressed"))
-    write("freecoins/checked-free-coin-button.svg", badge("done", mirrored_look=True))
-    write("freecoins/checked-free-coin-button-1.svg", badge("done"))
-    write("freecoins/belo-text.svg", footer())
-    write("tarvo_menu/share_background.svg", share_board())
-    write("tarvo_menu/social_media_sprite.svg", title_sheet(120, 54, "SHARE", 22, "SHARE"))
-    write("tarvo_menu/facebook.svg", big_share("fb"))
-    write("tarvo_menu/twitter.svg", big_share("twitter"))
-    write("tarvo_menu/mail.svg", big_share("mail"))
-    write("tarvo_menu/close.svg", close_button(40, 32))
-    write("tarvo_menu/share.svg", menu_share())
-    write("tarvo_menu/free-coins.svg", menu_free_coins())
-    write("tarvo_menu/shop-button-sprite.svg", shop_button_sheet())
+    import artkit
+    for rel, draw in PICTURES:
+        # ids count from zero in every picture, so one change does not renumber the rest
+        artkit._uid[0] = 0
+        write(rel, draw())
 
 
 if __name__ == "__main__":
