@@ -518,9 +518,9 @@ def scene_page():
         y = 10
         p.append(slot(x, y, cw, 238))
         cx = x + cw / 2
-        p.append(name_plate(cx, y + 28, name, 100))
+        p.append(name_plate(cx, y + 26, name, 100))
         tw, th = 102, 68
-        tx, ty = cx - tw / 2, y + 50
+        tx, ty = cx - tw / 2, y + 46
         p.append(rrect(tx - 4, ty - 4, tw + 8, th + 8, 6, GOLD, NAVY, 1.8))
         cid = uid("th")
         p.append(f'<clipPath id="{cid}"><rect x="{f(tx)}" y="{f(ty)}" width="{tw}" height="{th}" rx="3"/></clipPath>')
@@ -532,9 +532,14 @@ def scene_page():
         for bx in (tx + 4, tx + tw - 4):
             for by in (ty - 2, ty + th + 2):
                 p.append(circle(bx, by, 1.6, GOLD_LIGHT, NAVY, 0.7))
-        p.append(price_plate(cx, y + 162, 92))
-        p.append(rrect(cx - 33, y + 193, 66, 30, 9, PANEL_DARK, None, extra=' opacity="0.7"'))
-        slots.append(f"{j + 1}: price text ({f(cx + 8)}, {f(y + 162)}), control ({f(cx)}, {f(y + 208)})")
+        p.append(price_plate(cx, y + 148, 92))
+        p.append(rrect(cx - 33, y + 176, 66, 30, 9, PANEL_DARK, None, extra=' opacity="0.7"'))
+        # footlights along the bay's bottom edge
+        for b in range(5):
+            bx = cx - 40 + b * 20
+            p.append(circle(bx, y + 226, 5, GOLD_LIGHT, None, extra=' opacity="0.25"'))
+            p.append(circle(bx, y + 226, 2.6, GOLD_LIGHT if b % 2 == 0 else CREAM, NAVY, 1))
+        slots.append(f"{j + 1}: price text ({f(cx + 8)}, {f(y + 148)}), control ({f(cx)}, {f(y + 191)})")
     comment = ("Sceneries page 384x258, key order theme1, theme2, background. Centres in page units: "
                + "; ".join(slots) + ". Price plate is navy: light text.")
     return doc(PW, PH, "\n".join(p), comment, defs)
