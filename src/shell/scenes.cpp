@@ -1,6 +1,7 @@
 #include "shell/scenes.hpp"
 
 #include "economy/shop.hpp"
+#include "editor/createLevel.hpp"
 #include "menus/help.hpp"
 #include "menus/levelSelection.hpp"
 #include "menus/menu.hpp"
@@ -17,6 +18,7 @@ void registerScenes(Game& game) {
     sm.registerScene("menu", [g] { return std::make_unique<Menu>(*g); });
     sm.registerScene("levelSelection", [g] { return std::make_unique<LevelSelection>(*g); });
     sm.registerScene("help", [g] { return std::make_unique<Help>(*g); });
+    sm.registerScene("createLevel", [g] { return std::make_unique<CreateLevel>(*g); });
     sm.registerScene("shop", [g] { return std::make_unique<Shop>(*g); });
     sm.registerScene("level-player",
                      [g] { return std::make_unique<LevelPlayer>(*g, createScoreboard); });
