@@ -9,7 +9,9 @@ std::shared_ptr<engine::Group> LevelPlayer::create() {
     auto group = engine::Group::create();
     int n = game_.g.levelNo;
     if (game_.db) game_.db->bookLevelStart(n);
-    auto text = levels::text(n);
+    // The editor's level goes through the same checks as the table's.
+    auto text =
+        n == Game::kEditedLevelNo && game_.editedLevel ? game_.editedLevel : levels::text(n);
     levels::Decoded decoded =
         text ? levels::decode(*text) : levels::Decoded{{}, "no level " + std::to_string(n)};
     if (!decoded.ok()) {

@@ -1,0 +1,122 @@
+#include "editor/createLevel.hpp"
+
+#include "engine/render.hpp"
+
+namespace bingle {
+
+using engine::Group;
+using engine::TouchEvent;
+using engine::TouchPhase;
+
+namespace {
+
+constexpr float kButtonHeight = 20, kButtonGap = 4, kMargin = 4;
+
+}  // namespace
+
+CreateLevel::~CreateLevel() {
+    // The objects' handles point into the creator: it goes before the world.
+    creator_.reset();
+    physics_.reset();
+}
+
+std::shared_ptr<Group> CreateLevel::create() {
+    auto& g = game_.g;
+    view_ = Group::create();
+    view_->name = "createLevel";
+    // Every body of the editor is static; the world only keeps them in place.
+    physics_ = std::make_unique<engine::Physics>(game_.rt.scheduler(), view_);
+    physics_->start();
+
+    TarvoGroup_ = Group::create(view_.get());
+    TarvoGroup_->name = "TarvoGroup";
+    auto bg = engine::Image::create(TarvoGroup_.get(), "map-designing-bg.jpg",
+                                    engine::kContentWidth, engine::kContentHeight);
+    bg->setPosition(engine::kContentWidth / 2, engine::kContentHeight / 2);
+    creator_ = std::make_unique<LevelCreator>(game_, *physics_, TarvoGroup_);
+
+    float standX = LevelCreator::kStandX, standY = LevelCreator::kStandY;
+    if (g.editLevel != 0) {
+        g.editLevel = 0;
+        if (auto doc = readLevelData(game_, kLevelFile)) {
+            if (auto stand = creator_->createLevelObjects(*doc)) {
+                standX = recordNumber(*stand, "x", standX);
+                standY = recordNumber(*stand, "y", standY);
+            }
+        }
+    }
+    view_->insert(creator_->createObjectGroup(standX, standY));
+
+    // Right to left along the bottom edge.
+    float right = engine::kContentWidth - kMargin;
+    addButton("Play", 35, right, [this] { play(); });
+    right -= 35 + kButtonGap;
+    addButton("Save", 35, right, [this] { save(); });
+    right -= 35 + kButtonGap;
+    addButton("Capture", 40, right, [this] { capture(); });
+    return view_;
+}
+
+void CreateLevel::addButton(const std::string& label, float width, float right,
+                            std::function<void()> onRelease) {
+    auto button = Group::create(view_.get());
+    button->name = label;
+    button->setPosition(right - width / 2, engine::kContentHeight - kMargin - kButtonHeight / 2);
+    auto face = engine::Rect::create(button.get(), width, kButtonHeight, engine::rgb(244, 180, 0));
+    face->cornerRadius = 5;
+    face->stroke = engine::rgb(27, 31, 59);
+    face->strokeWidth = 1.5f;
+    auto text = game_.rt.newText(button.get(), label, 10);
+    text->color = engine::rgb(27, 31, 59);
+
+    std::weak_ptr<Group> wb = button;
+    engine::Runtime* rt = &game_.rt;
+    button->touch = [wb, rt, fn = std::move(onRelease)](const TouchEvent& e) {
+        auto b = wb.lock();
+        if (!b) return true;
+        auto inside = [&] { return b->contentBox().contains(b->contentToLocal({e.x, e.y})); };
+        if (e.phase == TouchPhase::Began) {
+            rt->input().setFocus(b, e.id);
+            b->setScale(0.9f, 0.9f);
+        } else if (e.phase == TouchPhase::Moved) {
+            float s = inside() ? 0.9f : 1.0f;
+            b->setScale(s, s);
+        } else {
+            b->setScale(1, 1);
+            rt->input().clearFocus(e.id);
+            if (e.phase == TouchPhase::Ended && inside()) fn();
+        }
+        return true;
+    };
+}
+
+void CreateLevel::save() {
+    auto doc = creator_->getTarvoData();
+    // The copy beside the game's resources is for the next editing session;
+    // outside a development tree that folder is read-only and the write fails.
+    writeLevelData(game_, kLevelFile, doc);
+    writeLevelData(game_, kLevelFile, doc, game_.files.resourceDir());
+}
+
+void CreateLevel::play() {
+    save();
+    game_.editedLevel = creator_->getTarvoData().dump();
+    game_.g.levelNo = Game::kEditedLevelNo;
+    game_.rt.scenes().gotoScene("level-player", engine::Effect::Fade);
+}
+
+std::string CreateLevel::capture() {
+    std::string name = getTimeString(game_.deviceClock) + ".jpg";
+    auto path = game_.files.documentPath(name);
+    if (path.empty()) return {};
+    // The screen's part of the layer: the stand's posts and anything dragged
+    // past an edge reach beyond it.
+    engine::HeadlessTarget target(static_cast<int>(engine::kContentWidth),
+                                  static_cast<int>(engine::kContentHeight));
+    if (!target.ok()) return {};
+    engine::Renderer r(target.renderer(), game_.rt.resourceDir(), game_.rt.fonts());
+    r.draw(*TarvoGroup_, engine::Affine{});
+    return target.saveJpeg(path.string()) ? name : std::string{};
+}
+
+}  // namespace bingle

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "editor/levelCreatorFunctions.hpp"
+#include "engine/physics.hpp"
+#include "engine/runtime.hpp"
+#include "shell/game.hpp"
+
+namespace bingle {
+
+// The level editor: the stage at full size under a sliding palette, and
+// buttons that save the level, play it, or save a picture of it.
+class CreateLevel : public engine::Scene {
+  public:
+    explicit CreateLevel(Game& game) : game_(game) {}
+    ~CreateLevel() override;
+    std::shared_ptr<engine::Group> create() override;
+
+    static constexpr const char* kLevelFile = "level-created.txt";
+
+    // The level layer: the backdrop and the objects, all that is written out.
+    const std::shared_ptr<engine::Group>& TarvoGroup() const { return TarvoGroup_; }
+    LevelCreator& creator() { return *creator_; }
+
+    // What the buttons do.
+    void save();
+    void play();
+    // The file name of the picture, empty when it could not be saved.
+    std::string capture();
+
+  private:
+    void addButton(const std::string& label, float width, float right,
+                   std::function<void()> onRelease);
+
+    Game& game_;
+    std::shared_ptr<engine::Group> view_, TarvoGroup_;
+    std::unique_ptr<engine::Physics> physics_;
+    std::unique_ptr<LevelCreator> creator_;
+};
+
+}  // namespace bingle

@@ -1,0 +1,416 @@
+#include "editor/createLevel.hpp"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "play/levels.hpp"
+#include "support/levelFixture.hpp"
+
+using namespace bingle;
+using engine::TouchPhase;
+using engine::Vec2;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The editor as a designer uses it. Its resource directory is a private
+// copy of the built assets (links to them), because the editor writes its
+// level beside them.
+struct EditorTest : ::testing::Test {
+    fs::path res;
+    std::unique_ptr<GameHarness> hp;
+    RecordingScoreboard board;
+
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "bingle-editor-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        res = tmpl;
+        for (auto& e : fs::directory_iterator(BINGLE_ASSET_DIR))
+            if (e.path().filename() != CreateLevel::kLevelFile)
+                fs::create_symlink(e.path(), res / e.path().filename());
+        GameHarness::Options o;
+        o.resourceDir = res.string();
+        hp = std::make_unique<GameHarness>(o);
+        board.rt = &h().rt();
+        RecordingScoreboard* b = &board;
+        Game* g = &h().game();
+        h().rt().scenes().registerScene("level-player", [g, b] {
+            return std::make_unique<LevelPlayer>(
+                *g, [b](LevelContext&, int, int, Scoreboard*& out) -> engine::DisplayPtr {
+                    out = b;
+                    return nullptr;
+                });
+        });
+    }
+    void TearDown() override {
+        hp.reset();
+        fs::remove_all(res);
+    }
+
+    GameHarness& h() { return *hp; }
+    void open() {
+        h().rt().scenes().gotoScene("createLevel", engine::Effect::None);
+        h().frame();
+        h().advance(150);  // the stand has moved onto the level
+    }
+    CreateLevel* editor() { return dynamic_cast<CreateLevel*>(h().rt().scenes().current()); }
+    LevelCreator& creator() { return editor()->creator(); }
+    // Taps far apart in time, so that none joins the one before.
+    void tap(Vec2 p) {
+        h().advance(400);
+        h().tap(p);
+    }
+    void doubleTap(Vec2 p) {
+        h().advance(400);
+        h().tap(p);
+        h().tap(p);
+    }
+    void press(const std::string& button) {
+        auto found = h().findByName(button);
+        ASSERT_EQ(found.size(), 1u) << button;
+        tap(engine::Harness::centreOf(*found[0]));
+    }
+    void togglePanel() {
+        tap(Vec2{creator().panel()->x, 0} + Vec2{460, 160});
+        h().advance(650);
+    }
+    // Drags a new object of `kind` out of the open palette; returns it.
+    std::shared_ptr<EditorObject> place(const std::string& kind, Vec2 to) {
+        auto t = creator().paletteTemplate(kind);
+        Vec2 from = engine::Harness::centreOf(*t);
+        h().drag(from, to);
+        auto all = creator().objects();
+        return all.back();
+    }
+    static Vec2 at(const std::shared_ptr<EditorObject>& o) {
+        auto v = o->view.lock();
+        return {v->x, v->y};
+    }
+    json saved() {
+        std::ifstream in(fs::path(h().documentsDir()) / CreateLevel::kLevelFile);
+        return json::parse(in, nullptr, false);
+    }
+    void writeResourceLevel(const std::string& text) {
+        std::ofstream(res / CreateLevel::kLevelFile) << text;
+    }
+};
+
+TEST_F(EditorTest, NewLevelSavedAtOnceHoldsOnlyTheStandAndThreeAttempts) {
+    open();
+    press("Save");
+    json doc = saved();
+    EXPECT_EQ(doc, json::parse(R"({"objects":[{"name":"stand","x":20,"y":200}],
+                                   "levels":{"retry":3}})"));
+    // Written beside the resources too, for the next editing session.
+    std::ifstream copy(res / CreateLevel::kLevelFile);
+    EXPECT_EQ(json::parse(copy, nullptr, false), doc);
+    EXPECT_TRUE(levels::decode(doc.dump()).ok());
+}
+
+TEST_F(EditorTest, PaletteSlidesOutAndBackOnItsArrow) {
+    open();
+    auto panel = creator().panel();
+    EXPECT_FLOAT_EQ(panel->x, LevelCreator::kPanelClosedX);
+    EXPECT_FLOAT_EQ(creator().arrow()->rotation, 180);
+    h().advance(400);
+    h().tap({20, 160});
+    h().advance(300);
+    EXPECT_GT(panel->x, LevelCreator::kPanelClosedX);
+    EXPECT_LT(panel->x, 0);
+    EXPECT_FALSE(creator().isOpen());  // it opens when the slide ends
+    h().advance(350);
+    EXPECT_FLOAT_EQ(panel->x, 0);
+    EXPECT_FLOAT_EQ(creator().arrow()->rotation, 0);
+    EXPECT_TRUE(creator().isOpen());
+    togglePanel();
+    EXPECT_FLOAT_EQ(panel->x, LevelCreator::kPanelClosedX);
+    EXPECT_FALSE(creator().isOpen());
+}
+
+TEST_F(EditorTest, EveryTemplateDragsOutAFullSizeObjectWithDefaultRecord) {
+    struct Case {
+        const char* kind;
+        json expected;  // besides name, x and y
+        const char* name;
+    } cases[] = {
+        {"fire", {{"type", "fire"}}, "ring"},
+        {"quad", {{"type", "quad"}}, "ring"},
+        {"square", {{"type", "square"}}, "ring"},
+        {"electrical", {{"type", "electrical"}}, "ring"},
+        {"spring", json::object(), "spring"},
+        {"cannon", json::object(), "cannon"},
+        {"obstacle1", {{"xDistance", 0}, {"yDistance", 0}}, "obstacle1"},
+        {"coin", json::object(), "coin"},
+    };
+    open();
+    togglePanel();
+    for (auto& c : cases) {
+        auto t = creator().paletteTemplate(c.kind);
+        ASSERT_TRUE(t) << c.kind;
+        Vec2 from = engine::Harness::centreOf(*t);
+        Vec2 start = Vec2{t->x, t->y};
+        Vec2 to{200, 180};
+        auto o = place(c.kind, to);
+        ASSERT_EQ(o->name, c.name) << c.kind;
+        EXPECT_FLOAT_EQ(o->view.lock()->xScale, 1) << c.kind;
+        Vec2 want = start + (to - from);
+        EXPECT_NEAR(at(o).x, want.x, 1e-3) << c.kind;
+        EXPECT_NEAR(at(o).y, want.y, 1e-3) << c.kind;
+
+        press("Save");
+        json r = saved()["objects"].back();
+        json expected = c.expected;
+        expected["name"] = c.name;
+        if (std::string(c.name) == "ring")
+            expected.update({{"xScale", 1},
+                             {"yScale", 1},
+                             {"rotation", 0},
+                             {"xDistance", 0},
+                             {"yDistance", 0},
+                             {"flyDirection", "none"}});
+        expected["x"] = r["x"];
+        expected["y"] = r["y"];
+        EXPECT_EQ(r, expected) << c.kind;
+        EXPECT_NEAR(r["x"].get<double>(), want.x, 1e-3) << c.kind;
+    }
+    // The templates stay in the palette for the next one.
+    EXPECT_EQ(creator().objects().size(), 1 + std::size(cases));
+}
+
+TEST_F(EditorTest, RingsTurnWithTheKnobScaleByTapAndGoOnADoubleTap) {
+    open();
+    togglePanel();
+    auto fire = place("fire", {200, 150});
+    auto quad = place("quad", {380, 150});
+    togglePanel();
+    Vec2 c = at(fire);
+    auto& g = *fire->ring->group;
+
+    struct Turn {
+        Vec2 to;
+        float rotation;
+    } turns[] = {{{50, 0}, 0}, {{0, 50}, 90}, {{0, -50}, -90}, {{-50, 0}, 180}};
+    for (auto& t : turns) {
+        h().drag(c, c + t.to);
+        EXPECT_NEAR(g.rotation, t.rotation, 1e-3);
+        EXPECT_NEAR(fire->horizontalMovingRing->rotation, -t.rotation, 1e-3);
+        EXPECT_NEAR(fire->verticalMovingRing->rotation, -t.rotation, 1e-3);
+    }
+    h().drag(c, c + Vec2{50, 0});  // level again for the taps below
+
+    // Fire rings scale across, quad rings up and down: 1, 0.8, 0.6, 1, 0.8.
+    for (float want : {0.8f, 0.6f, 1.0f, 0.8f}) {
+        tap(c + Vec2{30, 8});
+        EXPECT_FLOAT_EQ(g.xScale, want);
+        EXPECT_FLOAT_EQ(g.yScale, 1);
+    }
+    tap(at(quad) + Vec2{20, 30});
+    EXPECT_FLOAT_EQ(quad->ring->group->yScale, 0.8f);
+    EXPECT_FLOAT_EQ(quad->ring->group->xScale, 1);
+    // A tap on a motion bar is the bar's.
+    tap(c + Vec2{0, 20});
+    EXPECT_FLOAT_EQ(g.xScale, 0.8f);
+
+    press("Save");
+    json r = saved()["objects"][1];
+    EXPECT_EQ(r["type"], "fire");
+    EXPECT_DOUBLE_EQ(r["xScale"].get<double>(), 0.8);
+    EXPECT_DOUBLE_EQ(r["rotation"].get<double>(), 0);
+
+    // Moved by its picture, then deleted; the stand takes no harm from a double tap.
+    h().drag(c + Vec2{30, 8}, c + Vec2{-20, 28});
+    EXPECT_NEAR(at(fire).x, c.x - 50, 1e-3);
+    EXPECT_NEAR(at(fire).y, c.y + 20, 1e-3);
+    doubleTap(at(fire) + Vec2{30, 8});
+    EXPECT_TRUE(g.isRemoved());
+    doubleTap({20, 300});
+    press("Save");
+    json doc = saved();
+    ASSERT_EQ(doc["objects"].size(), 2u);
+    EXPECT_EQ(doc["objects"][0]["name"], "stand");
+    EXPECT_EQ(doc["objects"][1]["type"], "quad");
+}
+
+TEST_F(EditorTest, MotionBarsGiveOneTrackAndADirection) {
+    open();
+    togglePanel();
+    auto ring = place("electrical", {240, 150});
+    togglePanel();
+    Vec2 c = at(ring);
+    Ring& r = *ring->ring;
+
+    h().drag(c + Vec2{15, 0}, c + Vec2{60, 0});
+    EXPECT_FLOAT_EQ(r.xDistance, 60);
+    EXPECT_EQ(r.flyDirection, "right");
+    EXPECT_FLOAT_EQ(ring->horizontalMovingRing->width, 120);
+
+    // Touching the other bar clears this track at once.
+    h().touch(TouchPhase::Began, c.x, c.y + 15);
+    EXPECT_FLOAT_EQ(r.xDistance, 0);
+    EXPECT_FLOAT_EQ(ring->horizontalMovingRing->width, 40);
+    h().touch(TouchPhase::Moved, c.x, c.y - 30);
+    EXPECT_FLOAT_EQ(r.yDistance, 30);
+    EXPECT_EQ(r.flyDirection, "up");
+    // Pulled back near the centre: still, the direction kept.
+    h().touch(TouchPhase::Moved, c.x, c.y - 10);
+    h().touch(TouchPhase::Ended, c.x, c.y - 10);
+    h().frame();
+    EXPECT_FLOAT_EQ(r.yDistance, 0);
+    EXPECT_FLOAT_EQ(ring->verticalMovingRing->height, 40);
+    EXPECT_EQ(r.flyDirection, "up");
+
+    h().drag(c + Vec2{-15, 0}, c + Vec2{-45, 0});
+    press("Save");
+    json w = saved()["objects"].back();
+    EXPECT_DOUBLE_EQ(w["xDistance"].get<double>(), 45);
+    EXPECT_DOUBLE_EQ(w["yDistance"].get<double>(), 0);
+    EXPECT_EQ(w["flyDirection"], "left");
+    EXPECT_DOUBLE_EQ(w["x"].get<double>(), c.x);  // the bars never move the ring
+}
+
+TEST_F(EditorTest, SpringForceHandleSetsTheThrowThatIsWritten) {
+    open();
+    togglePanel();
+    auto pulled = place("spring", {150, 250});
+    auto untouched = place("spring", {300, 250});
+    togglePanel();
+    // An editor spring starts without force: the handle sits on its base.
+    Vec2 base = at(pulled);
+    EXPECT_EQ(pulled->spring->group->child(1), pulled->forceHandle);
+    EXPECT_FLOAT_EQ(pulled->forceHandle->x, 0);
+    EXPECT_FLOAT_EQ(pulled->forceHandle->y, 0);
+
+    h().drag(base, base + Vec2{30, -98});
+    EXPECT_FLOAT_EQ(pulled->spring->xForce, 2);
+    EXPECT_NEAR(pulled->spring->yForce, -12.005f, 1e-3);
+    EXPECT_NEAR(pulled->forceHandle->y, -98, 1e-3);
+    EXPECT_EQ(h().findByName("forceGuide").size(), 1u);  // drawn afresh, one at a time
+    EXPECT_NEAR(at(pulled).x, base.x, 1e-3);
+
+    press("Save");
+    auto objects = saved()["objects"];
+    EXPECT_DOUBLE_EQ(objects[1]["xForce"].get<double>(), 2);
+    EXPECT_NEAR(objects[1]["yForce"].get<double>(), -12.005, 1e-3);
+    // Untouched, it plays with the game's own throw.
+    EXPECT_FALSE(objects[2].contains("xForce"));
+    EXPECT_FALSE(objects[2].contains("yForce"));
+    EXPECT_FALSE(untouched->forcesSet);
+}
+
+TEST_F(EditorTest, SavedLevelIsLoadedBackCheckedRecordByRecord) {
+    struct Case {
+        const char* name;
+        const char* text;  // empty: no file
+        json objects;      // as saved again
+    } cases[] = {
+        {"no file", "", json::parse(R"([{"name":"stand","x":20,"y":200}])")},
+        {"not JSON", "{objects: [", json::parse(R"([{"name":"stand","x":20,"y":200}])")},
+        {"objects not a list", R"({"objects": {"name":"stand"}})",
+         json::parse(R"([{"name":"stand","x":20,"y":200}])")},
+        {"a level",
+         R"({"objects":[
+              {"name":"obstacle1","x":100,"y":150,"xDistance":30,"yDistance":0},
+              {"name":"obstacle2","x":150,"y":150},
+              {"name":"ring","type":"hoop","x":1,"y":1},
+              {"name":"lion","x":1,"y":1},
+              "a string",
+              {"name":"coin","x":"ten","y":1e300},
+              {"name":"stand","x":5,"y":5},
+              {"name":"stand","x":60,"y":180.5},
+              {"name":"ring","type":"quad","x":300,"y":100,"yScale":0.6,"rotation":45,
+               "yDistance":25,"flyDirection":"down","velocity":90}],
+            "levels":{"retry":5,"minimumRetry":2}})",
+         json::parse(R"([
+              {"name":"obstacle1","x":100,"y":150,"xDistance":30,"yDistance":0},
+              {"name":"obstacle1","x":150,"y":150,"xDistance":0,"yDistance":0},
+              {"name":"coin","x":0,"y":10000},
+              {"name":"ring","type":"quad","x":300,"y":100,"xScale":1,"yScale":0.6,
+               "rotation":45,"xDistance":0,"yDistance":25,"flyDirection":"down"},
+              {"name":"stand","x":60,"y":180.5}])")},
+    };
+    for (auto& c : cases) {
+        fs::remove(res / CreateLevel::kLevelFile);
+        if (*c.text) writeResourceLevel(c.text);
+        h().g().editLevel = 1;
+        open();
+        EXPECT_EQ(h().g().editLevel, 0) << c.name;
+        press("Save");
+        json doc = saved();
+        EXPECT_EQ(doc["objects"], c.objects) << c.name;
+        EXPECT_EQ(doc["levels"], json({{"retry", 3}})) << c.name;
+    }
+}
+
+TEST_F(EditorTest, PlayStartsTheEditedLevelWhichIsWonByAFling) {
+    open();
+    // Level 1's layout, laid out by hand: the stand moved from its default
+    // place, one electrical ring stood upright.
+    h().drag({120, 260}, {132, 274});  // by the right post, clear of the palette
+    togglePanel();
+    auto t = creator().paletteTemplate("electrical");
+    Vec2 from = engine::Harness::centreOf(*t);
+    h().drag(from, Vec2{316, 123} + (from - Vec2{t->x, t->y}));
+    togglePanel();
+    h().drag({316, 123}, {316, 173});
+
+    press("Play");
+    json doc = saved();
+    EXPECT_EQ(doc["objects"][0], json({{"name", "stand"}, {"x", 32}, {"y", 214}}));
+    EXPECT_EQ(doc["objects"][1]["rotation"], 90);
+    EXPECT_FALSE(doc["levels"].contains("minimumRetry"));
+    ASSERT_TRUE(levels::decode(doc.dump()).ok());
+
+    h().frame();
+    ASSERT_EQ(h().rt().scenes().currentName(), "level-player");
+    h().advance(2100);  // the level number's intro
+    auto* player = dynamic_cast<LevelPlayer*>(h().rt().scenes().current());
+    ASSERT_TRUE(player && player->tarvo());
+    auto* c = player->tarvo()->character();
+    Vec2 grab{c->xOrig, c->yOrig + 10};
+    h().drag(grab, grab + Vec2{-30, 30}, 6);
+    for (double ms = 0; ms < 6000 && c->flying(); ms += 100) h().advance(100);
+    const UpdateEvent* done = board.last("levelComplete");
+    ASSERT_TRUE(done) << "the fling missed the ring";
+    EXPECT_EQ(done->attemptsLeft, 2);   // of 3
+    EXPECT_EQ(done->minRetryCount, 1);  // the default, as none was written
+}
+
+TEST_F(EditorTest, CaptureSavesTheScreenOncePerMinute) {
+    open();
+    h().deviceClock().set({2026, 5, 7, 9, 3, 10});
+    EXPECT_EQ(getTimeString(h().deviceClock()), "level-2026-5-7-9-3");
+    press("Capture");
+    h().deviceClock().set({2026, 5, 7, 9, 3, 50});
+    press("Capture");
+    auto jpegs = [&] {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(h().documentsDir()))
+            if (e.path().extension() == ".jpg") ++n;
+        return n;
+    };
+    EXPECT_EQ(jpegs(), 1);
+    fs::path shot = fs::path(h().documentsDir()) / "level-2026-5-7-9-3.jpg";
+    SDL_Surface* s = IMG_Load(shot.string().c_str());
+    ASSERT_TRUE(s) << IMG_GetError();
+    EXPECT_EQ(s->w, 480);
+    EXPECT_EQ(s->h, 320);
+    SDL_FreeSurface(s);
+    h().deviceClock().set({2026, 5, 7, 9, 4, 0});
+    press("Capture");
+    EXPECT_EQ(jpegs(), 2);
+}
+
+TEST(LevelCreatorFunctions, AnglesAndDistances) {
+    EXPECT_FLOAT_EQ(GetAngle({0, 0}, {1, 0}), 0);
+    EXPECT_FLOAT_EQ(GetAngle({0, 0}, {0, 1}), 3.14159265f / 2);
+    EXPECT_FLOAT_EQ(GetAngle({0, 0}, {-1, 0}), 3.14159265f);
+    EXPECT_FLOAT_EQ(GetAngle({5, 5}, {5, 0}), -3.14159265f / 2);
+    EXPECT_FLOAT_EQ(Distance({1, 2}, {4, 6}), 5);
+}
+
+}  // namespace
