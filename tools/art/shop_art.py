@@ -14,8 +14,8 @@ shop: balance plate (99, 22); title (258, 30); free coins (374, 29); close (456,
 free coins overlay: border top; title (240, 32); back (38, 290); footer (240, 256);
   shop sprite (424, 290); rows of buttons and badges: see FREE_LAYOUT.
 menu: share (26, 106) under the settings button; free coins (436, 196) above the shop sign.
-share screen: board (240, 160); title (240, 94); facebook (180, 176), twitter (240, 176),
-  mail (300, 176); close (337, 231)."""
+share screen: board (240, 160); title (240, 88); facebook (180, 170), twitter (240, 170),
+  mail (300, 170); close (337, 225)."""
 import math
 import os
 import re
@@ -774,7 +774,7 @@ def action_button(kind):
 
 def badge(state, mirrored_look=False):
     """Reward tag, pointing left (towards a button on its left); the label, the coin
-    count, is written by the game into the window centred at (47, 29)."""
+    count, is written by the game into the window centred at (53, 29)."""
     W, H = 94, 56
     pressed = state == "pressed"
     dy = 2 if pressed else 0
@@ -793,13 +793,13 @@ def badge(state, mirrored_look=False):
     p.append(circle(12, 29 + dy, 3, NAVY, None))
     p.append(circle(12, 29 + dy, 1.4, CREAM, None))
     if state in ("open", "pressed"):
-        p.append(rrect(16, 18 + dy, 62, 22, 11, NAVY if not pressed else "#2B3262", CREAM_DARK, 1.2))
-        p.append(coin(82, 9 + dy, 7.5))
+        p.append(rrect(20, 18 + dy, 66, 22, 11, NAVY if not pressed else "#2B3262", CREAM_DARK, 1.2))
+        p.append(coin(80, 8 + dy, 7.5))
         note_ = ("Reward tag" + (" held down" if pressed else "") + ": the count goes in the navy window "
-                 "x 16..78, y 18..40, centred at (47, 29) (also when mirrored); light text. "
-                 "Points left; flipped it points right.")
+                 "x 20..86, y 18..40, centred at (53, 29), 6 right of the middle (6 left when "
+                 "mirrored); light text. Points left; flipped it points right.")
     else:
-        p.append(check(49, 29, 22, CREAM, mirror=mirrored_look))
+        p.append(check(53, 29, 22, CREAM, mirror=mirrored_look))
         note_ = ("Reward taken: green tag with a tick. " + (
             "The tick is drawn backwards so it reads right when the tag is shown mirrored."
             if mirrored_look else "Shown as drawn (pointing left)."))
@@ -826,16 +826,16 @@ def share_board():
          rrect(3, 14, 252, 168, 16, GOLD, NAVY, 2),
          rrect(8, 19, 242, 158, 12, f"url(#{gid})", NAVY, 1.6),
          path("M 18 16.4 H 240", "none", GOLD_LIGHT, 1.4)]
-    p.append(text(129, 70, "TELL YOUR FRIENDS!", 13, GOLD_LIGHT, NAVY, 2.6))
+    p.append(text(129, 64, "TELL YOUR FRIENDS!", 13, GOLD_LIGHT, NAVY, 2.6))
     # three round plates under the share buttons
     for cx in (69, 129, 189):
-        p.append(circle(cx, 110, 29, "#2F3873", NAVY, 1.5))
-        p.append(circle(cx, 110, 26, "none", GOLD_DARK, 1))
+        p.append(circle(cx, 104, 29, "#2F3873", NAVY, 1.5))
+        p.append(circle(cx, 104, 26, "none", GOLD_DARK, 1))
     for x in range(24, 235, 21):
         p.append(circle(x, 179.5, 1.7, GOLD_LIGHT, NAVY, 0.7))
     return doc(W, H, "\n".join(p),
-               "Share board: panel y 14..182; title sign centred at (129, 28) over the top edge; "
-               "button plates centred at (69, 110), (129, 110), (189, 110); close at (226, 165).", defs)
+               "Share board: panel y 14..182; title sign centred at (129, 22) over the top edge; "
+               "button plates centred at (69, 104), (129, 104), (189, 104); close at (226, 159).", defs)
 
 
 def big_share(kind):
