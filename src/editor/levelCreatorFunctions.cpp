@@ -431,10 +431,11 @@ std::shared_ptr<Group> LevelCreator::createObjectGroup(float x, float y) {
         const char* kind;
         float x, y, scale;
     };
+    // Rings above, props below and clear of the stand's default place.
     const Slot slots[] = {
-        {"fire", 75, 80, 0.5f},        {"quad", 180, 80, 0.5f},   {"square", 265, 80, 0.5f},
-        {"electrical", 365, 80, 0.5f}, {"spring", 75, 250, 0.7f}, {"cannon", 170, 225, 0.7f},
-        {"obstacle1", 260, 225, 0.7f}, {"coin", 345, 225, 0.7f},
+        {"fire", 75, 80, 0.5f},        {"quad", 180, 80, 0.5f},    {"square", 265, 80, 0.5f},
+        {"electrical", 365, 80, 0.5f}, {"spring", 175, 250, 0.7f}, {"cannon", 255, 225, 0.7f},
+        {"obstacle1", 335, 225, 0.7f}, {"coin", 405, 225, 0.7f},
     };
     for (const Slot& s : slots) {
         auto t = make(s.kind, json{{"x", s.x}, {"y", s.y}}, *panelLevel_);
