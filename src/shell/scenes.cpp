@@ -1,6 +1,8 @@
 #include "shell/scenes.hpp"
 
 #include "economy/shop.hpp"
+#include "economy/slots-remTime.hpp"
+#include "economy/slots.hpp"
 #include "editor/createLevel.hpp"
 #include "menus/help.hpp"
 #include "menus/levelSelection.hpp"
@@ -20,6 +22,8 @@ void registerScenes(Game& game) {
     sm.registerScene("help", [g] { return std::make_unique<Help>(*g); });
     sm.registerScene("createLevel", [g] { return std::make_unique<CreateLevel>(*g); });
     sm.registerScene("shop", [g] { return std::make_unique<Shop>(*g); });
+    sm.registerScene("slots", [g] { return std::make_unique<Slots>(*g); });
+    sm.registerScene("slots-remTime", [g] { return std::make_unique<SlotsRemTime>(*g); });
     sm.registerScene("level-player",
                      [g] { return std::make_unique<LevelPlayer>(*g, createScoreboard); });
 }

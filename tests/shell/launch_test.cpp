@@ -26,6 +26,7 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
     EXPECT_EQ(h.g().internet, 0);
     json expected = defaultGameData();
     expected["tableCreate"] = 0;
+    expected["currDate"] = h.deviceClock().now();  // the daily prize button's offline refresh
     EXPECT_EQ(*readGameData(h.game().files, kGameDataFile), expected);
     EXPECT_EQ(*readGameData(h.game().files, kLevelFile), json::parse(R"([{"level":0},{"level":0},{"level":0}])"));
     ASSERT_TRUE(h.game().db);

@@ -1,0 +1,71 @@
+#include "overlays/anim-slot.hpp"
+
+#include "economy/slots.hpp"
+#include "persistence/gameData.hpp"
+#include "services/commonFunctions.hpp"
+
+namespace bingle::anim {
+
+using namespace engine;
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+void loadXml(Game& game) {
+    if (game.g.internet.value_or(0) != 1) {
+        std::string now = game.deviceClock.now();
+        updateGameData(game.files, [&](json& d) { d["currDate"] = now; });
+        return;
+    }
+    Game* g = &game;
+    // The game's own lifetime owns the answer: it is stored even when the
+    // menu has been left in the meantime.
+    game.http.get(game.lifetime, game.settings.dateServiceUrl, Http::kDefaultTimeoutMs,
+                  [g](const HttpResult& r) {
+                      if (!r.ok) return;
+                      auto date = parseDateTime(trimmed(r.body));
+                      if (!date) {
+                          g->debug("date service: not a date-time answer");
+                          return;
+                      }
+                      std::string text = formatDateTime(*date);
+                      updateGameData(g->files, [&](json& d) {
+                          d["currDate"] = text;
+                          if (d.value("slotDate", json(0)) == json(1)) d["slotDate"] = text;
+                      });
+                  });
+}
+
+std::shared_ptr<Button> slotModule(Game& game, Group* parent, const std::string& normal,
+                                   const std::string& pressed, float width, float height, float x,
+                                   float y) {
+    loadXml(game);
+    ButtonOptions o;
+    o.defaultFile = normal;
+    o.overFile = pressed;
+    o.width = width;
+    o.height = height;
+    o.overWidth = width * 0.8f;
+    o.overHeight = height * 0.8f;
+    o.id = "slotButton";
+    Game* g = &game;
+    o.onRelease = [g](Button& b) {
+        if (g->g.freecoinsPopupFlag != 0 || g->g.buttonActive != 0) return;
+        loadXml(*g);
+        playSound(*g, g->sounds.tapSound);
+        dailyPrizeGate(*g, b.shared_from_this());
+    };
+    auto b = Button::create(parent, game.rt.input(), o);
+    b->setPosition(x, y);
+    return b;
+}
+
+}  // namespace bingle::anim
