@@ -247,6 +247,22 @@ TEST_F(DailyPrizeTest, ClosingBeforeTheStopLeavesNoStampAndBringsTheMusicBack) {
     EXPECT_EQ(doc()["slotDateOs"], 0);
 }
 
+TEST_F(DailyPrizeTest, ClosingAfterTheStopKeepsTheStampButGivesNoPrize) {
+    h.random().push(1500);
+    h.random().push(10);
+    openMachine();
+    int navigators = h.g().TarvoPower3;
+    pullLever();
+    h.advance(1500 + 2000);
+    h.tap(engine::Harness::centreOf(*h.findButton("closeBtn")));
+    h.advance(5000);
+    EXPECT_EQ(popup(), "");
+    EXPECT_EQ(doc()["slotDate"], 1);
+    EXPECT_EQ(doc()["slotDateOs"], h.deviceClock().now());
+    EXPECT_EQ(h.g().TarvoPower3, navigators);
+    EXPECT_EQ(doc()["TarvoPower3"], navigators);
+}
+
 TEST_F(DailyPrizeTest, NoMachineSoundWhileTheSoundIsOff) {
     h.g().soundMute = 1;
     h.random().push(1500);
