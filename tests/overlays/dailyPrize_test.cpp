@@ -80,6 +80,27 @@ TEST_F(DateRefreshTest, AnswerThatIsNotADateChangesNothing) {
     EXPECT_EQ(doc(), before);
 }
 
+TEST_F(DateRefreshTest, GateWaitsForTheServersAnswerBeforeDeciding) {
+    updateGameData(h->game().files, [](json& d) {
+        d["slotDate"] = "2027-01-05 10:00:00";
+        d["currDate"] = "2027-01-05 10:00:00";
+    });
+    struct Case {
+        const char* serverNow;
+        const char* opens;
+    } cases[] = {{"2027-01-06 09:59:59", "slots-remTime"}, {"2027-01-06 10:00:00", "slots"}};
+    for (const auto& c : cases) {
+        server.setDate(c.serverNow);
+        h->tap(engine::Harness::centreOf(*h->findButton("slotButton")));
+        settle();
+        EXPECT_EQ(h->rt().scenes().popupName(), "");
+        h->advance(3000);
+        EXPECT_EQ(h->rt().scenes().popupName(), c.opens) << c.serverNow;
+        h->rt().scenes().closePopup();
+        h->frame();
+    }
+}
+
 TEST(DateRefreshOffline, DeviceClockIsWrittenWithLeadingZeros) {
     GameHarness h;
     h.launch();
