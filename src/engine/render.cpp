@@ -5,7 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 #include "engine/runtime.hpp"
 
@@ -77,6 +80,9 @@ void Renderer::drawFrame(const DisplayObject& root) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, clear_.r, clear_.g, clear_.b, 255);
     SDL_RenderClear(sdl_);
+    contentScale_ =
+        std::min(static_cast<float>(w) / kContentWidth, static_cast<float>(h) / kContentHeight);
+    preload(root);
     draw(root, Affine::scale(static_cast<float>(w) / kContentWidth,
                              static_cast<float>(h) / kContentHeight));
 }
@@ -98,23 +104,26 @@ void Renderer::draw(const DisplayObject& obj, const Affine& view) {
     trimTextCache();
 }
 
-const Renderer::Tex* Renderer::texture(const std::string& file) {
-    bool wantHi = contentScale_ >= 2;
-    std::string key = (wantHi ? "2x:" : "1x:") + file;
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second.tex ? &it->second : nullptr;
-    Tex t;
+SDL_Surface* Renderer::decode(const std::string& file, bool wantHi, bool& hiRes) const {
     SDL_Surface* s = nullptr;
+    hiRes = false;
     if (wantHi) {
         s = IMG_Load((resourceDir_ + "/" + hiResName(file)).c_str());
-        if (s) t.hiRes = true;
+        if (s) hiRes = true;
     }
     if (!s) s = IMG_Load((resourceDir_ + "/" + file).c_str());
+    return s;
+}
+
+const Renderer::Tex* Renderer::upload(const std::string& key, const std::string& file,
+                                      SDL_Surface* s, bool hiRes) {
+    Tex t;
     if (!s) {
         missing_.insert(file);
         textures_[key] = t;
         return nullptr;
     }
+    t.hiRes = hiRes;
     t.w = s->w;
     t.h = s->h;
     t.tex = SDL_CreateTextureFromSurface(sdl_, s);
@@ -126,6 +135,52 @@ const Renderer::Tex* Renderer::texture(const std::string& file) {
     }
     auto& stored = textures_[key] = t;
     return stored.tex ? &stored : nullptr;
+}
+
+const Renderer::Tex* Renderer::texture(const std::string& file) {
+    bool wantHi = contentScale_ >= 2;
+    std::string key = (wantHi ? "2x:" : "1x:") + file;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.tex ? &it->second : nullptr;
+    bool hiRes = false;
+    SDL_Surface* s = decode(file, wantHi, hiRes);
+    return upload(key, file, s, hiRes);
+}
+
+void Renderer::preload(const DisplayObject& root) {
+    // A new screen brings many pictures at once: decode them side by side
+    // (the decoder is the slow part), then hand them to the renderer here.
+    bool wantHi = contentScale_ >= 2;
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+        if (!o.isVisible || o.isRemoved()) return;
+        std::string f;
+        if (o.kind() == Kind::Image) f = static_cast<const Image&>(o).file;
+        if (o.kind() == Kind::Sprite) f = static_cast<const Sprite&>(o).sheet().file;
+        if (!f.empty() && seen.insert(f).second && !textures_.count((wantHi ? "2x:" : "1x:") + f))
+            files.push_back(f);
+        if (o.kind() == Kind::Group)
+            for (auto& c : static_cast<const Group&>(o).children()) walk(*c);
+    };
+    walk(root);
+    if (files.size() < 4) return;
+    struct Decoded {
+        SDL_Surface* s = nullptr;
+        bool hiRes = false;
+    };
+    std::vector<Decoded> out(files.size());
+    std::atomic<std::size_t> next{0};
+    unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < n; ++i)
+        workers.emplace_back([&] {
+            for (std::size_t k; (k = next.fetch_add(1)) < files.size();)
+                out[k].s = decode(files[k], wantHi, out[k].hiRes);
+        });
+    for (auto& w : workers) w.join();
+    for (std::size_t k = 0; k < files.size(); ++k)
+        upload((wantHi ? "2x:" : "1x:") + files[k], files[k], out[k].s, out[k].hiRes);
 }
 
 void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h) {

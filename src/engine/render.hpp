@@ -56,6 +56,9 @@ class Renderer {
     };
     void drawNode(const DisplayObject& obj, const Affine& parent, float alpha);
     const Tex* texture(const std::string& file);
+    SDL_Surface* decode(const std::string& file, bool wantHi, bool& hiRes) const;
+    const Tex* upload(const std::string& key, const std::string& file, SDL_Surface* s, bool hiRes);
+    void preload(const DisplayObject& root);
     void checkSize(const std::string& file, const Tex& t, float w, float h);
     void quad(SDL_Texture* tex, const Affine& m, Box box, float u0, float v0, float u1, float v1,
               Color tint, SDL_Surface* pixels = nullptr);
