@@ -1,5 +1,7 @@
 #include "economy/slots.hpp"
 
+#include <algorithm>
+
 #include "persistence/gameData.hpp"
 #include "services/commonFunctions.hpp"
 
