@@ -114,8 +114,22 @@ std::string CreateLevel::capture() {
     engine::HeadlessTarget target(static_cast<int>(engine::kContentWidth),
                                   static_cast<int>(engine::kContentHeight));
     if (!target.ok()) return {};
+    // The picture shows the level as it plays, without the editing handles.
+    std::vector<std::shared_ptr<engine::DisplayObject>> hidden;
+    for (auto& o : creator_->objects())
+        for (std::shared_ptr<engine::DisplayObject> handle :
+             {std::shared_ptr<engine::DisplayObject>(o->horizontalMovingRing),
+              std::shared_ptr<engine::DisplayObject>(o->verticalMovingRing),
+              std::shared_ptr<engine::DisplayObject>(o->rotator),
+              std::shared_ptr<engine::DisplayObject>(o->forceHandle),
+              std::shared_ptr<engine::DisplayObject>(o->guide.lock())})
+            if (handle && handle->isVisible) {
+                handle->isVisible = false;
+                hidden.push_back(handle);
+            }
     engine::Renderer r(target.renderer(), game_.rt.resourceDir(), game_.rt.fonts());
     r.draw(*TarvoGroup_, engine::Affine{});
+    for (auto& handle : hidden) handle->isVisible = true;
     return target.saveJpeg(path.string()) ? name : std::string{};
 }
 

@@ -382,6 +382,10 @@ TEST_F(EditorTest, PlayStartsTheEditedLevelWhichIsWonByAFling) {
 
 TEST_F(EditorTest, CaptureSavesTheScreenOncePerMinute) {
     open();
+    togglePanel();
+    auto ring = place("fire", {200, 150});
+    togglePanel();
+    Vec2 c = at(ring);
     h().deviceClock().set({2026, 5, 7, 9, 3, 10});
     EXPECT_EQ(getTimeString(h().deviceClock()), "level-2026-5-7-9-3");
     press("Capture");
@@ -399,7 +403,18 @@ TEST_F(EditorTest, CaptureSavesTheScreenOncePerMinute) {
     ASSERT_TRUE(s) << IMG_GetError();
     EXPECT_EQ(s->w, 480);
     EXPECT_EQ(s->h, 320);
+    // The level as it plays: the grey knob at the ring's centre is not in it.
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+    ASSERT_TRUE(rgb);
+    Uint32 px = static_cast<Uint32*>(
+        rgb->pixels)[static_cast<int>(c.y) * rgb->pitch / 4 + static_cast<int>(c.x)];
+    Uint8 r, g, b;
+    SDL_GetRGB(px, rgb->format, &r, &g, &b);
+    EXPECT_FALSE(std::abs(r - 150) < 30 && std::abs(g - 150) < 30 && std::abs(b - 150) < 30)
+        << int(r) << "," << int(g) << "," << int(b);
+    SDL_FreeSurface(rgb);
     SDL_FreeSurface(s);
+    EXPECT_TRUE(ring->rotator->isVisible);
     h().deviceClock().set({2026, 5, 7, 9, 4, 0});
     press("Capture");
     EXPECT_EQ(jpegs(), 2);
