@@ -39,6 +39,8 @@ TEST_F(Session, FromTheMenuThroughTwoLevelsAndHome) {
     for (int i = 0; i < 3; ++i) missingFling();
     h.advance(100);
     ASSERT_TRUE(shown("level_complete_gameover/game_over.png"));
+    int coinsLost = h.game().lastResult.coinsEarned;  // a lost level pays its coins too
+    EXPECT_EQ(h.game().lastResult.stars, 0);
     EXPECT_FALSE(button("next"));  // level 2 was never completed
     ASSERT_TRUE(tap("replay"));
     EXPECT_EQ(tarvo()->introLayer()->numChildren(), 0u);  // no intro on a replay
@@ -53,8 +55,8 @@ TEST_F(Session, FromTheMenuThroughTwoLevelsAndHome) {
     // What is stored is what the player earned.
     auto& files = h.game().files;
     EXPECT_EQ(levelReached(files, 1), 2);
-    EXPECT_EQ(gameDataInt(files, "totalCoin"), coins1 + coins2);
-    EXPECT_EQ(h.g().totalCoin, coins1 + coins2);
+    EXPECT_EQ(gameDataInt(files, "totalCoin"), coins1 + coinsLost + coins2);
+    EXPECT_EQ(h.g().totalCoin, coins1 + coinsLost + coins2);
     EXPECT_EQ(gameDataInt(files, "levelPlayed"), 1);
     auto r1 = h.game().db->row(1), r2 = h.game().db->row(2);
     EXPECT_EQ(r1->totalRetry, 1);
