@@ -4,6 +4,7 @@
 #include "menus/menu.hpp"
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
+#include "play/hudFixture.hpp"
 #include "services/commonFunctions.hpp"
 #include "services/scriptedSocial.hpp"
 #include "shell/gameHarness.hpp"
@@ -239,6 +240,37 @@ TEST_F(ShareTest, OpenedFromTheShopTheOverlayHasNoShopSprite) {
     EXPECT_EQ(h.g().buttonActive, 1);
     ASSERT_TRUE(shown("freeCoins"));
     EXPECT_TRUE(h.findByName("freeCoinsShopSprite").empty());
+}
+
+struct ResultShare : HudFixture {};
+
+TEST_F(ResultShare, BoardButtonsQuoteTheTotalScore) {
+    auto social = std::make_shared<ScriptedSocial>();
+    h.game().social = social;
+    play(1);
+    winningFling();
+    h.advance(1100);
+    ASSERT_FALSE(h.findByName("levelCompleteOverlay").empty());
+    const Settings& s = h.game().settings;
+    const std::string scored = "I just scored " + std::to_string(h.g().score) +
+                               " Points in Bingle Bop game for Android. Get it now from Google "
+                               "Play Store";
+    ASSERT_GT(h.g().score, 0);
+    h.g().internet = 1;
+    h.tap(321, 283);
+    h.tap(401, 283);
+    h.advance(100);
+    EXPECT_EQ(h.urls().opened(),
+              (std::vector<std::string>{"https://twitter.com/home?status=" +
+                                            engine::percentEncode(scored + " - " + s.shortLink),
+                                        engine::mailtoUrl("Bingle Bop - Thought You Would Like It!",
+                                                          "<html><body>" + scored + "! - " +
+                                                              s.shortLink + "</body></html>")}));
+    h.tap(361, 283);
+    ASSERT_EQ(social->logins.size(), 1u);
+    social->answerLogin(LoginResult::Success);
+    ASSERT_EQ(social->posts.size(), 1u);
+    EXPECT_EQ(social->posts[0].fields.at("message"), scored + "!");
 }
 
 }  // namespace
