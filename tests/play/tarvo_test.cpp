@@ -197,7 +197,7 @@ TEST_F(LevelFlow, StartingALevelBooksItInTheTable) {
 }
 
 TEST_F(LevelFlow, ALevelThatCannotBePlayedReturnsToTheSelection) {
-    play(4);  // not in the table
+    play(levels::count() + 1);  // not in the table
     h.frame();
     EXPECT_EQ(h.rt().scenes().currentName(), "levelSelection");
 }

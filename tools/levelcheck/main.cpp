@@ -8,6 +8,9 @@
 // --replay plays the stored sequences instead of searching.
 // --picture (with one --level) draws the level with its winning flight paths.
 // --json prints each level's result with its flight paths, one line each.
+// --try "DX,DY[,WAIT];..." plays the given flings instead of searching.
+// --without NAME takes every object of that name off the stage first: does
+// the level still need its spring, its cannon?
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -146,6 +150,8 @@ int main(int argc, char** argv) {
     std::vector<int> only;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string dir, picture;
+    std::optional<std::vector<Fling>> tried;
+    std::vector<std::string> without;
     std::string solutionsFile =
         std::string(BINGLE_SOURCE_DIR) + "/tests/fixtures/levelSolutions.json";
     bool write = true, replayOnly = false, json = false;
@@ -169,7 +175,18 @@ int main(int argc, char** argv) {
             write = false;
         else if (k == "--replay")
             replayOnly = true;
-        else if (k == "--json")
+        else if (k == "--without")
+            without.push_back(next());
+        else if (k == "--try") {
+            tried.emplace();
+            std::stringstream ss(next());
+            std::string one;
+            while (std::getline(ss, one, ';')) {
+                Fling f;
+                if (std::sscanf(one.c_str(), "%f,%f,%d", &f.dx, &f.dy, &f.wait) >= 2)
+                    tried->push_back(f);
+            }
+        } else if (k == "--json")
             json = true;
         else {
             std::fprintf(
@@ -208,6 +225,13 @@ int main(int argc, char** argv) {
         results[i].level = only[i];
         if (auto d = loadLevel(only[i], dir, results[i].error)) {
             docs[i] = *d;
+            auto& objs = docs[i]["objects"];
+            for (auto& name : without)
+                objs.erase(std::remove_if(objs.begin(), objs.end(),
+                                          [&](const nlohmann::json& o) {
+                                              return o.is_object() && o.value("name", "") == name;
+                                          }),
+                           objs.end());
             results[i].ok = true;
         }
     }
@@ -230,7 +254,9 @@ int main(int argc, char** argv) {
             if (!r.ok) continue;
             const auto& doc = docs[order[j]];
             auto s0 = std::chrono::steady_clock::now();
-            if (replayOnly) {
+            if (tried) {
+                r.solution.flings = *tried;
+            } else if (replayOnly) {
                 auto key = std::to_string(r.level);
                 r.solution.flings =
                     stored.contains(key) ? flingsOf(stored[key]["flings"]) : std::vector<Fling>{};
@@ -299,7 +325,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (write && !replayOnly) {
+    if (write && !replayOnly && !tried && without.empty()) {
         for (auto& r : results)
             if (r.ok && r.replay.won)
                 stored[std::to_string(r.level)] = {{"flings", toJson(r.solution.flings)},

@@ -136,9 +136,11 @@ Solution search(const nlohmann::json& doc, const SearchOptions& opt) {
                     const Eval& e = fs.at(w, dx, dy);
                     if (e.rings > 0) here.push_back({w, dx, dy, e.rings, e.coins, 0});
                 }
+            // How deep inside its winning window a drag lies: the neighbours
+            // two coarse steps around that win as much.
             for (auto& c : here) {
-                for (int i = -1; i <= 1; ++i)
-                    for (int j = -1; j <= 1; ++j)
+                for (int i = -2; i <= 2; ++i)
+                    for (int j = -2; j <= 2; ++j)
                         if ((i || j) &&
                             fs.at(w, c.dx + i * opt.dragStep, c.dy + j * opt.dragStep).rings >=
                                 c.rings)

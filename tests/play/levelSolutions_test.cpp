@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "play/levels.hpp"
+#include "search.hpp"
+
+using namespace bingle;
+
+namespace {
+
+// level-check's winning flings, stored with the tests.
+nlohmann::json storedSolutions() {
+    std::ifstream in(BINGLE_FIXTURE_DIR "/levelSolutions.json");
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::vector<check::Fling> flingsOf(const nlohmann::json& entry) {
+    std::vector<check::Fling> out;
+    for (auto& f : entry["flings"])
+        out.push_back({f["dx"].get<float>(), f["dy"].get<float>(), f["wait"].get<int>()});
+    return out;
+}
+
+nlohmann::json level(int n) {
+    return levels::decode(*levels::text(n)).doc;
+}
+
+}  // namespace
+
+TEST(LevelTable, FiftyLevelsEachWithOneStandAndARing) {
+    ASSERT_EQ(levels::count(), 50);
+    for (int n = 1; n <= levels::count(); ++n) {
+        auto doc = level(n);
+        int stands = 0, rings = 0;
+        for (auto& o : doc["objects"]) {
+            stands += o.value("name", "") == "stand";
+            rings += o.value("name", "") == "ring";
+        }
+        EXPECT_EQ(stands, 1) << "level " << n;
+        EXPECT_GE(rings, 1) << "level " << n;
+        EXPECT_GE(doc["levels"]["retry"].get<int>(), doc["levels"]["minimumRetry"].get<int>())
+            << "level " << n;
+    }
+}
+
+// A change of physics, objects or a level that breaks one of the stored wins
+// fails here; level-check finds new ones.
+TEST(LevelSolutions, EveryLevelIsStillWonWithThreeStars) {
+    auto stored = storedSolutions();
+    ASSERT_TRUE(stored.is_object()) << "run level-check to write the solutions";
+    for (int n = 1; n <= levels::count(); ++n) {
+        auto key = std::to_string(n);
+        if (!stored.contains(key)) {
+            ADD_FAILURE() << "level " << n << " has no stored win: run level-check --level " << n;
+            continue;
+        }
+        auto r = check::replay(level(n), flingsOf(stored[key]));
+        EXPECT_TRUE(r.won) << "level " << n << " is no longer won by " << stored[key]["flings"];
+        EXPECT_LE(r.flings, r.minimumRetry) << "level " << n;
+        EXPECT_EQ(r.stars, 3) << "level " << n;
+    }
+}
+
+// The replay sees a level that cannot be won: a ring out of reach, or one
+// more ring than the flings go through.
+TEST(LevelSolutions, AReplayCatchesALevelItNoLongerWins) {
+    auto stored = storedSolutions();
+    ASSERT_TRUE(stored.is_object());
+    struct Case {
+        const char* what;
+        void (*change)(nlohmann::json& doc);
+    } cases[] = {
+        {"ring moved high above the line",
+         [](nlohmann::json& doc) {
+             for (auto& o : doc["objects"])
+                 if (o["name"] == "ring") o["x"] = 150, o["y"] = 60, o["rotation"] = 0;
+         }},
+        {"a second ring",
+         [](nlohmann::json& doc) {
+             doc["objects"].push_back(
+                 {{"name", "ring"}, {"type", "fire"}, {"x", 60}, {"y", 80}, {"rotation", 0}});
+         }},
+    };
+    for (auto& c : cases) {
+        auto doc = level(1);
+        c.change(doc);
+        auto r = check::replay(doc, flingsOf(stored["1"]));
+        EXPECT_FALSE(r.won) << c.what;
+        EXPECT_EQ(r.stars, 0) << c.what;
+    }
+}

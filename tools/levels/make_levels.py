@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""Lays out the game's fifty levels and writes src/play/levels/levelN.json.
+
+Each level is drawn here by hand: rings, props, the stand and how many tries
+it gives beyond the fewest. Coins are not placed by hand: they go along the
+flight paths that level-check finds (or along a line we ask it to fly), so
+that the coins show a good line and taking them is a choice of line.
+minimumRetry is the fewest flings in which level-check wins the level.
+
+    tools/levels/make_levels.py --checker build-lvl-rel/tools/level-check [--level N]...
+"""
+import argparse
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "src", "play", "levels")
+
+STAGE_W, STAGE_H, HUD_H = 480, 320, 37
+
+# What each ring's picture covers, in its own frame before rotation: the
+# round ones an ellipse (centre x, centre y, half width, half height), the
+# framed ones a box (left, top, right, bottom).
+RING_ELLIPSE = {
+    "fire": (0, -16, 84, 38),
+    "electrical": (0, 0, 86, 36),
+}
+RING_BOX = {
+    "quad": (-40, -68, 40, 68),
+    "square": (-40, -86, 40, 86),
+}
+
+
+def ring(kind, x, y, rot=0, move=None, dist=0, v=None, xs=1, ys=1):
+    r = {"name": "ring", "type": kind, "x": x, "y": y, "rotation": rot,
+         "xScale": xs, "yScale": ys, "flyDirection": "none", "xDistance": 0, "yDistance": 0}
+    if move:
+        r["flyDirection"] = move
+        if move in ("left", "right"):
+            r["xDistance"] = dist
+        else:
+            r["yDistance"] = dist
+        if v is not None:
+            r["velocity"] = v
+    return r
+
+
+def spring(x, y, xf=None, yf=None):
+    s = {"name": "spring", "x": x, "y": y}
+    if xf is not None:
+        s["xForce"] = xf
+    if yf is not None:
+        s["yForce"] = yf
+    return s
+
+
+def cannon(x, y):
+    return {"name": "cannon", "x": x, "y": y}
+
+
+def barrel(x, y, xd=0, yd=0):
+    b = {"name": "obstacle1", "x": x, "y": y}
+    if xd:
+        b["xDistance"] = xd
+    if yd:
+        b["yDistance"] = yd
+    return b
+
+
+def stand(x, y, force=10):
+    return {"name": "stand", "x": x, "y": y, "force": force}
+
+
+def line(count, fling=1, hint=None, start=75, spacing=22):
+    """`count` coins along the path of fling number `fling` of the winning
+    sequence, or of the flings `hint` ("dx,dy[,wait];...") when given."""
+    return {"count": count, "fling": fling, "hint": hint, "start": start, "spacing": spacing}
+
+
+L = {}
+
+
+def level(n, objects, st, extra=2, coins=(), retry=None, min_retry=None):
+    """A level's layout. The first levels keep their coin counts exactly;
+    later ones take as many coins as their lines have room for."""
+    L[n] = {"objects": objects, "stand": st, "extra": extra, "coins": list(coins),
+            "retry": retry, "min_retry": min_retry, "exact": n <= 3}
+
+
+# ---- the first three, as the game has always opened ----
+level(1, [ring("electrical", 316, 123, 90)], stand(32, 214), retry=3, min_retry=1,
+      coins=[line(18, hint="-30,36", spacing=20), line(12, hint="-24,22", spacing=20)])
+level(2, [ring("fire", 331, 121, 90)], stand(33, 214), retry=3, min_retry=1,
+      coins=[line(14, hint="-32,34"), line(10, hint="-22,26")])
+level(3, [ring("electrical", 193, 115, 127.7)], stand(317, 215), retry=4, min_retry=1,
+      coins=[line(15, hint="12,44", spacing=20), line(12, hint="22,30", spacing=20),
+             line(0, hint="16,38", spacing=20)])
+
+# ---- still rings, coins to chase ----
+level(4, [ring("fire", 390, 150, 90)], stand(32, 214),
+      coins=[line(16, hint="-26,44"), line(6)])
+level(5, [ring("electrical", 405, 205, 90)], stand(40, 214),
+      coins=[line(14, hint="-20,46"), line(8)])
+# the stand on the right: the fling goes left
+level(6, [ring("fire", 110, 160, 90)], stand(317, 215), coins=[line(18)])
+level(7, [ring("electrical", 95, 205, 90)], stand(330, 214),
+      coins=[line(14, hint="22,46"), line(6)])
+
+# ---- rotated rings ----
+level(8, [ring("fire", 330, 165, 60)], stand(32, 214), coins=[line(16)])
+level(9, [ring("electrical", 345, 250, 0)], stand(32, 214), coins=[line(16)])
+level(10, [ring("fire", 130, 215, 125)], stand(317, 215), coins=[line(16)])
+
+# ---- quad and square rings ----
+level(11, [ring("quad", 350, 150)], stand(32, 214), coins=[line(16)])
+level(12, [ring("quad", 120, 170, -25)], stand(317, 215), coins=[line(16)])
+level(13, [ring("square", 365, 170)], stand(32, 214), coins=[line(16)])
+level(14, [ring("square", 140, 235, 90)], stand(317, 215), coins=[line(16)])
+
+# ---- moving rings: sideways, then up and down, then faster ----
+level(15, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), coins=[line(14)])
+level(16, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), coins=[line(14)])
+level(17, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), coins=[line(14)])
+level(18, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), coins=[line(14)])
+level(19, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=[line(14)])
+level(20, [ring("electrical", 390, 180, 90, "up", 45, v=100)], stand(32, 214),
+      coins=[line(14)])
+
+# ---- springs that must be used: a stand too weak to reach the ring ----
+level(21, [ring("fire", 300, 105, 0), spring(250, 305)], stand(32, 214, 5), coins=[line(16)])
+level(22, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
+      coins=[line(16)])
+
+# ---- barrels in the way ----
+level(23, [ring("electrical", 405, 205, 90), barrel(250, 270), barrel(250, 213)],
+      stand(32, 214), coins=[line(16)])
+level(24, [ring("quad", 75, 165), barrel(220, 275), barrel(220, 218)],
+      stand(317, 215), coins=[line(16)])
+level(25, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
+      coins=[line(14)])
+
+# ---- the cannon's monkeys help ----
+level(26, [ring("fire", 410, 150, 90), cannon(270, 285)], stand(32, 214, 6), coins=[line(14)])
+level(27, [ring("electrical", 70, 140, 90), cannon(190, 285)], stand(317, 215, 6),
+      coins=[line(14)])
+
+# ---- two rings in one fling, then three ----
+level(28, [ring("fire", 215, 175, 90), ring("electrical", 385, 140, 90)], stand(32, 214),
+      coins=[line(18)])
+level(29, [ring("quad", 250, 140), ring("fire", 85, 215, 90)], stand(317, 215),
+      coins=[line(18)])
+level(30, [ring("electrical", 200, 140, 90), ring("fire", 390, 250, 0)], stand(32, 214),
+      coins=[line(18)])
+level(31, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
+           ring("fire", 415, 155, 70)], stand(32, 214), coins=[line(20)])
+level(32, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
+      stand(360, 214), coins=[line(20)])
+
+# ---- the rest combine what came before ----
+level(33, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
+      coins=[line(10, 1), line(10, 2)])
+level(34, [ring("fire", 410, 190, 90, "up", 40), barrel(270, 265), barrel(270, 208)],
+      stand(32, 214), coins=[line(16)])
+level(35, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
+           spring(250, 305)], stand(32, 214, 6), coins=[line(18)])
+level(36, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 285)],
+      stand(32, 214, 7), coins=[line(16)])
+level(37, [ring("quad", 90, 160), ring("fire", 400, 160, 90, "down", 40),
+           ring("electrical", 250, 245, 0)], stand(180, 214), coins=[line(10, 1), line(10, 2)])
+level(38, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 270),
+           barrel(250, 213)], stand(32, 214), coins=[line(16)])
+level(39, [ring("fire", 200, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
+      stand(32, 214), coins=[line(18, start=40, spacing=20)])
+level(40, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
+      coins=[line(16)])
+level(41, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
+      coins=[line(16)])
+level(42, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
+      coins=[line(10, 1), line(10, 2)])
+level(43, [ring("electrical", 300, 140, 90), ring("quad", 175, 175), ring("fire", 60, 235, 90)],
+      stand(330, 214), coins=[line(20)])
+level(44, [ring("electrical", 345, 110, 0), barrel(190, 275), spring(250, 305, 10, -20)],
+      stand(32, 214, 6), coins=[line(16)])
+level(45, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 285)],
+      stand(32, 214, 8), coins=[line(18)])
+level(46, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
+      stand(180, 214), coins=[line(10, 1), line(10, 2)])
+level(47, [ring("fire", 160, 160, 90, "up", 30), ring("electrical", 300, 125, 90),
+           ring("fire", 390, 240, 0)], stand(20, 214), coins=[line(20)])
+level(48, [ring("fire", 130, 100, 0), spring(170, 305, -4, -20), spring(330, 305),
+           ring("electrical", 390, 110, 0)], stand(200, 214, 5), coins=[line(10, 1), line(10, 2)])
+level(49, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
+           cannon(200, 285)], stand(20, 214), coins=[line(16)])
+level(50, [ring("quad", 80, 170), ring("fire", 230, 110, 0), ring("electrical", 300, 130, 90),
+           ring("square", 420, 190, 0, "up", 40, v=80), barrel(180, 275)],
+      stand(180, 214), extra=3, coins=[line(12, 1), line(12, 2)])
+
+
+# ---- what the pictures cover ----
+def ring_boxes(r):
+    """The art's bounding box at each end of the ring's track."""
+    xs, ys = r.get("xScale", 1), r.get("yScale", 1)
+    a = math.radians(r.get("rotation", 0))
+    ca, sa = math.cos(a), math.sin(a)
+    if r["type"] in RING_ELLIPSE:
+        ex, ey, ea, eb = RING_ELLIPSE[r["type"]]
+        ea, eb, ex, ey = ea * xs, eb * ys, ex * xs, ey * ys
+        cx, cy = ex * ca - ey * sa, ex * sa + ey * ca
+        hw = math.sqrt((ea * ca) ** 2 + (eb * sa) ** 2)
+        hh = math.sqrt((ea * sa) ** 2 + (eb * ca) ** 2)
+        box = (cx - hw, cy - hh, cx + hw, cy + hh)
+    else:
+        l, t, rr, b = RING_BOX[r["type"]]
+        pts = [(px * xs * ca - py * ys * sa, px * xs * sa + py * ys * ca)
+               for px, py in ((l, t), (rr, t), (rr, b), (l, b))]
+        box = (min(p[0] for p in pts), min(p[1] for p in pts),
+               max(p[0] for p in pts), max(p[1] for p in pts))
+    centres = [(r["x"], r["y"])]
+    xd, yd, d = r.get("xDistance", 0), r.get("yDistance", 0), r.get("flyDirection", "none")
+    if r["type"] == "square" and (xd > 0 or yd > 0):
+        d = "left" if xd > yd else "down"
+    if d in ("left", "right") and xd > 0:
+        centres = [(r["x"] - xd, r["y"]), (r["x"] + xd, r["y"])]
+    elif d in ("up", "down") and yd > 0:
+        centres = [(r["x"], r["y"] - yd), (r["x"], r["y"] + yd)]
+    return [(cx + box[0], cy + box[1], cx + box[2], cy + box[3]) for cx, cy in centres]
+
+
+def prop_boxes(o):
+    n, x, y = o["name"], o["x"], o["y"]
+    if n == "spring":
+        return [(x - 24, y - 68, x + 24, y)]
+    if n == "cannon":
+        return [(x - 34, y - 40, x + 34, y + 40)]
+    if n == "obstacle1":
+        xd, yd = o.get("xDistance", 0), o.get("yDistance", 0)
+        if xd:
+            return [(x - xd - 27, y - 30, x + xd + 27, y + 30)]
+        return [(x - 27, y - yd - 30, x + 27, y + yd + 30)]
+    if n == "coin":
+        return [(x - 9.5, y - 9.5, x + 9.5, y + 9.5)]
+    return []
+
+
+def check_bounds(n, doc):
+    problems = []
+    for o in doc["objects"]:
+        boxes = ring_boxes(o) if o["name"] == "ring" else prop_boxes(o)
+        for (l, t, r, b) in boxes:
+            # Props stand on the floor and may reach below the stage's edge.
+            bottom_ok = b <= STAGE_H + 1 or o["name"] in ("cannon", "spring")
+            if l < -1 or r > STAGE_W + 1 or t < HUD_H - 1 or not bottom_ok:
+                problems.append("level %d: %s at (%g, %g) reaches (%d, %d)-(%d, %d)"
+                                % (n, o["name"], o["x"], o["y"], l, t, r, b))
+    return problems
+
+
+# ---- coins along flight paths ----
+def place_coins(doc, path, spec, taken):
+    obstacles = []
+    for o in doc["objects"]:
+        if o["name"] == "ring":
+            obstacles.append(("ring", o))
+        elif o["name"] in ("spring", "cannon", "obstacle1"):
+            obstacles.append(("prop", prop_boxes(o)[0]))
+    out = []
+    travelled, last = 0.0, None
+    want = spec["count"]
+    for i in range(1, len(path)):
+        x0, y0 = path[i - 1]
+        x1, y1 = path[i]
+        travelled += math.hypot(x1 - x0, y1 - y0)
+        if travelled < spec["start"]:
+            continue
+        if last is not None and math.hypot(x1 - last[0], y1 - last[1]) < spec["spacing"]:
+            continue
+        if not (14 <= x1 <= STAGE_W - 14 and HUD_H + 12 <= y1 <= STAGE_H - 14):
+            continue
+        clear = True
+        for kind, o in obstacles:
+            if kind == "ring":
+                # Keep the ring's middle clear: the performer is drawn inside it.
+                rxs = [((b[0] + b[2]) / 2, (b[1] + b[3]) / 2) for b in ring_boxes(o)]
+                if any(math.hypot(x1 - cx, y1 - cy) < 48 for cx, cy in rxs):
+                    clear = False
+            else:
+                l, t, r, b = o
+                if l - 12 <= x1 <= r + 12 and t - 12 <= y1 <= b + 12:
+                    clear = False
+        if any(math.hypot(x1 - cx, y1 - cy) < 20 for cx, cy in taken + out):
+            clear = False
+        if not clear:
+            continue
+        out.append((round(x1), round(y1)))
+        last = (x1, y1)
+        if len(out) == want:
+            break
+    return out
+
+
+def write_docs(folder, docs):
+    for n, doc in docs.items():
+        with open(os.path.join(folder, "level%d.json" % n), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
+def run_checker(checker, folder, levels, tries=None):
+    cmd = [checker, "--dir", folder, "--no-write", "--json"]
+    for n in levels:
+        cmd += ["--level", str(n)]
+    if tries:
+        cmd += ["--try", tries]
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    found = {}
+    for ln in p.stderr.splitlines():
+        if ln.startswith("JSON "):
+            j = json.loads(ln[5:])
+            found[j["level"]] = j
+    return found, p.stdout
+
+
+def build_doc(n, d, coins, retry, min_retry):
+    objects = [o for o in d["objects"] if o["name"] == "ring"]
+    objects += [{"name": "coin", "x": x, "y": y} for x, y in coins]
+    objects += [o for o in d["objects"] if o["name"] != "ring"]
+    objects.append(d["stand"])
+    return {"objects": objects, "levels": {"retry": retry, "minimumRetry": min_retry}}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--checker", required=True)
+    ap.add_argument("--level", type=int, action="append")
+    args = ap.parse_args()
+    todo = sorted(args.level or L.keys())
+    problems = []
+    for n in todo:
+        problems += check_bounds(n, build_doc(n, L[n], [], 1, 1))
+    with tempfile.TemporaryDirectory() as bare:
+        # 1. The layouts without coins: where do the winning flights go?
+        docs = {n: build_doc(n, L[n], [], 6, 1) for n in todo}
+        write_docs(bare, docs)
+        found, _ = run_checker(args.checker, bare, [n for n in todo])
+        final = {}
+        for n in todo:
+            d = L[n]
+            coins = []
+            carry = 0  # coins a full line could not take go on the next
+            for k, spec in enumerate(d["coins"]):
+                last_line = k == len(d["coins"]) - 1
+                spec = dict(spec, count=spec["count"] + carry)
+                carry = 0
+                if spec["hint"]:
+                    got, _ = run_checker(args.checker, bare, [n], spec["hint"])
+                    res = got.get(n)
+                else:
+                    res = found.get(n)
+                paths = res["paths"] if res else []
+                if len(paths) < spec["fling"]:
+                    problems.append("level %d: no path %d for its coins" % (n, spec["fling"]))
+                    continue
+                # Closer together when the line is short, never touching.
+                for spacing in range(spec["spacing"], 19, -1):
+                    placed = place_coins(docs[n], paths[spec["fling"] - 1],
+                                         dict(spec, spacing=spacing), coins)
+                    if len(placed) == spec["count"]:
+                        break
+                if d["exact"] and not last_line:
+                    carry = spec["count"] - len(placed)
+                elif len(placed) < spec["count"] and (d["exact"] or len(placed) < 4):
+                    problems.append("level %d: room for %d of %d coins on a line"
+                                    % (n, len(placed), spec["count"]))
+                coins += placed
+            final[n] = (coins, d)
+        # 2. With the coins in place: the fewest flings sets minimumRetry.
+        with tempfile.TemporaryDirectory() as withCoins:
+            docs2 = {n: build_doc(n, d, coins, 6, 1) for n, (coins, d) in final.items()}
+            write_docs(withCoins, docs2)
+            found2, table = run_checker(args.checker, withCoins, todo)
+        out = {}
+        for n, (coins, d) in final.items():
+            res = found2.get(n)
+            if not res or not res["won"]:
+                problems.append("level %d: not won" % n)
+                flings = d["min_retry"] or 1
+            else:
+                flings = len(res["flings"])
+            min_retry = d["min_retry"] or flings
+            retry = d["retry"] or flings + d["extra"]
+            if flings > min_retry:
+                problems.append("level %d: won in %d, more than its minimumRetry %d"
+                                % (n, flings, min_retry))
+            out[n] = build_doc(n, d, coins, retry, min_retry)
+        write_docs(OUT, out)
+    sys.stdout.write(table)
+    for p in problems:
+        print("PROBLEM", p)
+
+
+if __name__ == "__main__":
+    main()
