@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "menus/menu.hpp"
 #include "persistence/gameData.hpp"
 #include "play/hudFixture.hpp"
 #include "services/commonFunctions.hpp"
 #include "shell/gameHarness.hpp"
+#include "support/loopbackServer.hpp"
 
 using namespace bingle;
 using engine::Harness;
@@ -238,6 +242,38 @@ TEST_F(ShopTest, BuyNowOfTheShopsOwnRefusalOpensFreeCoins) {
     EXPECT_EQ(h.g().buttonActive, 1);
     ASSERT_FALSE(h.findByName("freeCoins").empty());
     EXPECT_TRUE(h.findByName("freeCoinsShopSprite").empty());
+}
+
+TEST(ShopAnalytics, PuttingInUseIsReportedOnline) {
+    LoopbackServer server;
+    GameHarness::Options o;
+    o.probeUrl = server.url("/probe.png");
+    GameHarness h(o);
+    h.game().settings.analyticsUrl = server.url("/analytics");
+    h.launch();
+    h.advance(400);
+    updateGameData(h.game().files, [](json& d) {
+        d["buyChar3"] = 1;
+        d["buyScene1"] = 1;
+    });
+    h.g().buyChar3 = h.g().buyScene1 = 1;
+    h.g().fromMenuShopCalled = 1;
+    h.rt().scenes().gotoScene("shop", engine::Effect::None);
+    h.frame();
+    h.tap(Harness::centreOf(*h.findButton("owenChar3")));
+    h.tap(Harness::centreOf(*h.findButton("tab3")));
+    h.tap(Harness::centreOf(*h.findButton("owenScene1")));
+    std::vector<std::string> events;
+    for (int i = 0; i < 200 && events.size() < 3; ++i) {
+        h.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        events.clear();
+        for (auto& body : server.posts()) {
+            json batch = json::parse(body);
+            for (auto& e : batch["events"]) events.push_back(e.get<std::string>());
+        }
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"GAME_LAUNCH", "INUSE_CHAR3", "INUSE_SCENE1"}));
 }
 
 TEST(MenuShopSprite, FollowsItsHysteresisAndReplaysByChance) {
