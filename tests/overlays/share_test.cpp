@@ -190,6 +190,12 @@ TEST_F(ShareTest, MenuControlsWaitForTheOverlayAndItsShieldDelay) {
     EXPECT_EQ(h.g().buttonActive, 1);
     h.advance(100);
     EXPECT_EQ(h.g().buttonActive, 0);
+    // The menu's replay timers stay stopped until the menu is built again.
+    auto shopSprite = std::static_pointer_cast<engine::Sprite>(
+        h.findByFile("tarvo_menu/shop-button-sprite.png").at(0));
+    h.random().push(1);
+    h.advance(3100);
+    EXPECT_FALSE(shopSprite->isPlaying());
 
     // While the flag is up the menu's own buttons and the shop sprite do nothing.
     h.g().freecoinsPopupFlag = 1;
