@@ -322,12 +322,18 @@ TEST(MenuShopSprite, FollowsItsHysteresisAndReplaysByChance) {
 
 struct ShopFromALevel : HudFixture {};
 
-TEST_F(ShopFromALevel, ShowsOnlyPowersAndRefreshesTheLevelsBalanceOnClose) {
+TEST_F(ShopFromALevel, FromThePowersAlertShowsOnlyPowersAndRefreshesTheLevel) {
+    updateGameData(h.game().files, [](json& d) {
+        d["totalCoin"] = 26000;
+        d["TarvoPower3"] = 0;
+    });
+    h.g().TarvoPower3 = 0;
     play(1);
-    updateGameData(h.game().files, [](json& d) { d["totalCoin"] = 26000; });
-    h.g().comesFromPlayScreen = 1;
-    h.rt().scenes().showPopup("shop");
+    // The HUD's navigator with none left offers the store.
+    h.tap(Harness::centreOf(*h.findButton("power3")));
+    ASSERT_TRUE(h.answerAlert("Buy Now"));
     h.frame();
+    ASSERT_EQ(h.rt().scenes().popupName(), "shop");
     // The HUD's power buttons carry the same ids: look inside the shop only.
     auto shopButton = [&](const std::string& id) {
         std::shared_ptr<engine::Button> found;
@@ -355,7 +361,10 @@ TEST_F(ShopFromALevel, ShowsOnlyPowersAndRefreshesTheLevelsBalanceOnClose) {
     h.frame();
     EXPECT_TRUE(h.rt().scenes().popupName().empty());
     EXPECT_EQ(h.rt().scenes().currentName(), "level-player");
-    EXPECT_EQ(h.g().TarvoPower3, 4);
+    EXPECT_EQ(h.g().TarvoPower3, 3);
+    auto count = h.findByName("power3Count");
+    ASSERT_EQ(count.size(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<engine::Text>(count[0])->text(), "3");
     auto bal = h.g().coinBalText.lock();
     ASSERT_TRUE(bal);
     EXPECT_EQ(bal->text(), "1,000");
