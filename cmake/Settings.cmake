@@ -9,5 +9,6 @@ set(BINGLE_PICTURE_URL "https://binglebop.example/icon.png" CACHE STRING "Pictur
 set(BINGLE_MORE_APPS_URL "https://play.google.com/store/apps/developer?id=BingleBop" CACHE STRING "Store page listing the maker's apps")
 set(BINGLE_FACEBOOK_PAGE_URL "https://www.facebook.com/binglebop" CACHE STRING "The maker's Facebook page")
 set(BINGLE_DATE_SERVICE_URL "http://127.0.0.1:8642/datetb.php" CACHE STRING "Date service address")
+set(BINGLE_SOCIAL_GRAPH_URL "http://127.0.0.1:9/graph/" CACHE STRING "Social network's graph address (posts go to PATH under it)")
 set(BINGLE_PROBE_URL "http://127.0.0.1:8642/probe.png" CACHE STRING "Connectivity probe address")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.hpp.in ${CMAKE_CURRENT_BINARY_DIR}/generated/settings.hpp @ONLY)

@@ -1,5 +1,6 @@
 #include "services/social.hpp"
 
+#include "engine/device.hpp"
 #include "shell/game.hpp"
 
 namespace bingle {
@@ -18,13 +19,24 @@ void DeviceSocial::login(const std::string& /*appId*/,
     });
 }
 
-void DeviceSocial::post(const std::string& path,
-                        const std::map<std::string, std::string>& /*fields*/,
+void DeviceSocial::post(const std::string& path, const std::map<std::string, std::string>& fields,
                         std::function<void(PostResult)> done) {
-    bool ok = online() && loggedIn_ && path == "me/feed";
-    game_.rt.post(game_.lifetime, [done = std::move(done), ok] {
-        if (done) done(ok ? PostResult::Ok : PostResult::Error);
-    });
+    if (!online() || !loggedIn_ || path != "me/feed") {
+        game_.rt.post(game_.lifetime, [done = std::move(done)] {
+            if (done) done(PostResult::Error);
+        });
+        return;
+    }
+    std::string body;
+    for (auto& [k, v] : fields) {
+        if (!body.empty()) body += "&";
+        body += engine::percentEncode(k) + "=" + engine::percentEncode(v);
+    }
+    game_.http.post(game_.lifetime, game_.settings.socialGraphUrl + path, body,
+                    "application/x-www-form-urlencoded", 5000,
+                    [done = std::move(done)](const engine::HttpResult& r) {
+                        if (done) done(r.ok ? PostResult::Ok : PostResult::Error);
+                    });
 }
 
 SocialService& socialService(Game& game) {

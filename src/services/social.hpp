@@ -26,9 +26,11 @@ class SocialService {
     virtual void logout() = 0;
 };
 
-// This platform has no Facebook client: the session is kept here and every
-// answer comes through the runtime a frame later. Without a connection the
-// log-in is cancelled and a post fails.
+// This platform has no Facebook client: the session is kept here and the
+// graph request is a real POST to the social graph address of the build.
+// Answers come through the runtime, a frame later at the soonest. Without a
+// connection the log-in is cancelled; a post counts as published only when
+// the graph answered it, so no reward is paid for a post nobody received.
 class DeviceSocial final : public SocialService {
   public:
     explicit DeviceSocial(Game& game) : game_(game) {}

@@ -18,6 +18,7 @@ Settings Settings::fromBuild() {
     s.facebookPageUrl = settings::facebookPageUrl;
     s.dateServiceUrl = settings::dateServiceUrl;
     s.probeUrl = settings::probeUrl;
+    s.socialGraphUrl = settings::socialGraphUrl;
     return s;
 }
 

@@ -19,7 +19,7 @@ class SocialService;
 // Service keys and addresses of the build; tests point them elsewhere.
 struct Settings {
     std::string analyticsKey, analyticsUrl, facebookAppId, storeUrl, shortLink, pictureUrl,
-        moreAppsUrl, facebookPageUrl, dateServiceUrl, probeUrl;
+        moreAppsUrl, facebookPageUrl, dateServiceUrl, probeUrl, socialGraphUrl;
     int probeTimeoutMs = 2500;
     static Settings fromBuild();
 };

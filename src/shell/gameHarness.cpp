@@ -40,6 +40,7 @@ void GameHarness::makeGame() {
     s.settings.probeUrl = opt_.probeUrl.empty() ? kNowhere : opt_.probeUrl;
     s.settings.dateServiceUrl = opt_.dateServiceUrl.empty() ? kNowhere : opt_.dateServiceUrl;
     s.settings.analyticsUrl = kNowhere;
+    s.settings.socialGraphUrl = std::string(kNowhere) + "graph/";
     s.settings.probeTimeoutMs = 1000;
     game_ = std::make_unique<Game>(std::move(s));
     registerScenes(*game_);

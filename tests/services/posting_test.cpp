@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "support/loopbackServer.hpp"
+
 #include "engine/device.hpp"
 #include "persistence/gameData.hpp"
 #include "services/commonFunctions.hpp"
@@ -215,23 +220,41 @@ TEST_F(PostingTest, RewardsReadChangeAndWriteTheWholeDocument) {
     EXPECT_EQ(stored("TarvoPower2"), 9);
 }
 
-TEST(DeviceSocial, AnswersAFrameLaterAndFailsOffline) {
-    GameHarness h;
-    h.launch();
-    auto& social = socialService(h.game());
-    for (int online : {0, 1}) {
-        h.g().internet = online;
+TEST(DeviceSocial, PostsReallyAndReportsOnlyWhatTheGraphAnswered) {
+    LoopbackServer server;
+    struct Case {
+        int online;
+        bool graphThere;
+        LoginResult login;
+        PostResult post;
+    } cases[] = {
+        {0, true, LoginResult::Cancelled, PostResult::Error},
+        {1, false, LoginResult::Success, PostResult::Error},  // nobody received it
+        {1, true, LoginResult::Success, PostResult::Ok},
+    };
+    for (auto& c : cases) {
+        GameHarness h;
+        h.launch();
+        if (c.graphThere) h.game().settings.socialGraphUrl = server.url("/graph/");
+        auto& social = socialService(h.game());
+        h.g().internet = c.online;
         std::optional<LoginResult> login;
         std::optional<PostResult> posted;
         social.login("1", {"publish_stream"}, [&](LoginResult r) { login = r; });
-        social.post("me/feed", {{"message", "m"}}, [&](PostResult r) { posted = r; });
+        social.post("me/feed", {{"message", "I scored 10 & won"}},
+                    [&](PostResult r) { posted = r; });
         EXPECT_FALSE(login || posted);
-        h.frame();
+        for (int i = 0; i < 200 && !posted; ++i) {
+            h.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ASSERT_TRUE(login && posted);
-        EXPECT_EQ(*login, online ? LoginResult::Success : LoginResult::Cancelled);
-        EXPECT_EQ(*posted, online ? PostResult::Ok : PostResult::Error);
+        EXPECT_EQ(*login, c.login);
+        EXPECT_EQ(*posted, c.post);
         social.logout();
     }
+    ASSERT_EQ(server.feed().size(), 1u);
+    EXPECT_EQ(server.feed()[0], "message=I%20scored%2010%20%26%20won");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <vector>
 
 // The game's outside world on 127.0.0.1: the connectivity probe, the date
-// service and the analytics address.
+// service, the analytics address and the social network's graph.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         server_.Get("/probe.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("\x89PNG probe", "image/png");
@@ -23,6 +23,11 @@ public:
             std::lock_guard lock(mutex_);
             posts_.push_back(req.body);
             res.set_content("ok", "text/plain");
+        });
+        server_.Post("/graph/me/feed", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            feed_.push_back(req.body);
+            res.set_content("{\"id\":\"1\"}", "application/json");
         });
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -45,12 +50,16 @@ public:
         std::lock_guard lock(mutex_);
         return posts_;
     }
+    std::vector<std::string> feed() {
+        std::lock_guard lock(mutex_);
+        return feed_;
+    }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     std::mutex mutex_;
     std::string date_ = "2026-12-23 10:00:00";
-    std::vector<std::string> posts_;
+    std::vector<std::string> posts_, feed_;
 };
