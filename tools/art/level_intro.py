@@ -352,11 +352,10 @@ def on_screen_instruction():
     # the throw: dotted arc from the band up through a hoop
     cx_, cy_ = 296, 112
     dots, pts = throw_dots((px + 24, py - 16), 150, 160, 150, 18, 0.09)
-    # hoop placed on the arc
+    # No hoop of its own: the level's real ring shows through the veil, and a
+    # drawn one in another place would mislead.
     hx, hy = min(pts, key=lambda q: abs(q[0] - cx_))
-    body.append(hoop(hx, hy, 10, 26, "back"))
     body.append(dots)
-    body.append(hoop(hx, hy, 10, 26, "front"))
     # the arc carries on past the last dot as an arrow
     (ax, ay), (bx, by) = pts[-2], pts[-1]
     dx, dy = bx - ax, by - ay
