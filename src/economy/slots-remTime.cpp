@@ -13,15 +13,7 @@ namespace {
 std::shared_ptr<Button> button(Game& game, Group* parent, const std::string& file, float w, float h,
                                float x, float y, const std::string& id,
                                std::function<void(Button&)> onRelease) {
-    ButtonOptions o;
-    o.defaultFile = file;
-    o.width = w;
-    o.height = h;
-    o.id = id;
-    o.onRelease = std::move(onRelease);
-    auto b = Button::create(parent, game.rt.input(), o);
-    b->setPosition(x, y);
-    return b;
+    return makeButton(game.rt.input(), parent, file, w, h, x, y, id, std::move(onRelease));
 }
 
 // Drawn at 30 points and shown at half size, so it stays crisp when scaled up.

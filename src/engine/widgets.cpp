@@ -79,6 +79,22 @@ bool Button::onTouch(const TouchEvent& ev) {
     return true;
 }
 
+std::shared_ptr<Button> makeButton(Input& input, Group* parent, const std::string& file, float w,
+                                   float h, float x, float y, const std::string& id,
+                                   std::function<void(Button&)> onRelease, float pressedScale) {
+    ButtonOptions o;
+    o.defaultFile = file;
+    o.width = w;
+    o.height = h;
+    o.overWidth = w * pressedScale;
+    o.overHeight = h * pressedScale;
+    o.id = id;
+    o.onRelease = std::move(onRelease);
+    auto b = Button::create(parent, input, o);
+    b->setPosition(x, y);
+    return b;
+}
+
 // ---- Alerts ----------------------------------------------------------------
 
 namespace {

@@ -48,6 +48,13 @@ class Button : public Group {
     bool tracking_ = false;
 };
 
+// The usual picture button: one picture, pressed at `pressedScale` of its
+// size, centred at (x, y), acting on release inside.
+std::shared_ptr<Button> makeButton(Input& input, Group* parent, const std::string& file, float w,
+                                   float h, float x, float y, const std::string& id,
+                                   std::function<void(Button&)> onRelease,
+                                   float pressedScale = 0.8f);
+
 // A modal message drawn over everything; the touches beneath are swallowed
 // until a button is chosen. The answer is the 1-based index of the button.
 struct AlertInfo {

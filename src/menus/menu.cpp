@@ -57,17 +57,7 @@ namespace {
 std::shared_ptr<Button> button(Game& game, Group* parent, const std::string& file, float w, float h,
                                float x, float y, float pressed,
                                std::function<void(Button&)> onRelease, const std::string& id) {
-    ButtonOptions o;
-    o.defaultFile = file;
-    o.width = w;
-    o.height = h;
-    o.overWidth = w * pressed;
-    o.overHeight = h * pressed;
-    o.id = id;
-    o.onRelease = std::move(onRelease);
-    auto b = Button::create(parent, game.rt.input(), o);
-    b->setPosition(x, y);
-    return b;
+    return makeButton(game.rt.input(), parent, file, w, h, x, y, id, std::move(onRelease), pressed);
 }
 
 std::shared_ptr<ImageSheet> sheet(const std::string& file, float w, float h, int frames,

@@ -23,15 +23,7 @@ constexpr Color kFigures = rgb(255, 243, 214);
 std::shared_ptr<Button> resultButton(LevelContext& level, Group* parent, const std::string& file,
                                      float w, float h, float x, float y, const std::string& id,
                                      std::function<void(Button&)> onRelease) {
-    ButtonOptions o;
-    o.defaultFile = file;
-    o.width = w;
-    o.height = h;
-    o.id = id;
-    o.onRelease = std::move(onRelease);
-    auto b = Button::create(parent, level.rt.input(), o);
-    b->setPosition(x, y);
-    return b;
+    return makeButton(level.rt.input(), parent, file, w, h, x, y, id, std::move(onRelease));
 }
 
 std::shared_ptr<Text> figure(LevelContext& level, Group* parent, int value, float size, float x,
