@@ -17,6 +17,20 @@ std::shared_ptr<engine::Sprite> loop(LevelContext& level, engine::Group* parent,
 
 }  // namespace
 
+std::shared_ptr<engine::Group> createStillScenery(LevelContext& level, const char* name,
+                                                  const char* file) {
+    auto g = engine::Group::create();
+    g->name = name;
+    auto picture = engine::Image::create(g.get(), file, 480, 320);
+    picture->setPosition(engine::kContentWidth / 2, engine::kContentHeight / 2);
+    level.view->insert(0, g);  // under everything else on the stage
+    level.rt.events().subscribe<DestroyEvent>(
+        g, [w = std::weak_ptr<engine::Group>(g)](const DestroyEvent&) {
+            if (auto s = w.lock()) s->removeSelf();
+        });
+    return g;
+}
+
 std::shared_ptr<engine::Group> createBackground(LevelContext& level) {
     auto g = engine::Group::create();
     g->name = "background";

@@ -69,6 +69,9 @@ std::shared_ptr<Obstacle> createObstacle(LevelContext& level, const nlohmann::js
 // (the scene brings it to the front once the level objects are in place).
 std::shared_ptr<engine::Group> createScenery(LevelContext& level, int which);
 std::shared_ptr<engine::Group> createTheme2Border(LevelContext& level);
+// A scenery of one still picture, put under everything on the stage.
+std::shared_ptr<engine::Group> createStillScenery(LevelContext& level, const char* name,
+                                                  const char* file);
 std::shared_ptr<engine::Group> createTheme1(LevelContext& level);
 std::shared_ptr<engine::Group> createTheme2(LevelContext& level);
 std::shared_ptr<engine::Group> createBackground(LevelContext& level);

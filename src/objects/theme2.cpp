@@ -1,19 +1,9 @@
 #include "objects/props.hpp"
-#include "shell/events.hpp"
 
 namespace bingle {
 
 std::shared_ptr<engine::Group> createTheme2(LevelContext& level) {
-    auto g = engine::Group::create();
-    g->name = "theme2";
-    auto picture = engine::Image::create(g.get(), "images/theme2.png", 480, 320);
-    picture->setPosition(engine::kContentWidth / 2, engine::kContentHeight / 2);
-    level.view->insert(0, g);  // under everything else on the stage
-    level.rt.events().subscribe<DestroyEvent>(
-        g, [w = std::weak_ptr<engine::Group>(g)](const DestroyEvent&) {
-            if (auto s = w.lock()) s->removeSelf();
-        });
-    return g;
+    return createStillScenery(level, "theme2", "images/theme2.png");
 }
 
 }  // namespace bingle
