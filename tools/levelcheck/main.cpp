@@ -9,6 +9,8 @@
 // --picture (with one --level) draws the level with its winning flight paths.
 // --json prints each level's result with its flight paths, one line each.
 // --try "DX,DY[,WAIT];..." plays the given flings instead of searching.
+// --windows prints, for one level, every drag of a two-unit grid that wins
+// it in one fling released at once: the designer's map of the good lines.
 // --without NAME takes every object of that name off the stage first: does
 // the level still need its spring, its cannon?
 #include <algorithm>
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> without;
     std::string solutionsFile =
         std::string(BINGLE_SOURCE_DIR) + "/tests/fixtures/levelSolutions.json";
-    bool write = true, replayOnly = false, json = false;
+    bool write = true, replayOnly = false, json = false, windows = false;
     float scale = 2;
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
@@ -175,6 +177,8 @@ int main(int argc, char** argv) {
             write = false;
         else if (k == "--replay")
             replayOnly = true;
+        else if (k == "--windows")
+            windows = true;
         else if (k == "--without")
             without.push_back(next());
         else if (k == "--try") {
@@ -202,6 +206,30 @@ int main(int argc, char** argv) {
     }
     // Every fresh game makes a scratch folder; in memory that is cheap.
     if (fs::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+
+    if (windows) {
+        if (only.size() != 1) {
+            std::fprintf(stderr, "--windows maps one level: give one --level\n");
+            return 2;
+        }
+        std::string error;
+        auto doc = loadLevel(only[0], dir, error);
+        if (!doc) {
+            std::fprintf(stderr, "level %d: %s\n", only[0], error.c_str());
+            return 1;
+        }
+        auto wins = nlohmann::json::array();
+        for (int dx = -33; dx <= 33; dx += 2)
+            for (int dy = 2; dy <= 48; dy += 2) {
+                Playback p(*doc);
+                FlightOptions o;
+                o.stopAtRimHit = true;
+                auto out = p.fling({static_cast<float>(dx), static_cast<float>(dy), 0}, o);
+                if (out.won) wins.push_back({dx, dy, out.coins});
+            }
+        std::printf("%s\n", wins.dump().c_str());
+        return 0;
+    }
 
     nlohmann::json stored = nlohmann::json::object();
     {
@@ -305,13 +333,15 @@ int main(int argc, char** argv) {
                              {"stars", r.replay.stars},
                              {"coins", r.replay.coins},
                              {"flings", toJson(r.solution.flings)}};
-            auto paths = nlohmann::json::array();
+            auto paths = nlohmann::json::array(), passed = nlohmann::json::array();
             for (auto& o : r.replay.outcomes) {
                 auto p = nlohmann::json::array();
                 for (auto& v : o.path) p.push_back({v.x, v.y});
                 paths.push_back(p);
+                passed.push_back(o.ringsPassed);
             }
             j["paths"] = paths;
+            j["ringsPassed"] = passed;
             std::fprintf(stderr, "JSON %s\n", j.dump().c_str());
         }
     }

@@ -105,8 +105,12 @@ Solution search(const nlohmann::json& doc, const SearchOptions& opt) {
     int maxFlings = std::min(opt.maxFlings, retry);
     int cycle = motionCycleFrames(doc);
     bool moving = cycle > 0;
+    // A moving stage multiplies the drags by the moments: a coarser grid of
+    // both, the robustness test still at one unit and two frames.
+    int dragStep = moving ? opt.dragStep + 1 : opt.dragStep;
+    int waitStep = std::max(opt.waitStep, cycle / 24);
     std::vector<int> waits{0};
-    for (int w = opt.waitStep; w < cycle; w += opt.waitStep) waits.push_back(w);
+    for (int w = waitStep; w < cycle; w += waitStep) waits.push_back(w);
 
     int ringsLeft = 0;
     {
@@ -131,8 +135,8 @@ Solution search(const nlohmann::json& doc, const SearchOptions& opt) {
         };
         for (int w : waits) {
             std::vector<Candidate> here;
-            for (int dx = -33; dx <= 33; dx += opt.dragStep)
-                for (int dy = 2; dy <= 48; dy += opt.dragStep) {
+            for (int dx = -33; dx <= 33; dx += dragStep)
+                for (int dy = 2; dy <= 48; dy += dragStep) {
                     const Eval& e = fs.at(w, dx, dy);
                     if (e.rings > 0) here.push_back({w, dx, dy, e.rings, e.coins, 0});
                 }
@@ -142,8 +146,7 @@ Solution search(const nlohmann::json& doc, const SearchOptions& opt) {
                 for (int i = -2; i <= 2; ++i)
                     for (int j = -2; j <= 2; ++j)
                         if ((i || j) &&
-                            fs.at(w, c.dx + i * opt.dragStep, c.dy + j * opt.dragStep).rings >=
-                                c.rings)
+                            fs.at(w, c.dx + i * dragStep, c.dy + j * dragStep).rings >= c.rings)
                             ++c.density;
             }
             all.insert(all.end(), here.begin(), here.end());
@@ -158,10 +161,17 @@ Solution search(const nlohmann::json& doc, const SearchOptions& opt) {
         if (!chosen && !all.empty()) {
             int best = 0;
             for (auto& c : all) best = std::max(best, c.rings);
+            // A fling a player can repeat beats one that passes more rings
+            // only when the finger lands on the exact unit.
+            for (int rings = best; rings > 0 && !chosen; --rings) {
+                std::vector<Candidate> these;
+                for (auto& c : all)
+                    if (c.rings == rings) these.push_back(c);
+                chosen = pick(these);
+            }
             std::vector<Candidate> top;
             for (auto& c : all)
                 if (c.rings == best) top.push_back(c);
-            chosen = pick(top);
             if (!chosen) {
                 // Nothing holds against a slip: take the fullest neighbourhood.
                 std::stable_sort(top.begin(), top.end(),

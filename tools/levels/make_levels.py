@@ -77,7 +77,9 @@ def stand(x, y, force=10):
 
 def line(count, fling=1, hint=None, start=75, spacing=22):
     """`count` coins along the path of fling number `fling` of the winning
-    sequence, or of the flings `hint` ("dx,dy[,wait];...") when given."""
+    sequence, or of the flings `hint` ("dx,dy[,wait];...") when given: "high"
+    "mid" and "low" are the highest, middle and lowest of the lines that win at
+    once, "q:F" the line a fraction F of the way up from the lowest."""
     return {"count": count, "fling": fling, "hint": hint, "start": start, "spacing": spacing}
 
 
@@ -93,22 +95,23 @@ def level(n, objects, st, extra=2, coins=(), retry=None, min_retry=None):
 
 # ---- the first three, as the game has always opened ----
 level(1, [ring("electrical", 316, 123, 90)], stand(32, 214), retry=3, min_retry=1,
-      coins=[line(18, hint="-30,36", spacing=20), line(12, hint="-24,22", spacing=20)])
+      coins=[line(14, hint="high"), line(8, hint="mid"), line(8, hint="low")])
 level(2, [ring("fire", 331, 121, 90)], stand(33, 214), retry=3, min_retry=1,
-      coins=[line(14, hint="-32,34"), line(10, hint="-22,26")])
+      coins=[line(10, hint="high"), line(7, hint="mid"), line(7, hint="low")])
 level(3, [ring("electrical", 193, 115, 127.7)], stand(317, 215), retry=4, min_retry=1,
-      coins=[line(15, hint="12,44", spacing=20), line(12, hint="22,30", spacing=20),
-             line(0, hint="16,38", spacing=20)])
+      coins=[line(6, hint="high", spacing=20), line(6, hint="q:0.75", spacing=20),
+             line(5, hint="mid", spacing=20), line(5, hint="q:0.25", spacing=20),
+             line(5, hint="low", spacing=20)])
 
 # ---- still rings, coins to chase ----
 level(4, [ring("fire", 390, 150, 90)], stand(32, 214),
-      coins=[line(16, hint="-26,44"), line(6)])
+      coins=[line(16, hint="high"), line(6, hint="low")])
 level(5, [ring("electrical", 405, 205, 90)], stand(40, 214),
-      coins=[line(14, hint="-20,46"), line(8)])
+      coins=[line(14, hint="high"), line(8, hint="low")])
 # the stand on the right: the fling goes left
 level(6, [ring("fire", 110, 160, 90)], stand(317, 215), coins=[line(18)])
 level(7, [ring("electrical", 95, 205, 90)], stand(330, 214),
-      coins=[line(14, hint="22,46"), line(6)])
+      coins=[line(14, hint="high"), line(6, hint="low")])
 
 # ---- rotated rings ----
 level(8, [ring("fire", 330, 165, 60)], stand(32, 214), coins=[line(16)])
@@ -136,16 +139,16 @@ level(22, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(31
       coins=[line(16)])
 
 # ---- barrels in the way ----
-level(23, [ring("electrical", 405, 205, 90), barrel(250, 270), barrel(250, 213)],
+level(23, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
       stand(32, 214), coins=[line(16)])
-level(24, [ring("quad", 75, 165), barrel(220, 275), barrel(220, 218)],
+level(24, [ring("quad", 75, 165), barrel(220, 272), barrel(220, 212)],
       stand(317, 215), coins=[line(16)])
 level(25, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
       coins=[line(14)])
 
 # ---- the cannon's monkeys help ----
-level(26, [ring("fire", 410, 150, 90), cannon(270, 285)], stand(32, 214, 6), coins=[line(14)])
-level(27, [ring("electrical", 70, 140, 90), cannon(190, 285)], stand(317, 215, 6),
+level(26, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), coins=[line(14)])
+level(27, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
       coins=[line(14)])
 
 # ---- two rings in one fling, then three ----
@@ -163,17 +166,17 @@ level(32, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 
 # ---- the rest combine what came before ----
 level(33, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
       coins=[line(10, 1), line(10, 2)])
-level(34, [ring("fire", 410, 190, 90, "up", 40), barrel(270, 265), barrel(270, 208)],
+level(34, [ring("fire", 410, 190, 90, "up", 40), barrel(270, 272), barrel(270, 212)],
       stand(32, 214), coins=[line(16)])
 level(35, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
            spring(250, 305)], stand(32, 214, 6), coins=[line(18)])
-level(36, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 285)],
+level(36, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 278)],
       stand(32, 214, 7), coins=[line(16)])
 level(37, [ring("quad", 90, 160), ring("fire", 400, 160, 90, "down", 40),
-           ring("electrical", 250, 245, 0)], stand(180, 214), coins=[line(10, 1), line(10, 2)])
-level(38, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 270),
-           barrel(250, 213)], stand(32, 214), coins=[line(16)])
-level(39, [ring("fire", 200, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
+           ring("electrical", 240, 110, 0)], stand(180, 214), coins=[line(10, 1), line(10, 2)])
+level(38, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
+           barrel(250, 212)], stand(32, 214), coins=[line(16)])
+level(39, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
       stand(32, 214), coins=[line(18, start=40, spacing=20)])
 level(40, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
       coins=[line(16)])
@@ -181,23 +184,23 @@ level(41, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32,
       coins=[line(16)])
 level(42, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
       coins=[line(10, 1), line(10, 2)])
-level(43, [ring("electrical", 300, 140, 90), ring("quad", 175, 175), ring("fire", 60, 235, 90)],
+level(43, [ring("electrical", 270, 130, 90), ring("quad", 175, 175), ring("fire", 60, 235, 90)],
       stand(330, 214), coins=[line(20)])
 level(44, [ring("electrical", 345, 110, 0), barrel(190, 275), spring(250, 305, 10, -20)],
       stand(32, 214, 6), coins=[line(16)])
-level(45, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 285)],
+level(45, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 278)],
       stand(32, 214, 8), coins=[line(18)])
 level(46, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
       stand(180, 214), coins=[line(10, 1), line(10, 2)])
 level(47, [ring("fire", 160, 160, 90, "up", 30), ring("electrical", 300, 125, 90),
            ring("fire", 390, 240, 0)], stand(20, 214), coins=[line(20)])
-level(48, [ring("fire", 130, 100, 0), spring(170, 305, -4, -20), spring(330, 305),
+level(48, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
            ring("electrical", 390, 110, 0)], stand(200, 214, 5), coins=[line(10, 1), line(10, 2)])
 level(49, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
-           cannon(200, 285)], stand(20, 214), coins=[line(16)])
-level(50, [ring("quad", 80, 170), ring("fire", 230, 110, 0), ring("electrical", 300, 130, 90),
-           ring("square", 420, 190, 0, "up", 40, v=80), barrel(180, 275)],
-      stand(180, 214), extra=3, coins=[line(12, 1), line(12, 2)])
+           cannon(200, 278)], stand(20, 214), coins=[line(16)])
+level(50, [ring("quad", 70, 170), ring("fire", 190, 100, 0), ring("electrical", 340, 150, 90),
+           ring("square", 425, 190, 0, "up", 40, v=80), barrel(120, 272)],
+      stand(180, 214), extra=3, coins=[line(8, 1), line(8, 2), line(8, 3)])
 
 
 # ---- what the pictures cover ----
@@ -259,6 +262,35 @@ def check_bounds(n, doc):
     return problems
 
 
+def overlap(a, b, gap=0):
+    return a[0] < b[2] + gap and b[0] < a[2] + gap and a[1] < b[3] + gap and b[1] < a[3] + gap
+
+
+def check_overlaps(n, doc):
+    """Props that cover each other, or a ring, or the stand's posts."""
+    problems = []
+    items = []
+    for o in doc["objects"]:
+        if o["name"] == "ring":
+            items += [(o, b) for b in ring_boxes(o)[:1]]
+        elif o["name"] in ("spring", "cannon", "obstacle1"):
+            items += [(o, b) for b in prop_boxes(o)]
+        elif o["name"] == "stand":
+            for px in (o["x"], o["x"] + 100):
+                items.append(({"name": "stand post", "x": px, "y": o["y"]},
+                              (px - 7, o["y"] - 24, px + 7, STAGE_H)))
+    for i in range(len(items)):
+        for j in range(i + 1, len(items)):
+            (a, ba), (b, bb) = items[i], items[j]
+            # Rings are round: their boxes may touch at the corners.
+            if a["name"] == "ring" and b["name"] == "ring":
+                continue
+            if overlap(ba, bb):
+                problems.append("level %d: %s at (%g, %g) covers %s at (%g, %g)"
+                                % (n, a["name"], a["x"], a["y"], b["name"], b["x"], b["y"]))
+    return problems
+
+
 # ---- coins along flight paths ----
 def place_coins(doc, path, spec, taken):
     obstacles = []
@@ -302,6 +334,30 @@ def place_coins(doc, path, spec, taken):
     return out
 
 
+def windows(checker, folder, n):
+    """The drags that win level n in one fling and whose neighbours do too."""
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    p = subprocess.run([checker, "--dir", folder, "--level", str(n), "--windows"],
+                       capture_output=True, text=True, env=env)
+    wins = {(dx, dy) for dx, dy, _ in json.loads(p.stdout or "[]")}
+    return sorted((dx, dy) for dx, dy in wins
+                  if all((dx + i, dy + j) in wins
+                         for i in (-2, 0, 2) for j in (-2, 0, 2)))
+
+
+def pick_line(robust, which):
+    """The highest, middle or lowest of the good lines, from the middle of its row."""
+    if not robust:
+        return None
+    rows = sorted({d for _, d in robust})
+    at = {"high": 1.0, "low": 0.0, "mid": 0.5}.get(which)
+    if at is None:
+        at = float(which[2:])
+    dy = rows[min(len(rows) - 1, int(at * len(rows)))]
+    row = sorted(dx for dx, d in robust if d == dy)
+    return "%d,%d" % (row[len(row) // 2], dy)
+
+
 def write_docs(folder, docs):
     for n, doc in docs.items():
         with open(os.path.join(folder, "level%d.json" % n), "w") as f:
@@ -342,6 +398,7 @@ def main():
     problems = []
     for n in todo:
         problems += check_bounds(n, build_doc(n, L[n], [], 1, 1))
+        problems += check_overlaps(n, build_doc(n, L[n], [], 1, 1))
     with tempfile.TemporaryDirectory() as bare:
         # 1. The layouts without coins: where do the winning flights go?
         docs = {n: build_doc(n, L[n], [], 6, 1) for n in todo}
@@ -356,12 +413,23 @@ def main():
                 last_line = k == len(d["coins"]) - 1
                 spec = dict(spec, count=spec["count"] + carry)
                 carry = 0
+                if spec["hint"] and (spec["hint"] in ("high", "mid", "low")
+                                     or spec["hint"].startswith("q:")):
+                    hint = pick_line(windows(args.checker, bare, n), spec["hint"])
+                    if not hint:
+                        problems.append("level %d: no %s line" % (n, spec["hint"]))
+                        continue
+                    spec = dict(spec, hint=hint)
                 if spec["hint"]:
                     got, _ = run_checker(args.checker, bare, [n], spec["hint"])
                     res = got.get(n)
                 else:
                     res = found.get(n)
                 paths = res["paths"] if res else []
+                # A line only where the flight went through its rings.
+                if spec["hint"] and res and not (res["won"] or res["ringsPassed"][-1] > 0):
+                    problems.append("level %d: the line %s passes no ring" % (n, spec["hint"]))
+                    continue
                 if len(paths) < spec["fling"]:
                     problems.append("level %d: no path %d for its coins" % (n, spec["fling"]))
                     continue
@@ -373,7 +441,7 @@ def main():
                         break
                 if d["exact"] and not last_line:
                     carry = spec["count"] - len(placed)
-                elif len(placed) < spec["count"] and (d["exact"] or len(placed) < 4):
+                elif len(placed) < spec["count"] and (d["exact"] or not placed):
                     problems.append("level %d: room for %d of %d coins on a line"
                                     % (n, len(placed), spec["count"]))
                 coins += placed
