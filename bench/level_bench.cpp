@@ -16,10 +16,17 @@ nlohmann::json busiestLevel() {
     const char* types[] = {"fire", "electrical", "quad", "square"};
     const char* dirs[] = {"left", "up", "right", "down"};
     for (int i = 0; i < 4; ++i)
-        objects.push_back({{"name", "ring"}, {"type", types[i]}, {"x", 180 + 70 * i}, {"y", 130},
-                           {"flyDirection", dirs[i]}, {"xDistance", 40}, {"yDistance", 40}, {"velocity", 80}});
+        objects.push_back({{"name", "ring"},
+                           {"type", types[i]},
+                           {"x", 180 + 70 * i},
+                           {"y", 130},
+                           {"flyDirection", dirs[i]},
+                           {"xDistance", 40},
+                           {"yDistance", 40},
+                           {"velocity", 80}});
     for (int i = 0; i < 40; ++i)
-        objects.push_back({{"name", "coin"}, {"x", 150 + (i % 10) * 28}, {"y", 60 + (i / 10) * 25}});
+        objects.push_back(
+            {{"name", "coin"}, {"x", 150 + (i % 10) * 28}, {"y", 60 + (i / 10) * 25}});
     objects.push_back({{"name", "cannon"}, {"x", 440}, {"y", 270}});
     objects.push_back({{"name", "spring"}, {"x", 250}, {"y", 300}});
     objects.push_back({{"name", "spring"}, {"x", 330}, {"y", 300}});

@@ -41,12 +41,15 @@ void BM_MinimalSdlFrame(benchmark::State& state) {
     for (auto _ : state) {
         SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         TTF_Init();
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* r = SDL_CreateSoftwareRenderer(out);
         SDL_Surface* pic = IMG_Load(BINGLE_ASSET_DIR "/tarvo_menu/menuBg@2x.png");
         SDL_Texture* tex = pic ? SDL_CreateTextureFromSurface(r, pic) : nullptr;
         TTF_Font* font = TTF_OpenFont(BINGLE_ASSET_DIR "/fonts/LiberationSans-Bold.ttf", 32);
-        SDL_Surface* text = font ? TTF_RenderUTF8_Blended(font, "Bingle Bop", SDL_Color{255, 255, 255, 255}) : nullptr;
+        SDL_Surface* text =
+            font ? TTF_RenderUTF8_Blended(font, "Bingle Bop", SDL_Color{255, 255, 255, 255})
+                 : nullptr;
         SDL_Texture* ttex = text ? SDL_CreateTextureFromSurface(r, text) : nullptr;
         SDL_RenderClear(r);
         if (tex) SDL_RenderCopy(r, tex, nullptr, nullptr);

@@ -181,7 +181,9 @@ TEST_F(ButtonTest, FiresOnReleaseInsideOnly) {
 TEST_F(ButtonTest, InactiveButtonIgnoresTouchesAndSwallowsThem) {
     auto under = at(240, 160, 100, 100);
     int underHits = 0;
-    under->touch = [&](const TouchEvent& e) { return underHits += e.phase == TouchPhase::Began, true; };
+    under->touch = [&](const TouchEvent& e) {
+        return underHits += e.phase == TouchPhase::Began, true;
+    };
     under->toBack();
     button->isActive = false;
     h.tap(240, 160);

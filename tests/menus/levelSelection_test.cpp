@@ -14,7 +14,7 @@ namespace {
 
 // A stand-in for the gameplay scene, which comes with the levels.
 class NoLevel : public engine::Scene {
-public:
+  public:
     std::shared_ptr<engine::Group> create() override { return engine::Group::create(); }
 };
 
@@ -35,7 +35,8 @@ struct LevelSelectionTest : ::testing::Test {
     std::vector<std::string> filesAt(engine::Vec2 p) {
         std::vector<std::string> out;
         for (auto& o : h.rt().input().hitTest(p))
-            if (o->kind() == engine::Kind::Image) out.push_back(static_cast<engine::Image&>(*o).file);
+            if (o->kind() == engine::Kind::Image)
+                out.push_back(static_cast<engine::Image&>(*o).file);
         return out;
     }
     bool has(const std::vector<std::string>& v, const std::string& s) {
@@ -189,7 +190,8 @@ TEST_F(LevelSelectionTest, UnlockingAllLevelsCostsExactly75000) {
         open();
         h.tap(engine::Harness::centreOf(*h.findButton("buyAll")));
         ASSERT_TRUE(h.rt().alerts().isOpen()) << c.coins;
-        EXPECT_EQ(h.rt().alerts().current()->title, c.unlocks ? "Congratulations" : "Not Enough Coins");
+        EXPECT_EQ(h.rt().alerts().current()->title,
+                  c.unlocks ? "Congratulations" : "Not Enough Coins");
         EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), c.left);
         EXPECT_EQ(levelReached(h.game().files, 1), c.unlocks ? 50 : 2);
         EXPECT_EQ(gameDataInt(h.game().files, "levelUnlock_flag"), c.unlocks ? 1 : 0);

@@ -21,7 +21,8 @@ struct MenuTest : ::testing::Test {
         h.advance(400);  // past the fade
     }
     std::shared_ptr<engine::Sprite> playSprite() {
-        return std::static_pointer_cast<engine::Sprite>(h.findByFile("tarvo_menu/play-sprite.png").at(0));
+        return std::static_pointer_cast<engine::Sprite>(
+            h.findByFile("tarvo_menu/play-sprite.png").at(0));
     }
     std::shared_ptr<engine::Group> strip() {
         return std::static_pointer_cast<engine::Group>(h.findByName("settingsStrip").at(0));
@@ -37,7 +38,7 @@ struct MenuTest : ::testing::Test {
 TEST_F(MenuTest, PlaySpriteFollowsItsHysteresis) {
     struct Path {
         const char* name;
-        std::vector<Vec2> points;  // began, moves..., ended
+        std::vector<Vec2> points;   // began, moves..., ended
         std::vector<float> scales;  // after each point but the last
         bool fires;
     } paths[] = {
@@ -45,10 +46,14 @@ TEST_F(MenuTest, PlaySpriteFollowsItsHysteresis) {
         {"begins outside", {{150, 145}, {220, 145}, {220, 145}}, {1.0f, 1.0f}, false},
         {"leaves, released outside", {{220, 145}, {300, 145}, {300, 145}}, {0.9f, 1.0f}, false},
         // Outside the inner area the look stays normal, but a release inside fires.
-        {"leaves and comes back to the edge", {{220, 145}, {300, 145}, {160, 145}, {160, 145}},
-         {0.9f, 1.0f, 1.0f}, true},
-        {"comes back into the inner area", {{220, 145}, {300, 145}, {200, 140}, {200, 140}},
-         {0.9f, 1.0f, 0.9f}, true},
+        {"leaves and comes back to the edge",
+         {{220, 145}, {300, 145}, {160, 145}, {160, 145}},
+         {0.9f, 1.0f, 1.0f},
+         true},
+        {"comes back into the inner area",
+         {{220, 145}, {300, 145}, {200, 140}, {200, 140}},
+         {0.9f, 1.0f, 0.9f},
+         true},
         {"released on the edge line", {{220, 145}, {286, 145}}, {0.9f}, false},
     };
     for (auto& p : paths) {

@@ -47,7 +47,7 @@ TEST_F(ProgressDbTest, ResultsKeepBestStarsAndScores) {
         int stars, score;
         int totalStar, levelScore, best;
     } steps[] = {
-        {0, 125, 0, 125, 125},   // a lost run still sets a first best
+        {0, 125, 0, 125, 125},  // a lost run still sets a first best
         {2, 900, 2, 900, 900},
         {1, 2000, 2, 900, 2000},  // fewer stars: the run's score is not kept, the best is
         {2, 700, 2, 700, 2000},   // same stars, lower score: kept as latest, best stays

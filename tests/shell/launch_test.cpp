@@ -28,7 +28,8 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
     expected["tableCreate"] = 0;
     expected["currDate"] = h.deviceClock().now();  // the daily prize button's offline refresh
     EXPECT_EQ(*readGameData(h.game().files, kGameDataFile), expected);
-    EXPECT_EQ(*readGameData(h.game().files, kLevelFile), json::parse(R"([{"level":0},{"level":0},{"level":0}])"));
+    EXPECT_EQ(*readGameData(h.game().files, kLevelFile),
+              json::parse(R"([{"level":0},{"level":0},{"level":0}])"));
     ASSERT_TRUE(h.game().db);
     EXPECT_EQ(h.game().db->rowCount(), 50);
     for (int n = 1; n <= 50; ++n) {
@@ -132,7 +133,8 @@ TEST(Launch, BrokenDocumentsGiveAWorkingLaunch) {
         {"a json array", "[1,2,3]", true, 0, 1, 1},
         {"strings", R"({"totalCoin":"900","TarvoPower2":"4","gamePlayed":3})", false, 0, 1, 4},
         {"fractions", R"({"totalCoin":900.5,"TarvoPower2":2,"gamePlayed":3})", false, 0, 2, 4},
-        {"negative numbers", R"({"totalCoin":-900,"TarvoPower2":-2,"gamePlayed":-3})", false, 0, 1, 2},
+        {"negative numbers", R"({"totalCoin":-900,"TarvoPower2":-2,"gamePlayed":-3})", false, 0, 1,
+         2},
         {"missing keys", R"({"totalCoin":900})", false, 900, 1, 2},
         {"1 MB of noise", noise, true, 0, 1, 1},
     };
@@ -149,7 +151,8 @@ TEST(Launch, BrokenDocumentsGiveAWorkingLaunch) {
         EXPECT_EQ(h.g().gamePlayed, c.gamePlayed) << c.name;
         auto stored = readGameData(files, kGameDataFile);
         ASSERT_TRUE(stored) << c.name;
-        EXPECT_EQ(sanitizeGameData(*stored), *stored) << c.name << ": the written document is clean";
+        EXPECT_EQ(sanitizeGameData(*stored), *stored)
+            << c.name << ": the written document is clean";
         auto level = readGameData(files, kLevelFile);
         ASSERT_TRUE(level && sanitizeLevelData(*level)) << c.name;
         EXPECT_EQ(h.game().db->rowCount(), 50) << c.name;
@@ -161,7 +164,8 @@ TEST(Launch, ADatabaseThatIsNotOneIsKeptAsideAndSeededAfresh) {
     h.launch();
     h.relaunch();  // tableCreate is 0 from now on
     {
-        std::ofstream(h.game().files.documentPath("data.db"), std::ios::binary) << "garbage, not sqlite";
+        std::ofstream(h.game().files.documentPath("data.db"), std::ios::binary)
+            << "garbage, not sqlite";
     }
     h.relaunch();
     EXPECT_TRUE(h.game().files.exists("data.db.broken"));

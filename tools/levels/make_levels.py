@@ -292,7 +292,7 @@ def check_overlaps(n, doc):
 
 
 # ---- coins along flight paths ----
-def place_coins(doc, path, spec, taken):
+def place_coins(doc, path, plan, taken):
     obstacles = []
     for o in doc["objects"]:
         if o["name"] == "ring":
@@ -301,14 +301,14 @@ def place_coins(doc, path, spec, taken):
             obstacles.append(("prop", prop_boxes(o)[0]))
     out = []
     travelled, last = 0.0, None
-    want = spec["count"]
+    want = plan["count"]
     for i in range(1, len(path)):
         x0, y0 = path[i - 1]
         x1, y1 = path[i]
         travelled += math.hypot(x1 - x0, y1 - y0)
-        if travelled < spec["start"]:
+        if travelled < plan["start"]:
             continue
-        if last is not None and math.hypot(x1 - last[0], y1 - last[1]) < spec["spacing"]:
+        if last is not None and math.hypot(x1 - last[0], y1 - last[1]) < plan["spacing"]:
             continue
         if not (14 <= x1 <= STAGE_W - 14 and HUD_H + 12 <= y1 <= STAGE_H - 14):
             continue
@@ -409,41 +409,41 @@ def main():
             d = L[n]
             coins = []
             carry = 0  # coins a full line could not take go on the next
-            for k, spec in enumerate(d["coins"]):
+            for k, plan in enumerate(d["coins"]):
                 last_line = k == len(d["coins"]) - 1
-                spec = dict(spec, count=spec["count"] + carry)
+                plan = dict(plan, count=plan["count"] + carry)
                 carry = 0
-                if spec["hint"] and (spec["hint"] in ("high", "mid", "low")
-                                     or spec["hint"].startswith("q:")):
-                    hint = pick_line(windows(args.checker, bare, n), spec["hint"])
+                if plan["hint"] and (plan["hint"] in ("high", "mid", "low")
+                                     or plan["hint"].startswith("q:")):
+                    hint = pick_line(windows(args.checker, bare, n), plan["hint"])
                     if not hint:
-                        problems.append("level %d: no %s line" % (n, spec["hint"]))
+                        problems.append("level %d: no %s line" % (n, plan["hint"]))
                         continue
-                    spec = dict(spec, hint=hint)
-                if spec["hint"]:
-                    got, _ = run_checker(args.checker, bare, [n], spec["hint"])
+                    plan = dict(plan, hint=hint)
+                if plan["hint"]:
+                    got, _ = run_checker(args.checker, bare, [n], plan["hint"])
                     res = got.get(n)
                 else:
                     res = found.get(n)
                 paths = res["paths"] if res else []
                 # A line only where the flight went through its rings.
-                if spec["hint"] and res and not (res["won"] or res["ringsPassed"][-1] > 0):
-                    problems.append("level %d: the line %s passes no ring" % (n, spec["hint"]))
+                if plan["hint"] and res and not (res["won"] or res["ringsPassed"][-1] > 0):
+                    problems.append("level %d: the line %s passes no ring" % (n, plan["hint"]))
                     continue
-                if len(paths) < spec["fling"]:
-                    problems.append("level %d: no path %d for its coins" % (n, spec["fling"]))
+                if len(paths) < plan["fling"]:
+                    problems.append("level %d: no path %d for its coins" % (n, plan["fling"]))
                     continue
                 # Closer together when the line is short, never touching.
-                for spacing in range(spec["spacing"], 19, -1):
-                    placed = place_coins(docs[n], paths[spec["fling"] - 1],
-                                         dict(spec, spacing=spacing), coins)
-                    if len(placed) == spec["count"]:
+                for spacing in range(plan["spacing"], 19, -1):
+                    placed = place_coins(docs[n], paths[plan["fling"] - 1],
+                                         dict(plan, spacing=spacing), coins)
+                    if len(placed) == plan["count"]:
                         break
                 if d["exact"] and not last_line:
-                    carry = spec["count"] - len(placed)
-                elif len(placed) < spec["count"] and (d["exact"] or not placed):
+                    carry = plan["count"] - len(placed)
+                elif len(placed) < plan["count"] and (d["exact"] or not placed):
                     problems.append("level %d: room for %d of %d coins on a line"
-                                    % (n, len(placed), spec["count"]))
+                                    % (n, len(placed), plan["count"]))
                 coins += placed
             final[n] = (coins, d)
         # 2. With the coins in place: the fewest flings sets minimumRetry.
