@@ -256,3 +256,69 @@ TEST_F(CharacterTest, EveryCharacterFliesAndBurnsWithItsOwnSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// How long a performer is held at a rim: the clown until the shock (600 ms) or
+// the burn (400 ms) ends, the others 300 ms; then it falls.
+TEST_F(CharacterTest, RimHoldsFollowTheCharacterTable) {
+    struct Case {
+        int who;  // buyChar index in use
+        int level;
+        Vec2 drag;
+        double heldMs;
+    } cases[] = {
+        {4, 1, {-30, 44}, 600},
+        {4, 2, {-30, 40}, 400},
+        {2, 1, {-30, 40}, 300},
+        {2, 2, {-30, 40}, 300},
+    };
+    for (auto& k : cases) {
+        h.g().buyChar1 = 0;
+        h.g().buyChar2 = k.who == 2 ? 2 : 0;
+        h.g().buyChar3 = 0;
+        h.g().buyChar4 = k.who == 4 ? 2 : 1;
+        play(k.level);
+        fling(k.drag.x, k.drag.y);
+        double hit = -1, freed = -1;
+        for (int i = 0; i < 400 && character()->flying(); ++i) {
+            h.frame();
+            auto body = character()->flying() ? character()->flightBody() : nullptr;
+            if (!body) break;
+            if (hit < 0 && h.g().clownCollided == 1) hit = h.rt().now();
+            if (hit >= 0 && freed < 0 && body->type() == engine::BodyType::Dynamic)
+                freed = h.rt().now();
+        }
+        ASSERT_GE(hit, 0) << k.who << " level " << k.level;
+        ASSERT_GE(freed, 0) << k.who << " level " << k.level;
+        EXPECT_NEAR(freed - hit, k.heldMs, 17) << k.who << " level " << k.level;
+        h.rt().events().dispatch(DestroyEvent{});
+    }
+}
+
+// A performer that comes to rest at a rim is let go by the stuck test 1000 ms
+// after the hit, without leaving the stage.
+TEST_F(CharacterTest, TheStuckTestEndsAFlightHeldAtARim) {
+    play(1);
+    fling(-30, 44);
+    double hit = -1;
+    for (int i = 0; i < 200 && hit < 0; ++i) {
+        h.frame();
+        if (h.g().clownCollided == 1) hit = h.rt().now();
+    }
+    ASSERT_GE(hit, 0);
+    // Held there: nothing lets it fall.
+    auto body = character()->flightBody();
+    h.advance(650);
+    body->setType(engine::BodyType::Static);
+    EXPECT_TRUE(character()->flying());
+    h.advance(1000 - (h.rt().now() - hit) - 10);
+    EXPECT_TRUE(character()->flying());
+    h.advance(30);
+    EXPECT_FALSE(character()->flying());
+    EXPECT_EQ(character()->retryCount, 2);
+    EXPECT_EQ(h.g().clownCollided, 0);
+    ASSERT_TRUE(board.last("updateRetry"));
+}
+
+}  // namespace
