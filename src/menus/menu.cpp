@@ -250,14 +250,7 @@ void Menu::buildScreen() {
             }
         },
         0);
-    SpriteButtonAreas shopAreas;
-    shopAreas.press = {kShopSprite.x - 53, kShopSprite.y - 21, 106, 42};
-    shopAreas.leave = {kShopSprite.x - 85, kShopSprite.y - 34, 170, 68};
-    shopAreas.enter = shopAreas.leave;
-    shopAreas.fire = shopAreas.press;
-    shopAreas.fireOnlyPressed = true;
-    shopAreas.pressedScale = 0.8f;
-    shop_ = std::make_unique<SpriteButton>(shopSprite_, shopAreas);
+    shop_ = std::make_unique<SpriteButton>(shopSprite_, SpriteButtonAreas::shop(kShopSprite));
 
     buildShareButtons();
 

@@ -11,6 +11,17 @@ struct SpriteButtonAreas {
     engine::Box press, leave, enter, fire;
     bool fireOnlyPressed = false;
     float pressedScale = 0.9f;
+    // The shop sprite's areas (menu and free coins board alike).
+    static SpriteButtonAreas shop(engine::Vec2 centre) {
+        SpriteButtonAreas a;
+        a.press = {centre.x - 53, centre.y - 21, 106, 42};
+        a.leave = {centre.x - 85, centre.y - 34, 170, 68};
+        a.enter = a.leave;
+        a.fire = a.press;
+        a.fireOnlyPressed = true;
+        a.pressedScale = 0.8f;
+        return a;
+    }
 };
 
 class SpriteButton {

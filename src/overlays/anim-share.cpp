@@ -359,14 +359,7 @@ std::shared_ptr<Group> freeCoins(Game& game) {
                 }
             },
             0);
-        SpriteButtonAreas areas;
-        areas.press = {c.x - 53, c.y - 21, 106, 42};
-        areas.leave = {c.x - 85, c.y - 34, 170, 68};
-        areas.enter = areas.leave;
-        areas.fire = areas.press;
-        areas.fireOnlyPressed = true;
-        areas.pressedScale = 0.8f;
-        shopButton = std::make_shared<SpriteButton>(sprite, areas);
+        shopButton = std::make_shared<SpriteButton>(sprite, SpriteButtonAreas::shop(c));
     }
 
     DisplayObject* bgRaw = bg.get();
