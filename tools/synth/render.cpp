@@ -156,7 +156,7 @@ class SvFilter {
     double ic1_ = 0, ic2_ = 0;
 };
 
-struct NoteSpec {
+struct NoteEvent {
     double startMidi = 69;
     std::optional<double> glideToMidi;
     double glideSeconds = 0;
@@ -169,7 +169,7 @@ class Mixer {
   public:
     explicit Mixer(int channels) : out_(channels) {}
 
-    void add(const Voice& v, const NoteSpec& note, std::size_t startFrame) {
+    void add(const Voice& v, const NoteEvent& note, std::size_t startFrame) {
         const double tail = v.filters.empty() ? 0.0 : 0.02;
         const auto frames = static_cast<std::size_t>(
             std::ceil((note.gateSeconds + v.env.release + tail) * kSampleRate));
@@ -256,7 +256,7 @@ Audio renderUnscaled(const Recipe& recipe) {
             double start = part.inBeats ? ev.start * secondsPerBeat : ev.start;
             double gate = part.inBeats ? ev.length * secondsPerBeat * part.gate : ev.length;
             for (std::size_t k = 0; k < pitches.size(); ++k) {
-                NoteSpec note;
+                NoteEvent note;
                 note.startMidi = pitches[k];
                 note.glideToMidi = ev.glideToMidi;
                 note.glideSeconds = ev.glideSeconds;
