@@ -30,7 +30,7 @@ void Tarvo::start(const nlohmann::json& doc) {
     level_ =
         std::make_unique<LevelContext>(LevelContext{game_, game_.rt, *physics_, view_, nullptr});
 
-    int scenery = g.buyScene1 == 2 ? 1 : g.buyScene2 == 2 ? 2 : 3;
+    int scenery = sceneryInUse(g);
     createScenery(*level_, scenery);
     if (scenery == 2) border_ = createTheme2Border(*level_);
 
