@@ -70,13 +70,15 @@ Wav readWav(const fs::path& path) {
 class SynthTool : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("synth_test_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // One fresh folder per test; a parameterised test's name holds a slash,
+        // which would nest the folder inside one that nothing removes.
+        std::string pattern = (fs::temp_directory_path() / "synth_test_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
 
     // Writes the recipe as NAME.sound, runs the synthesiser, returns its exit status.
     int run(const std::string& recipe, const std::string& name = "r") {
