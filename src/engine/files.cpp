@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace engine {
@@ -34,6 +38,25 @@ void syncDirectory(const fs::path& dir) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+constexpr const char* kTempMark = ".tmp-";
+
+// ".NAME.tmp-PID-XXXXXX" (or ".NAME.tmp-XXXXXX" of older builds): the pid of
+// its writer, 0 for the older form; -1 when it is no temporary of ours.
+long temporaryOwner(const std::string& file) {
+    if (file.size() < 2 || file[0] != '.') return -1;
+    const std::size_t mark = file.rfind(kTempMark);
+    if (mark == std::string::npos || mark < 2) return -1;
+    const std::string rest = file.substr(mark + std::string_view(kTempMark).size());
+    const std::size_t dash = rest.find('-');
+    const std::string suffix = dash == std::string::npos ? rest : rest.substr(dash + 1);
+    if (suffix.size() != 6) return -1;
+    if (dash == std::string::npos) return 0;
+    const std::string pid = rest.substr(0, dash);
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::strtol(pid.c_str(), nullptr, 10);
 }
 
 }  // namespace
@@ -80,29 +103,66 @@ TextResult readFile(const fs::path& path, std::size_t maxSize) {
     return result;
 }
 
-ReadResult parseJson(const TextResult& text) {
+int jsonNestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) {
+                deepest = depth;
+                if (deepest > limit) break;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+ReadResult parseJsonText(std::string_view text, std::size_t maxSize) {
     ReadResult result;
-    result.status = text.status;
-    if (text.status != ReadStatus::Ok) return result;
+    result.status = ReadStatus::Broken;
+    // Refused before the parser builds anything: a deep value would be
+    // copied recursively by whoever takes it.
+    if (text.size() > maxSize || jsonNestingDepth(text) > kMaxJsonDepth) return result;
     try {
-        nlohmann::json value = nlohmann::json::parse(text.text, nullptr, false);
-        if (value.is_discarded()) {
-            result.status = ReadStatus::Broken;
-        } else {
+        nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+        if (!value.is_discarded()) {
             result.value = std::move(value);
+            result.status = ReadStatus::Ok;
         }
     } catch (...) {
-        result.status = ReadStatus::Broken;
         result.value = nullptr;
     }
     return result;
+}
+
+ReadResult parseJson(const TextResult& text) {
+    if (text.status != ReadStatus::Ok) {
+        ReadResult result;
+        result.status = text.status;
+        return result;
+    }
+    return parseJsonText(text.text, text.text.size());
 }
 
 bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
     if (path.empty() || !path.has_filename()) return false;
     std::string tmp;
     try {
-        tmp = (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+        // The writer's process id in the name tells a leftover from a write
+        // still running in another process.
+        tmp = (path.parent_path() / ("." + path.filename().string() + kTempMark +
+                                     std::to_string(::getpid()) + "-XXXXXX"))
+                  .string();
     } catch (...) {
         return false;
     }
@@ -122,6 +182,68 @@ bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
     }
     syncDirectory(path.parent_path());
     return true;
+}
+
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // Without the flag: a hard link fails when the name is taken.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return true;
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (errno == EEXIST) return false;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+fs::path keptName(const fs::path& path, int copy) {
+    std::string name = path.string() + ".broken";
+    if (copy > 0) name += "." + std::to_string(copy);
+    return name;
+}
+
+std::optional<fs::path> keepAside(const fs::path& path,
+                                  const std::vector<std::string>& companions) {
+    auto taken = [](const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 || errno != ENOENT;
+    };
+    try {
+        for (int copy = 0; copy < kMaxKeptCopies; ++copy) {
+            const fs::path to = keptName(path, copy);
+            bool free = !taken(to);
+            for (const std::string& c : companions) free = free && !taken(to.string() + c);
+            if (!free) continue;
+            if (!renameNoReplace(path, to)) {
+                if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR) continue;
+                return std::nullopt;
+            }
+            for (const std::string& c : companions) {
+                const fs::path from = path.string() + c;
+                if (!taken(from)) continue;
+                if (!renameNoReplace(from, to.string() + c)) {
+                    // A journal left beside a new file would be played into
+                    // it: put everything back rather than split them.
+                    for (const std::string& done : companions) {
+                        if (&done == &c) break;
+                        renameNoReplace(to.string() + done, path.string() + done);
+                    }
+                    renameNoReplace(to, path);
+                    return std::nullopt;
+                }
+            }
+            syncDirectory(path.parent_path());
+            return to;
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------
@@ -196,7 +318,10 @@ ReadResult Files::readResourceJson(std::string_view name) const {
 
 bool Files::writeText(std::string_view name, std::string_view text) const {
     const fs::path path = documentPath(name);
-    return !path.empty() && writeFileAtomic(path, text);
+    if (path.empty() || isHeld(name)) return false;
+    if (writeFileAtomic(path, text)) return true;
+    if (onWriteFailed) onWriteFailed(std::string(name));
+    return false;
 }
 
 bool Files::writeJson(std::string_view name, const nlohmann::json& value) const {
@@ -217,6 +342,40 @@ bool Files::moveAside(std::string_view name, std::string_view newName) const {
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     syncDirectory(documentsDir_);
     return true;
+}
+
+std::optional<std::string> Files::keepAside(std::string_view name) const {
+    const fs::path path = documentPath(name);
+    if (path.empty()) return std::nullopt;
+    auto kept = engine::keepAside(path);
+    if (!kept) return std::nullopt;
+    return kept->filename().string();
+}
+
+int Files::removeLeftoverTemporaries() const {
+    if (documentsDir_.empty()) return 0;
+    DIR* dir = ::opendir(documentsDir_.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> gone;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string file = e->d_name;
+        const long owner = temporaryOwner(file);
+        if (owner < 0) continue;
+        // A writer that still runs finishes or cleans up after itself.
+        if (owner > 0 && owner != ::getpid() &&
+            (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH))
+            continue;
+        gone.push_back(file);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& file : gone) {
+        const fs::path p = documentsDir_ / file;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool Files::remove(std::string_view name) const {

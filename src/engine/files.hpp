@@ -2,8 +2,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +18,13 @@ enum class ReadStatus {
     Missing,  // no such file
     Broken,   // there, but unreadable, too big, empty or not JSON
 };
+
+// Documents nested deeper than this read as Broken: the game copies, compares
+// and writes values recursively, and a deep one would overflow the stack.
+inline constexpr int kMaxJsonDepth = 64;
+// How many copies of one broken document are kept (NAME.broken, NAME.broken.1,
+// ...); with all of them taken, a broken document is left where it is.
+inline constexpr int kMaxKeptCopies = 100;
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
@@ -71,19 +82,51 @@ class Files {
 
     // Renames a document (replacing newName); used to keep a broken one aside.
     bool moveAside(std::string_view name, std::string_view newName) const;
+    // Keeps a document aside under the first free name of NAME.broken,
+    // NAME.broken.1, ...; never replaces anything. The name it got, or nullopt
+    // when it could not be moved.
+    std::optional<std::string> keepAside(std::string_view name) const;
     bool remove(std::string_view name) const;
+
+    // Writes of a held document fail: one that is broken and could not be
+    // kept aside must not be overwritten.
+    void hold(std::string_view name) { held_.emplace(name); }
+    bool isHeld(std::string_view name) const { return held_.count(std::string(name)) != 0; }
+
+    // Temporary files that interrupted writes left behind (not those of a
+    // write still running in another process). Returns how many went.
+    int removeLeftoverTemporaries() const;
+
+    // Told the document's name whenever a write of it fails (held ones aside).
+    std::function<void(const std::string&)> onWriteFailed;
 
   private:
     std::filesystem::path documentsDir_;
     std::filesystem::path resourceDir_;
     std::size_t maxSize_ = kDefaultMaxSize;
+    std::set<std::string> held_;
 };
 
 // Reads a file whole; Broken when it cannot be read or is over maxSize bytes.
 TextResult readFile(const std::filesystem::path& path, std::size_t maxSize);
-// Parses text as JSON; Broken for empty or malformed text.
+// Parses text as JSON; Broken for empty or malformed text, text over maxSize
+// bytes and nesting deeper than kMaxJsonDepth. Every JSON the game reads, from
+// a file or the network, goes through here.
+ReadResult parseJsonText(std::string_view text, std::size_t maxSize = Files::kDefaultMaxSize);
 ReadResult parseJson(const TextResult& text);
+// The deepest nesting of arrays and objects in JSON text, without parsing it;
+// the scan stops once past `limit`. Brackets inside strings do not count.
+int jsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
 // Replaces path atomically (temporary file beside it, fsync, rename).
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Renames without ever replacing what is at `to`.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// NAME.broken for copy 0, NAME.broken.N after it.
+std::filesystem::path keptName(const std::filesystem::path& path, int copy);
+// Keeps path aside under the first keptName that is free together with its
+// companions (path + each suffix, such as a database's "-journal"), moving the
+// companions that exist along with it. nullopt when nothing could be moved.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path,
+                                               const std::vector<std::string>& companions = {});
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/files.hpp"
+
 namespace bingle::generated {
 const std::map<int, std::string>& levelTexts();
 }
@@ -24,8 +26,9 @@ std::optional<std::string> text(int n) {
 
 Decoded decode(const std::string& text) {
     Decoded d;
-    d.doc = nlohmann::json::parse(text, nullptr, false);
-    if (d.doc.is_discarded() || !d.doc.is_object()) {
+    auto parsed = engine::parseJsonText(text);
+    if (parsed.ok()) d.doc = std::move(parsed.value);
+    if (!parsed.ok() || !d.doc.is_object()) {
         d.error = "the level is not a JSON object";
         return d;
     }

@@ -98,6 +98,47 @@ TEST_F(FilesTest, ReadTellsMissingFromBrokenFromOk) {
     }
 }
 
+std::string nested(int depth, const std::string& open, const std::string& close,
+                   const std::string& inner = "1") {
+    std::string s;
+    s.reserve(static_cast<std::size_t>(depth) * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+// Deep documents are refused before anything builds or copies them; the
+// bound is the same for every reader.
+TEST(JsonDepth, DeepDocumentsAreRefusedAtTheBound) {
+    const std::string deepArray = nested(300000, "[", "]");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"arrays at the bound", nested(kMaxJsonDepth, "[", "]"), true},
+        {"objects at the bound", nested(kMaxJsonDepth, "{\"a\":", "}"), true},
+        {"arrays one past", nested(kMaxJsonDepth + 1, "[", "]"), false},
+        {"objects one past", nested(kMaxJsonDepth + 1, "{\"a\":", "}"), false},
+        {"300000 arrays", deepArray, false},
+        {"300000 objects", nested(300000, "{\"k\":", "}"), false},
+        {"deep under a key", R"({"totalCoin":5,"extra":)" + deepArray + "}", false},
+        {"deep inside a list", "[{\"level\":3}," + deepArray + "]", false},
+        {"unclosed and deep", std::string(100000, '['), false},
+        {"brackets inside strings", "[\"" + std::string(5000, '[') + "\\\"{{{\"]", true},
+        {"wide, not deep", "[" + nested(20, "[", "]") + std::string(",[[1]]", 0) + ",[[2]]]", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadResult r = parseJsonText(c.text);
+        EXPECT_EQ(r.ok(), c.ok);
+        EXPECT_EQ(r.status, c.ok ? ReadStatus::Ok : ReadStatus::Broken);
+    }
+    EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"]]]"}],"c":{}})"), 3);
+    EXPECT_EQ(parseJsonText("[1,2]", 4).status, ReadStatus::Broken) << "over the size cap";
+}
+
 TEST_F(FilesTest, OversizedAndNonFileDocumentsReadAsBroken) {
     Files f = files();
     f.setMaxSize(16);
