@@ -5,6 +5,7 @@
 #   assets/DIR/NAME.jpg.svg   -> DIR/NAME.jpg and DIR/NAME@2x.jpg   rsvg-convert, then png-to-jpeg
 #   assets/DIR/NAME.sound     -> DIR/NAME.mp3                       synth recipe -> WAV -> lame
 #   (Debian's fonts-liberation2) -> fonts/LiberationSans-Bold.ttf   copied
+#   (Debian's fonts-dejavu-core)  -> fonts/DejaVuSans-Bold.ttf       copied
 #
 # An SVG's width and height equal its viewBox size, which is the picture's drawn size in
 # content units; an image sheet's viewBox is the whole sheet. tests/engine/assets_test.cpp
@@ -19,16 +20,22 @@ set(assets_source_dir ${CMAKE_SOURCE_DIR}/assets)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(LAME lame REQUIRED)
 
-set(BINGLE_FONT_SOURCE /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf)
+# The game's font, and the one that draws what it lacks (stars, symbols, scripts).
+set(BINGLE_FONT_SOURCES
+  /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(asset_outputs)
 
-add_custom_command(
-  OUTPUT ${BINGLE_ASSET_DIR}/fonts/LiberationSans-Bold.ttf
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${BINGLE_ASSET_DIR}/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${BINGLE_FONT_SOURCE} ${BINGLE_ASSET_DIR}/fonts/LiberationSans-Bold.ttf
-  DEPENDS ${BINGLE_FONT_SOURCE}
-  COMMENT "Font LiberationSans-Bold")
-list(APPEND asset_outputs ${BINGLE_ASSET_DIR}/fonts/LiberationSans-Bold.ttf)
+foreach(font_source ${BINGLE_FONT_SOURCES})
+  get_filename_component(font_name ${font_source} NAME)
+  add_custom_command(
+    OUTPUT ${BINGLE_ASSET_DIR}/fonts/${font_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${BINGLE_ASSET_DIR}/fonts
+    COMMAND ${CMAKE_COMMAND} -E copy ${font_source} ${BINGLE_ASSET_DIR}/fonts/${font_name}
+    DEPENDS ${font_source}
+    COMMENT "Font ${font_name}")
+  list(APPEND asset_outputs ${BINGLE_ASSET_DIR}/fonts/${font_name})
+endforeach()
 
 # Pictures.
 file(GLOB_RECURSE svg_sources CONFIGURE_DEPENDS RELATIVE ${assets_source_dir} ${assets_source_dir}/*.svg)

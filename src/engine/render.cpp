@@ -434,8 +434,13 @@ void Renderer::drawText(const Text& t, const Affine& m, float alpha) {
         auto it = textTextures_.find(key);
         if (it == textTextures_.end()) {
             TextTex tt;
-            SDL_Surface* s =
-                TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+            std::u32string lacking;
+            SDL_Surface* s = fonts_->renderLine(t.font(), px, lines[i], &lacking);
+            if (!lacking.empty()) {
+                missingGlyphs_[lines[i]] = lacking;
+                if (!fonts_->get(t.font(), px, Fonts::Fallback))
+                    missing_.insert(Fonts::fileFor(t.font(), Fonts::Fallback));
+            }
             if (s) {
                 tt.tex = SDL_CreateTextureFromSurface(sdl_, s);
                 tt.w = s->w;

@@ -39,6 +39,9 @@ class Renderer {
     // their drawn size (or twice it for "@2x"): tests check both stay empty.
     const std::set<std::string>& missingAssets() const { return missing_; }
     const std::set<std::string>& sizeMismatches() const { return mismatched_; }
+    // Lines of text drawn with characters no bundled font has a glyph for,
+    // and those characters.
+    const std::map<std::string, std::u32string>& missingGlyphs() const { return missingGlyphs_; }
 
     float contentScale() const { return contentScale_; }
 
@@ -76,6 +79,7 @@ class Renderer {
     std::map<std::string, Tex> textures_;
     std::map<std::string, TextTex> textTextures_;
     std::set<std::string> missing_, mismatched_, checked_;
+    std::map<std::string, std::u32string> missingGlyphs_;
     Color clear_ = rgb(0, 0, 0);
     float contentScale_ = 1;
     bool software_ = false;

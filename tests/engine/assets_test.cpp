@@ -21,7 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "support/sourceScan.hpp"
+
 namespace fs = std::filesystem;
+
+using testsupport::Literal;
+using testsupport::stringLiterals;
 
 namespace {
 
@@ -49,61 +54,6 @@ std::string replaceSuffix(const std::string& s, const std::string& from, const s
 std::string caseName(const std::string& s) {
     std::string out;
     for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return out;
-}
-
-struct Literal {
-    std::string text;
-    int line = 0;
-};
-
-// The string literals of a C++ file. Comments and character literals are skipped, so a
-// name in a comment or a '"' does not count.
-std::vector<Literal> stringLiterals(const std::string& code) {
-    std::vector<Literal> out;
-    int line = 1;
-    const std::size_t n = code.size();
-    auto isIdent = [&](std::size_t i) {
-        return std::isalnum(static_cast<unsigned char>(code[i])) || code[i] == '_';
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = code[i];
-        if (c == '\n') {
-            ++line;
-        } else if (c == '/' && i + 1 < n && code[i + 1] == '/') {
-            while (i < n && code[i] != '\n') ++i;
-            --i;
-        } else if (c == '/' && i + 1 < n && code[i + 1] == '*') {
-            std::size_t end = code.find("*/", i + 2);
-            if (end == std::string::npos) end = n;
-            line += static_cast<int>(std::count(code.begin() + i, code.begin() + end, '\n'));
-            i = end + 1;
-        } else if (c == 'R' && i + 1 < n && code[i + 1] == '"' && (i == 0 || !isIdent(i - 1))) {
-            std::size_t open = code.find('(', i + 2);
-            if (open == std::string::npos) break;
-            std::string close = ")" + code.substr(i + 2, open - i - 2) + "\"";
-            std::size_t end = code.find(close, open);
-            if (end == std::string::npos) end = n;
-            out.push_back({code.substr(open + 1, end - open - 1), line});
-            line += static_cast<int>(std::count(code.begin() + i, code.begin() + end, '\n'));
-            i = end + close.size() - 1;
-        } else if (c == '"') {
-            std::string text;
-            std::size_t j = i + 1;
-            for (; j < n && code[j] != '"' && code[j] != '\n'; ++j) {
-                if (code[j] == '\\' && j + 1 < n) text += code[j++];
-                text += code[j];
-            }
-            out.push_back({text, line});
-            i = j;
-        } else if (c == '\'') {
-            if (i > 0 && std::isxdigit(static_cast<unsigned char>(code[i - 1]))) continue;  // 1'000
-            std::size_t j = i + 1;
-            for (; j < n && code[j] != '\'' && code[j] != '\n'; ++j)
-                if (code[j] == '\\') ++j;
-            i = j;
-        }
-    }
     return out;
 }
 
