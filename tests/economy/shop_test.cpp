@@ -202,16 +202,15 @@ TEST_F(ShopTest, CloseLeadsBackTheWayTheShopWasOpened) {
     EXPECT_EQ(h.g().comesFromPlayScreen, 0);
 
     // From the daily prize's waiting screen: that screen comes back.
-    if (h.rt().scenes().has("slots-remTime")) {
-        h.g().comesFromPlayScreen = 2;
-        h.g().comesFromSlotRem = 1;
-        h.rt().scenes().showPopup("shop");
-        h.frame();
-        tapButton("shopClose");
-        h.frame();
-        EXPECT_EQ(h.rt().scenes().popupName(), "slots-remTime");
-        EXPECT_EQ(h.g().comesFromSlotRem, 0);
-    }
+    ASSERT_TRUE(h.rt().scenes().has("slots-remTime"));
+    h.g().comesFromPlayScreen = 2;
+    h.g().comesFromSlotRem = 1;
+    h.rt().scenes().showPopup("shop");
+    h.frame();
+    tapButton("shopClose");
+    h.frame();
+    EXPECT_EQ(h.rt().scenes().popupName(), "slots-remTime");
+    EXPECT_EQ(h.g().comesFromSlotRem, 0);
 }
 
 TEST_F(ShopTest, FreeCoinsOverTheShopHoldsItsControlsUntilBack) {

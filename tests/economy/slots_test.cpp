@@ -359,9 +359,8 @@ TEST_F(WaitingScreenTest, SecondPurchaseIsRefusedAndBuyNowLeadsToTheShop) {
     EXPECT_EQ(h.g().comesFromSlotRem, 1);
     EXPECT_EQ(h.g().buttonActive, 0);
     EXPECT_NE(popup(), "slots-remTime");
-    if (h.rt().scenes().has("shop")) {
-        EXPECT_EQ(popup(), "shop");
-    }
+    ASSERT_TRUE(h.rt().scenes().has("shop"));
+    EXPECT_EQ(popup(), "shop");
 }
 
 }  // namespace
