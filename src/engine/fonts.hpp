@@ -22,7 +22,6 @@ struct TextLayout {
 class Fonts {
   public:
     enum Face { Main = 0, Fallback = 1 };
-    static constexpr int kFaces = 2;
 
     // A stretch of a line drawn with one face; `text` is UTF-8.
     struct Run {
