@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/scheduler.hpp"
 
@@ -254,6 +255,7 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
             fd.friction = e.friction;
             fd.restitution = e.bounce;
             fd.isSensor = e.isSensor;
+            fd.filter.groupIndex = static_cast<int16>(def.group);
             fd.userData.pointer = i + 1;
             b->CreateFixture(&fd);
         }
@@ -510,11 +512,6 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
         return Collision{phase, self, other, self->object(), other->object(), e, oe};
     }
 
-    struct WorldOpen {
-        std::weak_ptr<Body> a, b;
-        int ea, eb;
-    };
-
     // Begins and ends pair up for each listener: a begin is heard only while
     // both bodies are alive and not already touching there, an end only after
     // its begin. That also drops a contact Box2D reports twice in a step.
@@ -544,18 +541,53 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
         fn(make(phase, self, other, e, oe));
     }
 
+    // The world's open contacts, keyed by the pair of bodies and elements in
+    // one order, so that a contact is found in constant time however many are
+    // open (a stage full of monkeys keeps thousands).
+    struct PairKey {
+        const Body *a, *b;
+        int ea, eb;
+        bool operator==(const PairKey&) const = default;
+    };
+    static PairKey keyOf(const Record& r) {
+        if (std::less<const Body*>{}(r.b.get(), r.a.get()))
+            return {r.b.get(), r.a.get(), r.eb, r.ea};
+        return {r.a.get(), r.b.get(), r.ea, r.eb};
+    }
+    struct PairHash {
+        std::size_t operator()(const PairKey& k) const {
+            std::size_t h = std::hash<const void*>{}(k.a);
+            auto mix = [&h](std::size_t v) {
+                h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            };
+            mix(std::hash<const void*>{}(k.b));
+            mix(static_cast<std::size_t>(k.ea));
+            mix(static_cast<std::size_t>(k.eb));
+            return h;
+        }
+    };
+    // The bodies themselves, to tell a pair from a later one whose bodies took
+    // the same addresses.
+    struct WorldOpen {
+        std::weak_ptr<Body> a, b;
+    };
+
     void hearInWorld(const Record& r) {
         bool aLive = r.a->isAlive(), bLive = r.b->isAlive();
-        auto it = std::find_if(worldOpen_.begin(), worldOpen_.end(), [&](const WorldOpen& o) {
-            auto a = o.a.lock(), b = o.b.lock();
-            return (a == r.a && b == r.b && o.ea == r.ea && o.eb == r.eb) ||
-                   (a == r.b && b == r.a && o.ea == r.eb && o.eb == r.ea);
-        });
+        PairKey key = keyOf(r);
+        auto it = worldOpen_.find(key);
+        if (it != worldOpen_.end()) {
+            auto a = it->second.a.lock(), b = it->second.b.lock();
+            bool same = (a == r.a && b == r.b) || (a == r.b && b == r.a);
+            if (!same) {
+                worldOpen_.erase(it);
+                it = worldOpen_.end();
+            }
+        }
         if (r.phase == ContactPhase::Began) {
             if (!aLive || !bLive || it != worldOpen_.end()) return;
-            std::erase_if(worldOpen_,
-                          [](const WorldOpen& o) { return o.a.expired() || o.b.expired(); });
-            worldOpen_.push_back({r.a, r.b, r.ea, r.eb});
+            forgetGoneContacts();
+            worldOpen_.emplace(key, WorldOpen{r.a, r.b});
         } else {
             if (it == worldOpen_.end() || (!aLive && !bLive)) return;
             worldOpen_.erase(it);
@@ -566,6 +598,17 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
             fn(make(r.phase, r.a, r.b, r.ea, r.eb));
         else
             fn(make(r.phase, r.b, r.a, r.eb, r.ea));
+    }
+
+    // Contacts whose bodies are gone never hear their end; they are dropped
+    // whenever the map has doubled since the last sweep, which keeps the
+    // sweeps' cost proportional to the contacts made.
+    void forgetGoneContacts() {
+        if (worldOpen_.size() < sweepAt_) return;
+        std::erase_if(worldOpen_, [](const auto& kv) {
+            return kv.second.a.expired() || kv.second.b.expired();
+        });
+        sweepAt_ = std::max<std::size_t>(64, 2 * worldOpen_.size());
     }
 
     void deliver() {
@@ -595,7 +638,8 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
     std::vector<Record> records_;
     std::vector<std::function<void()>> pending_;
     std::vector<b2Fixture*> found_;
-    std::vector<WorldOpen> worldOpen_;
+    std::unordered_map<PairKey, WorldOpen, PairHash> worldOpen_;
+    std::size_t sweepAt_ = 64;
     bool paused_ = false;
     double acc_ = 0;
     std::uint64_t steps_ = 0;

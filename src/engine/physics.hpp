@@ -79,6 +79,9 @@ struct BodyDef {
     std::vector<Element> elements;
     bool fixedRotation = false;
     bool bullet = false;  // continuous collision, sensors included
+    // Bodies that share a negative group never touch one another (nor report
+    // it); 0 is no group.
+    int group = 0;
 };
 
 class Body;

@@ -3,6 +3,10 @@
 
 namespace bingle {
 
+namespace {
+constexpr int kMonkeyGroup = -1;
+}  // namespace
+
 void Cannon::monkeyAnimation() {
     if (!level || !sprite || sprite->isRemoved()) return;
     engine::Group* parent = sprite->parent();
@@ -23,6 +27,10 @@ void Cannon::monkeyAnimation() {
     def.type = engine::BodyType::Dynamic;
     def.name = "monkey";
     def.elements = {engine::Element::box(34, 36).withDensity(1)};
+    // Monkeys pass through one another: only the performer and the props feel
+    // them. On a stage of many cannons their touches among themselves grew
+    // with the square of the cannons' number.
+    def.group = kMonkeyGroup;
     auto body = level->physics.addBody(m, std::move(def));
     body->applyLinearImpulse({0, -20});
     monkey = m;

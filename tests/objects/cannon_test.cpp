@@ -42,4 +42,31 @@ TEST_F(CannonTest, FiresOneMonkeyEveryHalfSecond) {
     EXPECT_EQ(cannon->monkey.lock(), seen.back());
 }
 
+TEST_F(CannonTest, MonkeysOfNeighbouringCannonsPassThroughOneAnotherButNotThePerformer) {
+    // Two cannons at one point: each monkey flies as a lone one would.
+    auto lone = createCannon(level, {{"x", 100}, {"y", 250}});
+    auto left = createCannon(level, {{"x", 300}, {"y", 250}});
+    auto right = createCannon(level, {{"x", 300}, {"y", 250}});
+    int monkeyTouches = 0;
+    physics.onCollision = [&](const engine::Collision& c) {
+        if (c.phase == engine::ContactPhase::Began && c.self->name == "monkey" &&
+            c.otherName() == "monkey")
+            ++monkeyTouches;
+    };
+    h.advance(700);
+    auto a = left->monkey.lock(), b = right->monkey.lock(), solo = lone->monkey.lock();
+    ASSERT_TRUE(a && b && solo);
+    EXPECT_EQ(monkeyTouches, 0);
+    for (auto& m : {a, b}) {
+        EXPECT_FLOAT_EQ(m->x, 300);
+        EXPECT_FLOAT_EQ(m->y, solo->y);
+    }
+
+    // A performer in a monkey's way is still pushed.
+    auto clown = this->clown(300, a->y - 40, {}, 10);
+    physics.setGravity({0, 0});
+    h.advance(300);
+    EXPECT_LT(clown->linearVelocity().y, -50);
+}
+
 }  // namespace
