@@ -2,11 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/files.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine {
@@ -19,12 +23,17 @@ CURLcode curlReady() {
     return rc;
 }
 
-// One GET in progress: the easy handle and what its callbacks collect.
+using SteadyClock = std::chrono::steady_clock;
+
+// One request in progress: the easy handle and what its callbacks collect.
 struct Transfer {
     CURL* easy = nullptr;
     std::string body;
     std::size_t cap = 0;
     bool oversize = false;
+    bool isPost = false;
+    int hops = 0;                      // redirects followed so far
+    SteadyClock::time_point deadline;  // of the whole request, redirects included
     char errbuf[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     WeakOwner owner;
@@ -64,6 +73,8 @@ std::string setUp(Transfer& t, const std::string& url, int timeoutMs, std::size_
     if (!t.easy) return "could not create a transfer";
     t.cap = cap;
     if (timeoutMs <= 0) timeoutMs = Http::kDefaultTimeoutMs;
+    t.isPost = postBody != nullptr;
+    t.deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
 
     CURL* e = t.easy;
     CURLcode rc = CURLE_OK;
@@ -75,8 +86,8 @@ std::string setUp(Transfer& t, const std::string& url, int timeoutMs, std::size_
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, Http::kMaxRedirects);
+    // Redirects are followed by hand (nextHop), so each target is checked.
+    set(CURLOPT_FOLLOWLOCATION, 0L);
 #if LIBCURL_VERSION_NUM >= 0x075500
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -109,6 +120,63 @@ std::string setUp(Transfer& t, const std::string& url, int timeoutMs, std::size_
     }
     if (rc != CURLE_OK) return curl_easy_strerror(rc);
     return {};
+}
+
+// Scheme and host of an address, lower case; empty when it has none.
+std::pair<std::string, std::string> schemeAndHost(const char* url) {
+    std::pair<std::string, std::string> out;
+    CURLU* u = curl_url();
+    if (!u) return out;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        out = {scheme, host};
+        for (std::string* s : {&out.first, &out.second})
+            std::transform(s->begin(), s->end(), s->begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return out;
+}
+
+// Where a finished GET that was answered with a redirect may go next: the
+// same host over http or https (no downgrade from https), within the hop
+// limit. Empty when the answer stands as it is.
+std::string nextHop(Transfer& t, CURLcode code) {
+    if (code != CURLE_OK || t.isPost || t.oversize || t.hops >= Http::kMaxRedirects) return {};
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300 || status >= 400) return {};
+    char* here = nullptr;
+    char* there = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &here);
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &there);
+    if (!here || !there) return {};
+    const auto [fromScheme, fromHost] = schemeAndHost(here);
+    const auto [toScheme, toHost] = schemeAndHost(there);
+    const bool schemeOk = toScheme == "https" || (toScheme == "http" && fromScheme == "http");
+    if (!schemeOk || toHost.empty() || toHost != fromHost) return {};
+    return there;
+}
+
+// Points `t` at the redirect target with what is left of its time; false
+// when no time is left.
+bool rearm(Transfer& t, const std::string& url) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.deadline - SteadyClock::now())
+            .count();
+    if (left <= 0) return false;
+    ++t.hops;
+    t.body.clear();
+    t.errbuf[0] = '\0';
+    curl_easy_setopt(t.easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+    curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left));
+    return true;
 }
 
 HttpResult finish(Transfer& t, CURLcode code) {
@@ -209,6 +277,18 @@ struct Http::Worker {
                 auto node = running.extract(easy);
                 if (node.empty()) continue;
                 Transfer& t = *node.mapped();
+                if (const std::string next = nextHop(t, code); !next.empty()) {
+                    if (!rearm(t, next)) {
+                        deliver(t, failure("timed out while redirected"));
+                        continue;
+                    }
+                    if (const CURLMcode mc = curl_multi_add_handle(multi, easy); mc != CURLM_OK) {
+                        deliver(t, failure(curl_multi_strerror(mc)));
+                        continue;
+                    }
+                    running.insert(std::move(node));
+                    continue;
+                }
                 deliver(t, finish(t, code));
             }
             // libcurl shortens the wait to its own next timeout; get() and the
@@ -232,7 +312,12 @@ HttpResult Http::fetch(const std::string& url, int timeoutMs) const {
     Transfer t;
     if (std::string why = setUp(t, url, timeoutMs, maxBodyBytes_); !why.empty())
         return failure(std::move(why));
-    return finish(t, curl_easy_perform(t.easy));
+    for (;;) {
+        const CURLcode code = curl_easy_perform(t.easy);
+        const std::string next = nextHop(t, code);
+        if (next.empty()) return finish(t, code);
+        if (!rearm(t, next)) return failure("timed out while redirected");
+    }
 }
 
 std::optional<std::string> Http::getBlocking(const std::string& url, int timeoutMs) const {
@@ -254,6 +339,7 @@ void Http::post(const Owner& owner, std::string url, std::string body, std::stri
 void Http::start(const Owner& owner, const std::string& url, int timeoutMs,
                  const std::string* postBody, const std::string& contentType,
                  std::function<void(const HttpResult&)> onDone) {
+    if (timeoutMs <= 0) timeoutMs = requestTimeoutMs_;
     auto t = std::make_unique<Transfer>();
     t->owner = owner;
     t->onDone = std::move(onDone);
@@ -286,6 +372,15 @@ void Http::start(const Owner& owner, const std::string& url, int timeoutMs,
 std::size_t Http::inFlight() const {
     std::lock_guard lock(worker_->mutex);
     return worker_->inFlight;
+}
+
+std::optional<nlohmann::json> parseJsonAnswer(std::string_view body) {
+    TextResult text;
+    text.status = ReadStatus::Ok;
+    text.text = std::string(body);
+    ReadResult r = parseJson(text);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.value);
 }
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/handle.hpp"
 
@@ -21,9 +24,15 @@ struct HttpResult {
     std::string error;  // short reason for the debug output, empty when ok
 };
 
-// HTTP client over libcurl. Only http and https, a handful of redirects, a
-// total timeout on every request and a cap on the body, so a dead or hostile
-// server can neither hang the game nor fill its memory.
+// HTTP client over libcurl. Only http and https, a total timeout on every
+// request and a cap on the body, so a dead or hostile server can neither hang
+// the game nor fill its memory. A GET follows a few redirects, but only to the
+// same host (http may become https, never the other way): a captive portal or
+// a hijacked answer sending us elsewhere is a failure. A POST follows none.
+//
+// Two timeouts: a blocking GET (the connectivity probe) keeps a short one, as
+// it holds the event thread; asynchronous requests get the long request
+// timeout, so a slow answer is still an answer.
 //
 // The asynchronous GET runs on a worker thread owned by this object and
 // delivers its answer on the event thread during a Runtime::frame, so game
@@ -32,7 +41,8 @@ struct HttpResult {
 // that were not delivered yet are dropped.
 class Http {
   public:
-    static constexpr int kDefaultTimeoutMs = 3000;
+    static constexpr int kDefaultTimeoutMs = 3000;          // blocking GET
+    static constexpr int kDefaultRequestTimeoutMs = 30000;  // get() and post()
     static constexpr std::size_t kDefaultMaxBodyBytes = 1 << 20;
     static constexpr long kMaxRedirects = 3;
 
@@ -51,13 +61,25 @@ class Http {
 
     // Asynchronous GET. `onDone` runs once, on the event thread during a
     // frame, with success or failure alike - unless `owner` is gone by then
-    // or this Http has been destroyed. May be called from any thread.
+    // or this Http has been destroyed. May be called from any thread. A
+    // non-positive timeout means the request timeout.
     void get(const Owner& owner, std::string url, int timeoutMs,
              std::function<void(const HttpResult&)> onDone);
+    void get(const Owner& owner, std::string url, std::function<void(const HttpResult&)> onDone) {
+        get(owner, std::move(url), 0, std::move(onDone));
+    }
 
     // Asynchronous POST of `body` as `contentType`, answered like get().
     void post(const Owner& owner, std::string url, std::string body, std::string contentType,
               int timeoutMs, std::function<void(const HttpResult&)> onDone);
+    void post(const Owner& owner, std::string url, std::string body, std::string contentType,
+              std::function<void(const HttpResult&)> onDone) {
+        post(owner, std::move(url), std::move(body), std::move(contentType), 0, std::move(onDone));
+    }
+
+    // The timeout of get() and post() when they are given none.
+    void setRequestTimeoutMs(int ms) { requestTimeoutMs_ = ms > 0 ? ms : kDefaultRequestTimeoutMs; }
+    int requestTimeoutMs() const { return requestTimeoutMs_; }
 
     // Requests started by get() or post() whose answer has not been handed
     // to the runtime yet.
@@ -74,10 +96,15 @@ class Http {
 
     Runtime& runtime_;
     std::size_t maxBodyBytes_;
+    int requestTimeoutMs_ = kDefaultRequestTimeoutMs;
     // Expires with this object; posted answers check it so none reaches a
     // caller whose client (and whatever held it) is already gone.
     std::shared_ptr<int> alive_;
     std::unique_ptr<Worker> worker_;
 };
+
+// The JSON value of an answer's body, read with the engine's bounded JSON
+// reader (nesting and size limits apply); nothing when it is not JSON.
+std::optional<nlohmann::json> parseJsonAnswer(std::string_view body);
 
 }  // namespace engine

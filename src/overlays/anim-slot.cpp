@@ -28,7 +28,7 @@ void loadXml(Game& game) {
     Game* g = &game;
     // The game's own lifetime owns the answer: it is stored even when the
     // menu has been left in the meantime.
-    game.http.get(game.lifetime, game.settings.dateServiceUrl, Http::kDefaultTimeoutMs,
+    game.http.get(game.lifetime, game.settings.dateServiceUrl, game.settings.requestTimeoutMs,
                   [g](const HttpResult& r) {
                       if (!r.ok) return;
                       auto date = parseDateTime(trimmed(r.body));

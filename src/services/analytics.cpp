@@ -25,12 +25,12 @@ void Analytics::flush() {
     nlohmann::json body = {{"key", key_}, {"events", queue_}};
     queue_.clear();
     sending_ = true;
-    http_.post(owner, url_, body.dump(), "application/json", 3000,
-               [this](const engine::HttpResult& r) {
-                   sending_ = false;
-                   if (r.ok) ++sent_;
-                   flush();
-               });
+    // The client's long request timeout: a slow batch is late, not lost.
+    http_.post(owner, url_, body.dump(), "application/json", [this](const engine::HttpResult& r) {
+        sending_ = false;
+        if (r.ok) ++sent_;
+        flush();
+    });
 }
 
 }  // namespace bingle

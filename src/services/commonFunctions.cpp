@@ -5,9 +5,18 @@
 namespace bingle {
 
 void checkInternet(Game& game) {
-    auto body = game.http.getBlocking(game.settings.probeUrl, game.settings.probeTimeoutMs);
-    game.g.internet = body && !body->empty() ? 1 : 0;
-    if (game.g.internet == 0) game.analytics->dropQueued();
+    // Read at every check: it is a few hundred bytes, and a missing copy
+    // (a broken install) simply means offline.
+    const engine::TextResult probe =
+        engine::readFile(game.files.resourcePath(kProbeFile), game.http.maxBodyBytes());
+    bool online = false;
+    if (probe.ok() && !probe.text.empty()) {
+        const auto body =
+            game.http.getBlocking(game.settings.probeUrl, game.settings.probeTimeoutMs);
+        online = body && *body == probe.text;
+    }
+    game.g.internet = online ? 1 : 0;
+    if (!online) game.analytics->dropQueued();
 }
 
 void flurry_function(Game& game, const std::string& event) {

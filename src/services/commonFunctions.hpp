@@ -7,8 +7,11 @@
 namespace bingle {
 
 // The connectivity check: a blocking GET of the probe with a short timeout.
-// Sets `internet` to 1 when the probe answered with content, else 0.
+// Sets `internet` to 1 when the answer is the probe file itself (the game's
+// own copy, kProbeFile among its resources), else 0: a captive portal or a
+// proxy answering 200 with its own page leaves the game offline.
 void checkInternet(Game& game);
+inline constexpr const char* kProbeFile = "probe.png";
 
 // Logs an analytics event, only while online.
 void flurry_function(Game& game, const std::string& event);

@@ -33,10 +33,18 @@ void DeviceSocial::post(const std::string& path, const std::map<std::string, std
         body += engine::percentEncode(k) + "=" + engine::percentEncode(v);
     }
     game_.http.post(game_.lifetime, game_.settings.socialGraphUrl + path, body,
-                    "application/x-www-form-urlencoded", 5000,
+                    "application/x-www-form-urlencoded",
                     [done = std::move(done)](const engine::HttpResult& r) {
-                        if (done) done(r.ok ? PostResult::Ok : PostResult::Error);
+                        if (done) done(isPublished(r) ? PostResult::Ok : PostResult::Error);
                     });
+}
+
+bool isPublished(const engine::HttpResult& answer) {
+    if (!answer.ok) return false;
+    const auto value = engine::parseJsonAnswer(answer.body);
+    if (!value || !value->is_object()) return false;
+    const auto id = value->find("id");
+    return id != value->end() && id->is_string() && !id->get_ref<const std::string&>().empty();
 }
 
 SocialService& socialService(Game& game) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/http.hpp"
+
 namespace bingle {
 
 class Game;
@@ -30,7 +32,8 @@ class SocialService {
 // graph request is a real POST to the social graph address of the build.
 // Answers come through the runtime, a frame later at the soonest. Without a
 // connection the log-in is cancelled; a post counts as published only when
-// the graph answered it, so no reward is paid for a post nobody received.
+// the graph answered with a new post's id (isPublished), so no reward is
+// paid for a post nobody received, nor for an answer that merely says 200.
 class DeviceSocial final : public SocialService {
   public:
     explicit DeviceSocial(Game& game) : game_(game) {}
@@ -46,6 +49,10 @@ class DeviceSocial final : public SocialService {
     Game& game_;
     bool loggedIn_ = false;
 };
+
+// The graph's success shape for a new post: a 2xx answer whose body is a JSON
+// object with a non-empty string "id".
+bool isPublished(const engine::HttpResult& answer);
 
 // The game's social service: the one handed in (tests use a scripted one),
 // else the device's, made on first use.

@@ -19,6 +19,8 @@ Settings Settings::fromBuild() {
     s.dateServiceUrl = settings::dateServiceUrl;
     s.probeUrl = settings::probeUrl;
     s.socialGraphUrl = settings::socialGraphUrl;
+    s.probeTimeoutMs = settings::probeTimeoutMs;
+    s.requestTimeoutMs = settings::requestTimeoutMs;
     return s;
 }
 
@@ -52,6 +54,7 @@ Game::Game(GameServices s)
       http(rt),
       settings(std::move(s.settings)),
       lifetime(engine::Group::create()) {
+    http.setRequestTimeoutMs(settings.requestTimeoutMs);
     analytics = std::make_unique<Analytics>(http, lifetime);
 }
 

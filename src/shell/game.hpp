@@ -20,7 +20,10 @@ class SocialService;
 struct Settings {
     std::string analyticsKey, analyticsUrl, facebookAppId, storeUrl, shortLink, pictureUrl,
         moreAppsUrl, facebookPageUrl, dateServiceUrl, probeUrl, socialGraphUrl;
+    // The probe holds the event thread, so it gives up soon; every other
+    // request runs in the background and may take its time.
     int probeTimeoutMs = 2500;
+    int requestTimeoutMs = 30000;
     static Settings fromBuild();
 };
 

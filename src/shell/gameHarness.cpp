@@ -5,8 +5,9 @@
 
 namespace bingle {
 
-// Port 9 (discard) on loopback: refused at once, so offline costs nothing.
-static const char* kNowhere = "http://127.0.0.1:9/";
+// Port 0 on loopback: nothing can listen there, so every request is refused
+// at once, whatever runs on this machine, and offline costs nothing.
+static const char* kNowhere = "http://127.0.0.1:0/";
 
 GameHarness::GameHarness(Options options)
     : engine::Harness(options.resourceDir), opt_(std::move(options)) {

@@ -77,6 +77,14 @@ class TestServer {
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
+        // The same server under another host name: a redirect there is not
+        // followed, though it would answer.
+        server_.Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(port_) + "/datetb.php");
+        });
+        server_.Post("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/echo", 307);
+        });
         // Holds the answer back until the test lets go (or five seconds pass).
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
@@ -181,6 +189,7 @@ TEST(HttpBlocking, FailuresYieldNothing) {
         {"streamed body over the cap", server.url("/chunked/1001"), 200},
         {"too many redirects", server.url("/hops/" + std::to_string(Http::kMaxRedirects + 1)), 302},
         {"redirect to a local file", server.url("/to-file"), 302},
+        {"redirect to another host", server.url("/elsewhere"), 302},
         {"local file", "file:///etc/hostname", 0},
         {"other protocol", ftp, 0},
         {"malformed address", "http://", 0},
@@ -300,15 +309,20 @@ TEST(HttpAsync, PostSendsItsBodyAndTypeAndIsAnsweredLikeAGet) {
     // Long enough that libcurl would otherwise ask for "100-continue".
     const std::string body =
         R"({"key":"ABC","events":[")" + std::string(2000, 'e') + R"(", "\u00e9&="]})";
-    std::optional<HttpResult> echoed, missing;
+    std::optional<HttpResult> echoed, missing, moved;
     http.post(owner, server.url("/echo"), body, "application/json", kShortMs,
               [&](const HttpResult& r) { echoed = r; });
     http.post(owner, server.url("/status/404"), body, "application/json", kShortMs,
               [&](const HttpResult& r) { missing = r; });
-    ASSERT_TRUE(frameUntil(rt, [&] { return echoed && missing; }));
+    // A post is never sent on by a redirect, not even to the same host.
+    http.post(owner, server.url("/moved"), body, "application/json", kShortMs,
+              [&](const HttpResult& r) { moved = r; });
+    ASSERT_TRUE(frameUntil(rt, [&] { return echoed && missing && moved; }));
     EXPECT_TRUE(echoed->ok) << echoed->error;
     EXPECT_EQ(echoed->body, "application/json|" + body);
     EXPECT_FALSE(missing->ok);
+    EXPECT_FALSE(moved->ok);
+    EXPECT_EQ(moved->status, 307);
 }
 
 TEST(HttpAsync, AStalledServerHoldsUpNoOtherAnswer) {
@@ -329,6 +343,29 @@ TEST(HttpAsync, AStalledServerHoldsUpNoOtherAnswer) {
     ASSERT_TRUE(frameUntil(rt, [&] { return fast == 3; }));
     EXPECT_FALSE(stalled) << "the stalled request finished before its timeout";
     ASSERT_TRUE(frameUntil(rt, [&] { return stalled.has_value(); }));
+    EXPECT_FALSE(stalled->ok);
+}
+
+// Redirects on the same host are followed in the background too, and not to
+// another host; a request given no timeout takes the client's request timeout.
+TEST(HttpAsync, RedirectsAndTheRequestTimeout) {
+    TestServer server;
+    Runtime rt(BINGLE_FIXTURE_DIR);
+    Http http(rt, kCap);
+    http.setRequestTimeoutMs(kShortMs);
+    auto owner = Group::create(rt.sceneLayer().get());
+
+    std::optional<HttpResult> hops, elsewhere, stalled;
+    http.get(owner, server.url("/hops/" + std::to_string(Http::kMaxRedirects)),
+             [&](const HttpResult& r) { hops = r; });
+    http.get(owner, server.url("/elsewhere"), [&](const HttpResult& r) { elsewhere = r; });
+    http.get(owner, server.url("/stall"), [&](const HttpResult& r) { stalled = r; });
+    ASSERT_TRUE(frameUntil(rt, [&] { return hops && elsewhere && stalled; }))
+        << "the stalled request did not end at the request timeout";
+    EXPECT_TRUE(hops->ok) << hops->error;
+    EXPECT_EQ(hops->body, "arrived");
+    EXPECT_FALSE(elsewhere->ok);
+    EXPECT_EQ(elsewhere->status, 302);
     EXPECT_FALSE(stalled->ok);
 }
 

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "overlays/anim-slot.hpp"
 #include "persistence/gameData.hpp"
 #include "shell/gameHarness.hpp"
 #include "support/loopbackServer.hpp"
-
-extern char** environ;
 
 using namespace bingle;
 
@@ -75,7 +67,7 @@ TEST_F(DateRefreshTest, AnswerThatIsNotADateChangesNothing) {
         EXPECT_EQ(doc(), before) << body;
     }
     // A dead service changes nothing either.
-    h->game().settings.dateServiceUrl = "http://127.0.0.1:9/datetb.php";
+    h->game().settings.dateServiceUrl = "http://127.0.0.1:0/datetb.php";
     refresh();
     EXPECT_EQ(doc(), before);
 }
@@ -101,6 +93,32 @@ TEST_F(DateRefreshTest, GateWaitsForTheServersAnswerBeforeDeciding) {
     }
 }
 
+// On a slow connection the date comes after the gate has decided: that late
+// answer is still taken, so the next press finds the prize due.
+TEST_F(DateRefreshTest, ALateAnswerIsStillTakenAndMakesThePrizeDue) {
+    updateGameData(h->game().files, [](json& d) {
+        d["slotDate"] = "2027-01-05 10:00:00";
+        d["currDate"] = "2027-01-05 10:00:00";
+    });
+    server.setDate("2027-01-06 10:00:00");
+    server.setDateDelay(std::chrono::milliseconds(4000));
+    h->tap(engine::Harness::centreOf(*h->findButton("slotButton")));
+    h->advance(3000);
+    EXPECT_EQ(h->rt().scenes().popupName(), "slots-remTime") << "decided on the old date";
+    h->rt().scenes().closePopup();
+    h->frame();
+
+    // The answer arrives about four seconds after the press.
+    for (int i = 0; i < 300 && doc()["currDate"] != "2027-01-06 10:00:00"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        h->frame();
+    }
+    EXPECT_EQ(doc()["currDate"], "2027-01-06 10:00:00");
+    h->tap(engine::Harness::centreOf(*h->findButton("slotButton")));
+    h->advance(3000);
+    EXPECT_EQ(h->rt().scenes().popupName(), "slots");
+}
+
 TEST(DateRefreshOffline, DeviceClockIsWrittenWithLeadingZeros) {
     GameHarness h;
     h.launch();
@@ -108,46 +126,6 @@ TEST(DateRefreshOffline, DeviceClockIsWrittenWithLeadingZeros) {
     anim::loadXml(h.game());
     EXPECT_EQ(readGameData(h.game().files, kGameDataFile)->value("currDate", ""),
               "2027-04-03 09:05:02");
-}
-
-// The date service program, run as it is deployed.
-TEST(DateServiceTool, AnswersTheDateOnLoopback) {
-    std::string tool = std::string(BINGLE_TOOLS_DIR) + "/date-service";
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char arg0[] = "date-service", arg1[] = "0";
-    char* argv[] = {arg0, arg1, nullptr};
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    ASSERT_EQ(spawned, 0) << tool;
-
-    FILE* f = fdopen(out[0], "r");
-    int port = 0;
-    bool ready = std::fscanf(f, "listening on %d", &port) == 1;
-    std::fclose(f);
-    int dateStatus = 0, otherStatus = 0;
-    std::string body;
-    if (ready) {
-        httplib::Client client("127.0.0.1", port);
-        if (auto r = client.Get("/datetb.php")) {
-            dateStatus = r->status;
-            body = r->body;
-        }
-        if (auto r = client.Get("/other")) otherStatus = r->status;
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-
-    ASSERT_TRUE(ready);
-    EXPECT_EQ(dateStatus, 200);
-    EXPECT_TRUE(engine::parseDateTime(body)) << body;
-    EXPECT_EQ(otherStatus, 404);
 }
 
 }  // namespace

@@ -220,22 +220,51 @@ TEST_F(PostingTest, RewardsReadChangeAndWriteTheWholeDocument) {
     EXPECT_EQ(stored("TarvoPower2"), 9);
 }
 
-TEST(DeviceSocial, PostsReallyAndReportsOnlyWhatTheGraphAnswered) {
+// A post counts only when the graph answers with its success shape: a JSON
+// object holding the new post's id. Anything else, 200 or not, is an error.
+TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
     LoopbackServer server;
+    const std::string garbage = [] {
+        std::string s;
+        for (int i = 0; i < 2048; ++i) s += static_cast<char>((i * 131 + 7) % 256);
+        return s;
+    }();
     struct Case {
+        const char* what;
         int online;
-        bool graphThere;
+        const char* graph;  // path of the graph on the server, nullptr: nobody there
+        int status;
+        std::string answer;
         LoginResult login;
         PostResult post;
-    } cases[] = {
-        {0, true, LoginResult::Cancelled, PostResult::Error},
-        {1, false, LoginResult::Success, PostResult::Error},  // nobody received it
-        {1, true, LoginResult::Success, PostResult::Ok},
+    } const cases[] = {
+        {"offline", 0, "/graph/", 200, R"({"id":"1_2"})", LoginResult::Cancelled,
+         PostResult::Error},
+        {"nobody received it", 1, nullptr, 200, "", LoginResult::Success, PostResult::Error},
+        {"published", 1, "/graph/", 200, R"({"id":"100000000000001_7"})", LoginResult::Success,
+         PostResult::Ok},
+        {"random bytes", 1, "/graph/", 200, garbage, LoginResult::Success, PostResult::Error},
+        {"a page", 1, "/graph/", 200, "<html>OK</html>", LoginResult::Success, PostResult::Error},
+        {"no id", 1, "/graph/", 200, R"({"success":true})", LoginResult::Success,
+         PostResult::Error},
+        {"empty id", 1, "/graph/", 200, R"({"id":""})", LoginResult::Success, PostResult::Error},
+        {"id not a text", 1, "/graph/", 200, R"({"id":17})", LoginResult::Success,
+         PostResult::Error},
+        {"not an object", 1, "/graph/", 200, R"([{"id":"1_2"}])", LoginResult::Success,
+         PostResult::Error},
+        {"refused", 1, "/graph/", 400,
+         R"({"error":{"message":"(#100) Missing message","type":"OAuthException","code":100}})",
+         LoginResult::Success, PostResult::Error},
+        {"sent to another host", 1, "/other/graph/", 200, R"({"id":"1_2"})", LoginResult::Success,
+         PostResult::Error},
     };
-    for (auto& c : cases) {
+    std::size_t reached = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setFeedAnswer(c.status, c.answer);
         GameHarness h;
         h.launch();
-        if (c.graphThere) h.game().settings.socialGraphUrl = server.url("/graph/");
+        if (c.graph) h.game().settings.socialGraphUrl = server.url(c.graph);
         auto& social = socialService(h.game());
         h.g().internet = c.online;
         std::optional<LoginResult> login;
@@ -252,9 +281,55 @@ TEST(DeviceSocial, PostsReallyAndReportsOnlyWhatTheGraphAnswered) {
         EXPECT_EQ(*login, c.login);
         EXPECT_EQ(*posted, c.post);
         social.logout();
+        if (c.online && c.graph && std::string(c.graph) == "/graph/") ++reached;
     }
-    ASSERT_EQ(server.feed().size(), 1u);
+    // Offline, nowhere and the other host's redirect never reach the feed.
+    ASSERT_EQ(server.feed().size(), reached);
     EXPECT_EQ(server.feed()[0], "message=I%20scored%2010%20%26%20won");
+}
+
+// The reward button with the device's own social service: a 200 answer that
+// is not a published post shows no success and pays nothing.
+TEST(DeviceSocial, RewardPostPaysOnlyForAPublishedPost) {
+    LoopbackServer server;
+    GameHarness h;
+    h.launch();
+    h.advance(400);
+    h.game().settings.socialGraphUrl = server.url("/graph/");
+    h.g().internet = 1;
+    auto screen = engine::Group::create();
+    h.rt().scenes().currentGroup()->insert(screen);
+    auto shield = engine::Rect::create(screen.get(), 480, 320, engine::rgb(0, 0, 0));
+    shield->anchorX = shield->anchorY = 0;
+    shield->touch = [](const engine::TouchEvent&) { return true; };
+    auto badge = engine::Image::create(screen.get(), "freecoins/commonButton-1.png", 94, 56);
+    fbModule(h.game(), screen.get(), {"tarvo_menu/facebook.png", "", 48, 48, 240, 160}, {},
+             {"1", "link", "Bingle Bop", "hello", "pic", " ", " "}, badge);
+    const int coins = gameDataInt(h.game().files, "totalCoin");
+    auto postAndWait = [&] {
+        const std::size_t before = server.feed().size();
+        h.tap(240, 160);
+        for (int i = 0; i < 200 && (server.feed().size() == before || h.game().http.inFlight());
+             ++i) {
+            h.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        h.frame();
+    };
+
+    server.setFeedAnswer(200, "\x89\x01 not a graph answer \xfe");
+    postAndWait();
+    EXPECT_EQ(h.rt().alerts().current(), nullptr);
+    EXPECT_EQ(gameDataInt(h.game().files, "fbCount"), 0);
+    EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), coins);
+
+    server.setFeedAnswer(200, R"({"id":"100000000000001_2"})");
+    postAndWait();
+    ASSERT_NE(h.rt().alerts().current(), nullptr);
+    EXPECT_EQ(h.rt().alerts().current()->title, "Facebook Post");
+    h.answerAlert("OK");
+    EXPECT_EQ(gameDataInt(h.game().files, "fbCount"), 1);
+    EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), coins + 10000);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #pragma once
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,11 +16,19 @@
 class LoopbackServer {
   public:
     LoopbackServer() {
-        server_.Get("/probe.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("\x89PNG probe", "image/png");
+        // The game is online only when the probe is its own probe file.
+        std::ifstream in(std::string(BINGLE_ASSET_DIR) + "/probe.png", std::ios::binary);
+        std::ostringstream probe;
+        probe << in.rdbuf();
+        probe_ = probe.str();
+        server_.Get("/probe.png", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(probe_, "image/png");
         });
         server_.Get("/datetb.php", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            // A slow connection; the wait ends early when the server stops.
+            stopped_.wait_for(lock, dateDelay_, [this] { return stopping_; });
             res.set_content(date_, "text/plain");
         });
         server_.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res) {
@@ -27,8 +39,18 @@ class LoopbackServer {
         server_.Post("/graph/me/feed", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
             feed_.push_back(req.body);
-            res.set_content("{\"id\":\"1\"}", "application/json");
+            res.status = feedStatus_;
+            res.set_content(feedAnswer_, "application/json");
         });
+        // /same/PATH sends the client to PATH here; /other/PATH to PATH at
+        // "localhost", this very server under another host name.
+        auto redirect = [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string host = req.matches[1] == "same" ? "127.0.0.1" : "localhost";
+            res.set_redirect(
+                "http://" + host + ":" + std::to_string(port_) + "/" + req.matches[2].str(), 307);
+        };
+        server_.Get(R"(/(same|other)/(.*))", redirect);
+        server_.Post(R"(/(same|other)/(.*))", redirect);
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("no loopback port");
@@ -36,15 +58,35 @@ class LoopbackServer {
         while (!server_.is_running()) std::this_thread::yield();
     }
     ~LoopbackServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stopped_.notify_all();
         server_.stop();
         thread_.join();
     }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    // What the probe address answers, e.g. a captive portal's page.
+    void setProbe(std::string body) {
+        std::lock_guard lock(mutex_);
+        probe_ = std::move(body);
+    }
     void setDate(std::string d) {
         std::lock_guard lock(mutex_);
         date_ = std::move(d);
+    }
+    void setDateDelay(std::chrono::milliseconds delay) {
+        std::lock_guard lock(mutex_);
+        dateDelay_ = delay;
+    }
+    // What the graph answers a feed post (it keeps the post either way).
+    void setFeedAnswer(int status, std::string body) {
+        std::lock_guard lock(mutex_);
+        feedStatus_ = status;
+        feedAnswer_ = std::move(body);
     }
     std::vector<std::string> posts() {
         std::lock_guard lock(mutex_);
@@ -60,6 +102,12 @@ class LoopbackServer {
     int port_ = 0;
     std::thread thread_;
     std::mutex mutex_;
+    std::string probe_;
     std::string date_ = "2026-12-23 10:00:00";
+    std::chrono::milliseconds dateDelay_{0};
+    int feedStatus_ = 200;
+    std::string feedAnswer_ = R"({"id":"100000000000001_1"})";
+    std::condition_variable stopped_;
+    bool stopping_ = false;
     std::vector<std::string> posts_, feed_;
 };
