@@ -136,7 +136,8 @@ std::shared_ptr<Group> Shop::create() {
     balance_->name = "shopBalance";
 
     shopButton(game_, group_.get(), "shop/close_button.png", 48, 38, 456, 22, "shopClose",
-               [self](Button&) { self->close(); });
+               [self](Button&) { self->close(); })
+        ->answersBack();
 
     buildItemPage(Kind::Character);
     buildPowersPage();

@@ -47,7 +47,8 @@ std::shared_ptr<Group> SlotsRemTime::create() {
         Image::create(root, "slot/time-pending-bg.png", 258, 178)->setPosition(240, 160);
         halfText(game_, root, hours + " HR & " + minutes + " MINS", 240, 140)->name = "waitText";
         halfText(game_, root, "  2 HR ", 240, 207);
-        button(game_, root, "slot/close.png", 40, 32, 347, 93, "noThanksButton", noThanks);
+        button(game_, root, "slot/close.png", 40, 32, 347, 93, "noThanksButton", noThanks)
+            ->answersBack();
     } else {
         Image::create(root, "slot/time-pending-bg-24.png", 372, 256)->setPosition(240, 160);
         halfText(game_, root, hours + " HRS & " + minutes + " MINS", 240, 112)->name = "waitText";
@@ -56,7 +57,8 @@ std::shared_ptr<Group> SlotsRemTime::create() {
         price->name = "priceText";
         button(game_, root, "slot/yes-botton.png", 76, 36, 180, 256, "yesButton",
                [self](Button&) { self->buy(); });
-        button(game_, root, "slot/no-thanks.png", 110, 36, 300, 256, "noThanksButton", noThanks);
+        button(game_, root, "slot/no-thanks.png", 110, 36, 300, 256, "noThanksButton", noThanks)
+            ->answersBack();
     }
     return group_;
 }

@@ -159,6 +159,7 @@ std::shared_ptr<Button> closeButton(Game& game, Group* parent, const std::string
     o.onRelease = std::move(onRelease);
     auto b = Button::create(parent, game.rt.input(), o);
     b->setPosition(x, y);
+    b->answersBack();
     return b;
 }
 

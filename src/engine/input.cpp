@@ -40,6 +40,44 @@ Subscription Input::addTapListener(const Owner& owner, TapListener fn) {
     return Subscription(l->state);
 }
 
+Subscription Input::addBackListener(const Owner& owner, std::function<bool()> fn) {
+    auto l = std::make_shared<RuntimeListener>();
+    l->state = std::make_shared<HandleState>();
+    l->owner = owner;
+    l->back = std::move(fn);
+    backListeners_.push_back(l);
+    return Subscription(l->state);
+}
+
+bool Input::back() {
+    std::erase_if(backListeners_,
+                  [](auto& l) { return l->state->cancelled || !isAlive(l->owner); });
+    // Drawing order of everything shown; a hidden group hides its children.
+    std::map<const DisplayObject*, std::size_t> order;
+    std::function<void(const DisplayPtr&)> walk = [&](const DisplayPtr& o) {
+        if (!o || o->isRemoved() || !o->isVisible) return;
+        order.emplace(o.get(), order.size());
+        if (o->kind() == Kind::Group)
+            for (auto& c : static_cast<Group&>(*o).children()) walk(c);
+    };
+    walk(root_);
+    std::vector<std::pair<std::size_t, std::shared_ptr<RuntimeListener>>> shown;
+    // Latest first, so that of one owner's listeners the latest answers.
+    for (auto it = backListeners_.rbegin(); it != backListeners_.rend(); ++it) {
+        auto owner = (*it)->owner.lock();
+        auto at = owner ? order.find(owner.get()) : order.end();
+        if (at != order.end()) shown.emplace_back(at->second, *it);
+    }
+    // Topmost first.
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [index, l] : shown) {
+        if (l->state->cancelled || !isAlive(l->owner)) continue;
+        if (l->back()) return true;
+    }
+    return false;
+}
+
 static bool visibleForHits(const DisplayObject& o) {
     return o.isVisible || o.isHitTestable;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,14 @@ class Input {
     Subscription addTouchListener(const Owner& owner, TouchListener fn);
     Subscription addTapListener(const Owner& owner, TapListener fn);
 
+    // The back key (Esc on the desktop, a phone's back button). It goes to the
+    // listener of the topmost shown owner, in drawing order, so whatever lies
+    // on top answers it: an alert, a pop-up, an overlay, then the scene. A
+    // listener that returns false passes it to the next one beneath. False
+    // when nobody answered.
+    Subscription addBackListener(const Owner& owner, std::function<bool()> fn);
+    bool back();
+
     // Objects under a content point, topmost first (groups after their children).
     std::vector<DisplayPtr> hitTest(Vec2 p) const;
 
@@ -40,6 +49,7 @@ class Input {
         WeakOwner owner;
         TouchListener touch;
         TapListener tap;
+        std::function<bool()> back;
     };
     struct Track {
         float xStart = 0, yStart = 0;
@@ -61,6 +71,7 @@ class Input {
     std::map<int, std::weak_ptr<DisplayObject>> focus_;
     std::map<int, Track> tracks_;
     std::vector<std::shared_ptr<RuntimeListener>> listeners_;
+    std::vector<std::shared_ptr<RuntimeListener>> backListeners_;
     double lastTapTime_ = -1e9;
     float lastTapX_ = 0, lastTapY_ = 0;
     int tapCount_ = 0;

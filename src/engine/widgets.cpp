@@ -79,6 +79,20 @@ bool Button::onTouch(const TouchEvent& ev) {
     return true;
 }
 
+void Button::answersBack() {
+    Button* self = this;
+    input_->addBackListener(shared_from_this(), [self] {
+        if (!self->isActive) return true;
+        // Handlers may remove the button.
+        auto keep = self->shared_from_this();
+        auto press = self->opt_.onPress;
+        auto release = self->opt_.onRelease;
+        if (press) press(*self);
+        if (release && !self->isRemoved() && self->isActive) release(*self);
+        return true;
+    });
+}
+
 std::shared_ptr<Button> makeButton(Input& input, Group* parent, const std::string& file, float w,
                                    float h, float x, float y, const std::string& id,
                                    std::function<void(Button&)> onRelease, float pressedScale) {
@@ -108,9 +122,12 @@ constexpr Color kButton = rgb(46, 94, 170);
 Alerts::Alerts(Runtime& rt) : rt_(rt) {}
 
 void Alerts::show(const Owner& owner, std::string title, std::string text,
-                  std::vector<std::string> buttons, std::function<void(int)> onAnswer) {
+                  std::vector<std::string> buttons, std::function<void(int)> onAnswer,
+                  int cancelAnswer) {
     if (buttons.empty()) buttons.push_back("OK");
+    int n = static_cast<int>(buttons.size());
     Pending p;
+    p.cancelAnswer = cancelAnswer >= 1 && cancelAnswer <= n ? cancelAnswer : n;
     p.info = {std::move(title), std::move(text), std::move(buttons)};
     p.owner = owner;
     p.hasOwner = static_cast<bool>(owner);
@@ -127,6 +144,11 @@ void Alerts::build() {
     const AlertInfo& info = queue_.front().info;
     view_ = Group::create(rt_.alertLayer().get());
     view_->name = "alert";
+    int cancel = queue_.front().cancelAnswer;
+    rt_.input().addBackListener(view_, [this, cancel] {
+        answerIndex(cancel);
+        return true;
+    });
 
     auto shield = Rect::create(view_.get(), kContentWidth, kContentHeight, rgb(0, 0, 0, 110));
     shield->anchorX = shield->anchorY = 0;
@@ -219,6 +241,8 @@ void BusyIndicator::set(bool on) {
     }
     view_ = Group::create(rt_.alertLayer().get());
     view_->name = "busy";
+    // Nothing answers the back key while the game waits.
+    rt_.input().addBackListener(view_, [] { return true; });
     auto shield = Rect::create(view_.get(), kContentWidth, kContentHeight, rgb(0, 0, 0, 80));
     shield->anchorX = shield->anchorY = 0;
     shield->touch = [](const TouchEvent&) { return true; };

@@ -36,6 +36,10 @@ class Button : public Group {
     const ButtonOptions& options() const { return opt_; }
     std::shared_ptr<Image> normalImage() const { return normal_; }
     std::shared_ptr<Image> pressedImage() const { return over_; }
+    // Makes this the control the back key presses while the button is shown
+    // (and on top): a press and a release inside, as a tap would give. While
+    // inactive it takes the key and does nothing.
+    void answersBack();
 
   private:
     bool onTouch(const TouchEvent& ev);
@@ -57,6 +61,8 @@ std::shared_ptr<Button> makeButton(Input& input, Group* parent, const std::strin
 
 // A modal message drawn over everything; the touches beneath are swallowed
 // until a button is chosen. The answer is the 1-based index of the button.
+// The back key gives the cancel answer: the last button (the affirmative one
+// comes first), unless `cancelAnswer` names another.
 struct AlertInfo {
     std::string title, text;
     std::vector<std::string> buttons;
@@ -66,7 +72,8 @@ class Alerts {
   public:
     explicit Alerts(Runtime& rt);
     void show(const Owner& owner, std::string title, std::string text,
-              std::vector<std::string> buttons, std::function<void(int)> onAnswer);
+              std::vector<std::string> buttons, std::function<void(int)> onAnswer,
+              int cancelAnswer = 0);
     bool isOpen() const { return !queue_.empty(); }
     const AlertInfo* current() const { return queue_.empty() ? nullptr : &queue_.front().info; }
     // Picks a button of the open alert by its label, as a player would.
@@ -81,6 +88,7 @@ class Alerts {
         WeakOwner owner;
         bool hasOwner = false;
         std::function<void(int)> onAnswer;
+        int cancelAnswer = 0;
     };
     void build();
     Runtime& rt_;

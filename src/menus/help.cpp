@@ -27,7 +27,9 @@ std::shared_ptr<Group> Help::create() {
         playSound(self->game_, self->game_.sounds.tapSound);
         self->game_.rt.scenes().gotoScene("menu", Effect::Fade);
     };
-    Button::create(group_.get(), game_.rt.input(), back)->setPosition(34, 34);
+    auto backButton = Button::create(group_.get(), game_.rt.input(), back);
+    backButton->setPosition(34, 34);
+    backButton->answersBack();
 
     pages_ = Group::create(group_.get());
     pages_->name = "pageLayer";

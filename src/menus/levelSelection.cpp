@@ -57,7 +57,9 @@ std::shared_ptr<Group> LevelSelection::create() {
         game.rt.events().dispatch(DestroyEvent{});
         game.rt.scenes().gotoScene("menu", Effect::Fade);
     };
-    Button::create(group_.get(), game_.rt.input(), back)->setPosition(40, 36);
+    auto backButton = Button::create(group_.get(), game_.rt.input(), back);
+    backButton->setPosition(40, 36);
+    backButton->answersBack();
 
     hats_ = Group::create(group_.get());
     hats_->name = "hatLayer";

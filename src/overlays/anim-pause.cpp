@@ -63,7 +63,8 @@ std::shared_ptr<Group> pause_game(LevelContext& level) {
                     playSound(*game, game->sounds.tapSound);
                     if (auto o = wo.lock()) o->removeSelf();
                     lv->physics.start();
-                });
+                })
+        ->answersBack();
 
     auto sw = std::make_shared<Switches>();
     auto music = [game, lv, sw](Button&) {

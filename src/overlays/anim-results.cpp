@@ -23,7 +23,10 @@ constexpr Color kFigures = rgb(255, 243, 214);
 std::shared_ptr<Button> resultButton(LevelContext& level, Group* parent, const std::string& file,
                                      float w, float h, float x, float y, const std::string& id,
                                      std::function<void(Button&)> onRelease) {
-    return makeButton(level.rt.input(), parent, file, w, h, x, y, id, std::move(onRelease));
+    auto b = makeButton(level.rt.input(), parent, file, w, h, x, y, id, std::move(onRelease));
+    // The boards have no close button; the back key goes home.
+    if (id == "home") b->answersBack();
+    return b;
 }
 
 std::shared_ptr<Text> figure(LevelContext& level, Group* parent, int value, float size, float x,

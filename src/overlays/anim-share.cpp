@@ -257,10 +257,12 @@ std::shared_ptr<Group> shareScreen(Game& game) {
                     startMailShare(*gp, o, mailSubject(gp->settings), mailBody(gp->settings));
                 });
     plainButton(game, overlay.get(), "tarvo_menu/close.png", 40, 32, 337, 225, 32, 25.6f,
-                "shareClose", [gp, wo](Button&) {
+                "shareClose",
+                [gp, wo](Button&) {
                     playSound(*gp, gp->sounds.tapSound);
                     if (auto o = wo.lock()) o->removeSelf();
-                });
+                })
+        ->answersBack();
     return overlay;
 }
 
@@ -411,7 +413,9 @@ std::shared_ptr<Group> freeCoins(Game& game) {
         // release cannot reach it.
         gp->rt.timer(gp->lifetime, kShieldReleaseMs, [gp] { gp->g.buttonActive = 0; });
     };
-    Button::create(overlay.get(), rt.input(), back)->setPosition(38, 290);
+    auto backButton = Button::create(overlay.get(), rt.input(), back);
+    backButton->setPosition(38, 290);
+    backButton->answersBack();
     return overlay;
 }
 

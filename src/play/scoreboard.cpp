@@ -76,6 +76,7 @@ void ScoreboardGroup::build() {
     };
     pauseButton = Button::create(this, rt.input(), o);
     pauseButton->setPosition(455, 20);
+    pauseButton->answersBack();
 
     auto me = shared_from_this();
     resumeSub_ = rt.events().subscribe<SystemEvent>(me, [self](const SystemEvent& e) {

@@ -78,11 +78,13 @@ void facebookPost(Game& game, Buttons reactivateAfter, const FacebookPost& post,
                     gp->rt.alerts().show(
                         nullptr, "Facebook Post",
                         "Your message was successfully published on Facebook wall!",
-                        {"OK", "Log Out"}, [gp, onAnswered](int answer) {
+                        {"OK", "Log Out"},
+                        [gp, onAnswered](int answer) {
                             flurry_function(*gp, "FB_SHARE");
                             if (answer == 2) socialService(*gp).logout();
                             if (onAnswered) onAnswered();
-                        });
+                        },
+                        1);  // the back key only closes it
                 });
         });
 }
