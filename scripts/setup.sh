@@ -14,6 +14,7 @@ packages=(
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin lame
+  dpkg-dev file
   xvfb xauth
 )
 

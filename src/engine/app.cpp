@@ -1,6 +1,7 @@
 #include "engine/app.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -9,7 +10,14 @@
 
 namespace engine {
 
-App::App(Runtime& rt, AppOptions options) : rt_(rt), opt_(std::move(options)) {}
+namespace {
+// A player's change settles this long before it is reported.
+constexpr std::uint64_t kSettleMs = 500;
+}  // namespace
+
+App::App(Runtime& rt, AppOptions options) : rt_(rt), opt_(std::move(options)) {
+    state_ = reported_ = opt_.window;
+}
 
 App::~App() {
     delete renderer_;
@@ -23,11 +31,19 @@ bool App::open() {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (state_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               opt_.width, opt_.height, SDL_WINDOW_RESIZABLE);
+                               state_.width, state_.height, flags);
     if (!window_) {
         rt_.debug(std::string("window: ") + SDL_GetError());
         return false;
+    }
+    if (!opt_.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load((rt_.resourceDir() + "/" + opt_.icon).c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -44,6 +60,25 @@ void App::toContent(int wx, int wy, float& cx, float& cy) const {
     SDL_GetWindowSize(window_, &w, &h);
     cx = static_cast<float>(wx) * kContentWidth / static_cast<float>(std::max(1, w));
     cy = static_cast<float>(wy) * kContentHeight / static_cast<float>(std::max(1, h));
+}
+
+void App::windowChanged() {
+    WindowState now = state_;
+    now.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen keeps the windowed size to come back to.
+    if (!now.fullscreen) SDL_GetWindowSize(window_, &now.width, &now.height);
+    if (now == state_) return;
+    state_ = now;
+    changedAt_ = std::max<std::uint64_t>(1, SDL_GetTicks64());
+}
+
+void App::reportWindow(bool force) {
+    if (changedAt_ == 0) return;
+    if (!force && SDL_GetTicks64() - changedAt_ < kSettleMs) return;
+    changedAt_ = 0;
+    if (state_ == reported_) return;
+    reported_ = state_;
+    if (opt_.onWindowChange) opt_.onWindowChange(state_);
 }
 
 int App::run(long maxFrames) {
@@ -69,6 +104,12 @@ int App::run(long maxFrames) {
                     if (e.key.keysym.sym == SDLK_F11) {
                         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        windowChanged();
+                    } else if ((e.key.keysym.sym == SDLK_ESCAPE ||
+                                e.key.keysym.sym == SDLK_AC_BACK) &&
+                               !e.key.repeat) {
+                        // A held key is one press: a pause must not flicker.
+                        rt_.input().back();
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -112,6 +153,7 @@ int App::run(long maxFrames) {
                     rt_.events().dispatch(SystemEvent{SystemEvent::Type::Exit});
                     break;
                 case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) windowChanged();
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
                         minimised_ = true;
                         rt_.events().dispatch(SystemEvent{SystemEvent::Type::Suspend});
@@ -142,6 +184,7 @@ int App::run(long maxFrames) {
             if (spent < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - spent));
         }
         if (maxFrames > 0 && ++frames >= maxFrames) running = false;
+        reportWindow(!running);
     }
     return 0;
 }

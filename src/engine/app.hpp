@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -9,13 +11,26 @@ namespace engine {
 class Runtime;
 class Renderer;
 
+// The window's size when not full screen, and whether it is full screen.
+struct WindowState {
+    int width = 960, height = 640;
+    bool fullscreen = false;
+    bool operator==(const WindowState&) const = default;
+};
+
 struct AppOptions {
     std::string title = "Bingle Bop";
-    int width = 960, height = 640;
+    WindowState window;
+    // A picture in the resource folder for the window's icon; none when empty.
+    std::string icon;
+    // Told when the player has resized the window or switched full screen,
+    // once the change has settled, and at the end of the run.
+    std::function<void(const WindowState&)> onWindowChange;
 };
 
 // The desktop window: real time drives the runtime's clock, the mouse is
-// one finger, F11 toggles full screen, minimising suspends.
+// one finger, F11 toggles full screen, Esc is the back key, minimising
+// suspends.
 class App {
   public:
     App(Runtime& rt, AppOptions options = {});
@@ -27,8 +42,12 @@ class App {
     // Runs until the window is closed; `maxFrames` > 0 stops earlier.
     int run(long maxFrames = 0);
 
+    const WindowState& windowState() const { return state_; }
+
   private:
     void toContent(int wx, int wy, float& cx, float& cy) const;
+    void windowChanged();
+    void reportWindow(bool force);
     Runtime& rt_;
     AppOptions opt_;
     SDL_Window* window_ = nullptr;
@@ -36,6 +55,8 @@ class App {
     Renderer* renderer_ = nullptr;
     bool mouseDown_ = false;
     bool minimised_ = false;
+    WindowState state_, reported_;
+    std::uint64_t changedAt_ = 0;  // SDL ticks of an unreported change, 0: none
 };
 
 }  // namespace engine

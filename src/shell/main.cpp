@@ -13,11 +13,26 @@
 #define BINGLE_START_SCENE ""
 #endif
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    auto cl = shell::parseCommandLine(
+        argc > 0 ? argv[0] : "", std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (cl.action != shell::CommandLine::Action::Run) {
+        std::fputs(cl.message.c_str(),
+                   cl.action == shell::CommandLine::Action::Error ? stderr : stdout);
+        return cl.exitCode();
+    }
+
     engine::Runtime rt(shell::resourceDir());
     // Debug text goes to the terminal of the desktop build only.
     rt.debugSink = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-    engine::App app(rt);
+    engine::Files windowDocs(engine::Files::defaultDocumentsDir(), rt.resourceDir());
+    engine::AppOptions options;
+    options.window = shell::readWindowState(windowDocs);
+    options.icon = "icon/bingle-bop@2x.png";
+    options.onWindowChange = [&windowDocs](const engine::WindowState& s) {
+        shell::writeWindowState(windowDocs, s);
+    };
+    engine::App app(rt, options);
     if (!app.open()) return 1;
 
     bingle::GameServices services;
@@ -33,8 +48,10 @@ int main(int, char**) {
         std::string start = BINGLE_START_SCENE;
         if (start.empty())
             bingle::launch(game);
+        else if (start == "createLevel")
+            bingle::launchEditor(game);
         else
-            rt.scenes().gotoScene(start, engine::Effect::Fade);
+            bingle::launch(game, start);
         rc = app.run();
     }
     SDL_Quit();
