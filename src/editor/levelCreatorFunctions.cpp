@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "play/levels.hpp"
+
 namespace bingle {
 
 using engine::Circle;
@@ -424,7 +426,14 @@ std::shared_ptr<Group> LevelCreator::createObjectGroup(float x, float y) {
     makeEditable(stand_);
     objects_.push_back(stand_);
     rt_.timer(panel_, kStandMoveMs, [this] {
-        if (auto v = stand_->view.lock(); v && v->parent() != layer_.get()) layer_->insert(v);
+        auto v = stand_->view.lock();
+        if (!v || v->parent() == layer_.get()) return;
+        // A loaded level keeps its stand where the document drew it; a new
+        // one gets it on top.
+        if (standAt_ && *standAt_ < layer_->numChildren())
+            layer_->insert(*standAt_, v);
+        else
+            layer_->insert(v);
     });
 
     struct Slot {
@@ -450,6 +459,11 @@ std::shared_ptr<Group> LevelCreator::createObjectGroup(float x, float y) {
         tv->touch = [this, kind, wt](const TouchEvent& e) {
             auto tmpl = wt.lock();
             if (e.phase != TouchPhase::Began || !tmpl) return true;
+            if (isFull()) {
+                tellFull("A level holds at most " + std::to_string(levels::kMaxObjects) +
+                         " objects, the stand included. Delete one to place another.");
+                return true;
+            }
             Vec2 at = layer_->contentToLocal(contentPosition(*tmpl));
             auto o = make(kind, json{{"x", at.x}, {"y", at.y}}, level_);
             auto v = o ? o->view.lock() : nullptr;
@@ -481,22 +495,43 @@ std::optional<json> LevelCreator::createLevelObjects(const json& doc) {
     if (!doc.is_object()) return standRecord;
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) return standRecord;
-    std::size_t n = 0;
+    std::size_t left = 0;
+    auto place = [&](const std::string& kind, const json& r) {
+        if (isFull())
+            ++left;
+        else
+            make(kind, r, level_);
+    };
     for (const auto& r : *objects) {
-        if (++n > kMaxObjects) break;
         if (!r.is_object()) continue;
         std::string name = recordString(r, "name", "");
         if (name == "stand") {
             standRecord = cleanRecord(r);
+            standAt_ = layer_->numChildren();
         } else if (name == "ring") {
             std::string type = recordString(r, "type", "");
-            if (ringKind(type)) make(type, r, level_);
+            if (ringKind(type)) place(type, r);
         } else if (name == "spring" || name == "obstacle1" || name == "obstacle2" ||
                    name == "cannon" || name == "coin") {
-            make(name, r, level_);
+            place(name, r);
         }
     }
+    if (left > 0)
+        tellFull("This level held more objects than a level may (" +
+                 std::to_string(levels::kMaxObjects) + ", the stand included); " +
+                 std::to_string(left) + " of them were left out.");
     return standRecord;
+}
+
+bool LevelCreator::isFull() const {
+    // The stand always has its place, made or not yet.
+    std::size_t n = objects_.size() + (stand_ ? 0 : 1);
+    return n >= levels::kMaxObjects;
+}
+
+void LevelCreator::tellFull(const std::string& text) {
+    game_.debug(text);
+    rt_.alerts().show(layer_, kFullTitle, text, {"OK"}, nullptr);
 }
 
 std::shared_ptr<EditorObject> LevelCreator::objectOf(const DisplayObject& view) const {
@@ -549,11 +584,25 @@ bool writeLevelData(const Game& game, const std::string& name, const json& doc,
 
 std::optional<json> readLevelData(const Game& game, const std::string& name) {
     if (!engine::Files::isDocumentName(name)) return std::nullopt;
-    auto r = game.files.readResourceJson(name);
-    if (!r.ok() || !r.value.is_object()) return std::nullopt;
-    auto objects = r.value.find("objects");
-    if (objects == r.value.end() || !objects->is_array()) return std::nullopt;
-    return r.value;
+    auto usable = [](const engine::ReadResult& r) {
+        if (!r.ok() || !r.value.is_object()) return false;
+        auto objects = r.value.find("objects");
+        return objects != r.value.end() && objects->is_array();
+    };
+    // Save always reaches the documents folder; the copy beside the resources
+    // only in a development tree, so the documents' copy is the designer's
+    // latest work.
+    auto saved = game.files.readJson(name);
+    if (usable(saved)) return saved.value;
+    if (saved.status != engine::ReadStatus::Missing) {
+        // Kept aside, so that the next Save does not put an empty stage in
+        // place of a level that may still be mended by hand.
+        auto kept = game.files.keepAside(name);
+        game.debug(name + " cannot be edited" + (kept ? "; kept as " + *kept : std::string{}));
+    }
+    auto beside = game.files.readResourceJson(name);
+    if (usable(beside)) return beside.value;
+    return std::nullopt;
 }
 
 std::string getTimeString(const engine::DeviceClock& clock) {

@@ -47,8 +47,7 @@ class LevelCreator {
     static constexpr float kStandX = 20, kStandY = 200;
     static constexpr float kPanelClosedX = -440;
     static constexpr double kSlideMs = 600, kStandMoveMs = 100;
-    // A document with more records than this is read up to here.
-    static constexpr std::size_t kMaxObjects = 1000;
+    static constexpr const char* kFullTitle = "Level full";
 
     // The palette panel, closed, with the stand that moves onto the layer
     // shortly after.
@@ -71,9 +70,12 @@ class LevelCreator {
     std::shared_ptr<EditorObject> createObstacle1(const nlohmann::json& r);
     std::shared_ptr<EditorObject> createStand(const nlohmann::json& r);
 
-    // Makes every known record of doc's objects on the layer; returns the
+    // Makes every known record of doc's objects on the layer, as many as a
+    // level may hold (the designer is told of any left out); returns the
     // stand's record (the last one), if any.
     std::optional<nlohmann::json> createLevelObjects(const nlohmann::json& doc);
+    // The layer holds as many objects as a level may, the stand included.
+    bool isFull() const;
     // The layer as a level document.
     nlohmann::json getTarvoData() const;
 
@@ -94,6 +96,7 @@ class LevelCreator {
     bool drag(EditorObject& o, const engine::TouchEvent& e);
     void toPicture(const std::shared_ptr<EditorObject>& o, float scale);
     void slidePanel();
+    void tellFull(const std::string& text);
 
     Game& game_;
     engine::Runtime& rt_;
@@ -103,6 +106,8 @@ class LevelCreator {
     std::unique_ptr<LevelContext> panelLevel_;
     std::vector<std::shared_ptr<EditorObject>> objects_;
     std::shared_ptr<EditorObject> stand_;
+    // The layer's place of the loaded level's stand record, if any.
+    std::optional<std::size_t> standAt_;
     std::shared_ptr<engine::Group> panel_;
     std::shared_ptr<engine::Image> arrow_;
     std::vector<std::pair<std::string, std::shared_ptr<EditorObject>>> templates_;
@@ -114,8 +119,9 @@ class LevelCreator {
 // directory; false, and nothing written, when that cannot be done.
 bool writeLevelData(const Game& game, const std::string& name, const nlohmann::json& doc,
                     const std::optional<std::filesystem::path>& dir = std::nullopt);
-// Reads a saved level from the resource directory, checked like the level
-// table's documents; empty when missing or unusable.
+// Reads the designer's saved level: the documents directory's copy, else the
+// one beside the resources; empty when neither is there or usable. A copy in
+// the documents directory that cannot be used is kept aside, never lost.
 std::optional<nlohmann::json> readLevelData(const Game& game, const std::string& name);
 // "level-" and the device's year, month, day, hour and minute joined by "-",
 // without leading zeros.

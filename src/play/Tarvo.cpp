@@ -127,8 +127,15 @@ void Tarvo::runIntro() {
 
     int n = game_.g.levelNo;
     auto digits = getNoImage(n);
-    std::vector<std::shared_ptr<Image>> shown;
-    if (n < 10) {
+    std::vector<std::shared_ptr<DisplayObject>> shown;
+    if (n == Game::kEditedLevelNo && game_.editedLevel) {
+        // The editor's level has no number of the table: the sign names it
+        // instead, in the red of its banner.
+        auto title = rt.newText(intro_.get(), Game::kEditedLevelTitle, 24);
+        title->color = engine::rgb(178, 34, 52);
+        title->setPosition(240, 120);
+        shown.push_back(title);
+    } else if (n < 10) {
         auto d = Image::create(
             intro_.get(),
             "levelDisplay/" + (digits.empty() ? std::string("0") : digits[0]) + ".png", 34, 44);

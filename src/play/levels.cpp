@@ -37,6 +37,11 @@ Decoded decode(const std::string& text) {
         d.error = "the level has no objects list";
         return d;
     }
+    if (objects->size() > kMaxObjects) {
+        d.error = "the level has " + std::to_string(objects->size()) + " objects, more than the " +
+                  std::to_string(kMaxObjects) + " a level may hold";
+        return d;
+    }
     bool stand = false;
     for (auto& r : *objects)
         if (r.is_object() && r.contains("name") && r["name"].is_string() && r["name"] == "stand")

@@ -86,6 +86,9 @@ class Game {
     // level kEditedLevelNo (a number no level of the table has).
     std::optional<std::string> editedLevel;
     static constexpr int kEditedLevelNo = 0;
+    // What its intro's sign shows in place of a level number, above the
+    // sign's own "LEVEL".
+    static constexpr const char* kEditedLevelTitle = "NEW";
     std::unique_ptr<ProgressDb> db;
     std::unique_ptr<Analytics> analytics;
     // Facebook log-in and posts; empty until first used (services/social.hpp),

@@ -52,13 +52,27 @@ void GameHarness::launch() {
     frame();
 }
 
-void GameHarness::relaunch() {
+void GameHarness::launchEditor() {
+    bingle::launchEditor(*game_);
+    frame();
+}
+
+void GameHarness::remakeGame() {
     // Whatever scene is up goes with the old process.
     rt().scenes().gotoScene("engine-test", engine::Effect::None);
     frame();
     game_.reset();
     makeGame();
+}
+
+void GameHarness::relaunch() {
+    remakeGame();
     launch();
+}
+
+void GameHarness::relaunchEditor() {
+    remakeGame();
+    launchEditor();
 }
 
 }  // namespace bingle

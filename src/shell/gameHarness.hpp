@@ -33,9 +33,13 @@ class GameHarness : public engine::Harness {
     void launch();
     // A new process on the same documents: the game is made afresh.
     void relaunch();
+    // The same for the level-editor program (launchEditor).
+    void launchEditor();
+    void relaunchEditor();
 
   private:
     void makeGame();
+    void remakeGame();
     Options opt_;
     std::unique_ptr<Game> game_;
     engine::SilentAudio* audio_ = nullptr;

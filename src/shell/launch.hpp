@@ -1,10 +1,16 @@
 #pragma once
+#include <string>
+
 #include "shell/game.hpp"
 
 namespace bingle {
 
 // The launch sequence: connectivity check, database, resume handling, then
-// the menu with a fade.
-void launch(Game& game);
+// `firstScene` with a fade.
+void launch(Game& game, const std::string& firstScene = "menu");
+// The level-editor program's start: the launch sequence, the sounds and the
+// saved game as the first menu entry loads them, then the editor with the
+// designer's last saved level.
+void launchEditor(Game& game);
 
 }  // namespace bingle

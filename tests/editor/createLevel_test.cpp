@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "play/levels.hpp"
 #include "support/levelFixture.hpp"
@@ -329,12 +331,13 @@ TEST_F(EditorTest, SavedLevelIsLoadedBackCheckedRecordByRecord) {
               {"name":"obstacle1","x":100,"y":150,"xDistance":30,"yDistance":0},
               {"name":"obstacle1","x":150,"y":150,"xDistance":0,"yDistance":0},
               {"name":"coin","x":0,"y":10000},
+              {"name":"stand","x":60,"y":180.5},
               {"name":"ring","type":"quad","x":300,"y":100,"xScale":1,"yScale":0.6,
-               "rotation":45,"xDistance":0,"yDistance":25,"flyDirection":"down"},
-              {"name":"stand","x":60,"y":180.5}])")},
+               "rotation":45,"xDistance":0,"yDistance":25,"flyDirection":"down"}])")},
     };
     for (auto& c : cases) {
         fs::remove(res / CreateLevel::kLevelFile);
+        fs::remove(fs::path(h().documentsDir()) / CreateLevel::kLevelFile);
         if (*c.text) writeResourceLevel(c.text);
         h().g().editLevel = 1;
         open();
@@ -346,8 +349,79 @@ TEST_F(EditorTest, SavedLevelIsLoadedBackCheckedRecordByRecord) {
     }
 }
 
+TEST_F(EditorTest, ProgramStartsOnTheSavedLevelSoASaveAfterARestartKeepsIt) {
+    h().launchEditor();
+    h().advance(150);
+    ASSERT_EQ(h().rt().scenes().currentName(), "createLevel");
+    h().drag({120, 260}, {132, 274});  // the stand, by its right post
+    togglePanel();
+    place("fire", {300, 120});
+    place("coin", {200, 80});
+    togglePanel();
+    press("Save");
+    json first = saved();
+    ASSERT_EQ(first["objects"].size(), 3u);
+    // An installed game's resources are read-only: only the documents' copy
+    // is ever written there.
+    fs::remove(res / CreateLevel::kLevelFile);
+
+    h().relaunchEditor();
+    h().advance(150);
+    EXPECT_EQ(creator().objects().size(), 3u);
+    press("Save");
+    EXPECT_EQ(saved(), first);
+}
+
+TEST_F(EditorTest, SavedLevelIsReadFromTheDocumentsFirstAndABrokenOneIsKept) {
+    const std::string docsLevel =
+        R"({"objects":[{"name":"coin","x":10,"y":10},{"name":"stand","x":40,"y":190}],
+            "levels":{"retry":3}})";
+    const std::string resLevel = R"({"objects":[{"name":"cannon","x":50,"y":50}]})";
+    const std::string broken = "{objects: [";
+    struct Case {
+        const char* name;
+        std::string docs, beside;  // empty: no file
+        json objects;              // as saved again
+    } cases[] = {
+        {"both", docsLevel, resLevel,
+         json::parse(R"([{"name":"coin","x":10,"y":10},{"name":"stand","x":40,"y":190}])")},
+        {"beside the resources only", "", resLevel,
+         json::parse(R"([{"name":"cannon","x":50,"y":50},{"name":"stand","x":20,"y":200}])")},
+        {"documents' copy broken", broken, resLevel,
+         json::parse(R"([{"name":"cannon","x":50,"y":50},{"name":"stand","x":20,"y":200}])")},
+        {"documents' copy not a level", "[1,2]", "",
+         json::parse(R"([{"name":"stand","x":20,"y":200}])")},
+    };
+    fs::path docs = h().documentsDir();
+    for (auto& c : cases) {
+        for (auto& e : fs::directory_iterator(docs))
+            if (e.path().filename().string().starts_with(CreateLevel::kLevelFile))
+                fs::remove(e.path());
+        fs::remove(res / CreateLevel::kLevelFile);
+        if (!c.docs.empty()) std::ofstream(docs / CreateLevel::kLevelFile) << c.docs;
+        if (!c.beside.empty()) writeResourceLevel(c.beside);
+        h().relaunchEditor();
+        h().advance(150);
+        press("Save");
+        EXPECT_EQ(saved()["objects"], c.objects) << c.name;
+        bool unusable = !c.docs.empty() && c.docs != docsLevel;
+        std::ifstream kept(docs / (std::string(CreateLevel::kLevelFile) + ".broken"));
+        EXPECT_EQ(kept.is_open(), unusable) << c.name;
+        if (unusable) {
+            std::string text((std::istreambuf_iterator<char>(kept)), {});
+            EXPECT_EQ(text, c.docs) << c.name;
+        }
+    }
+}
+
 TEST_F(EditorTest, PlayStartsTheEditedLevelWhichIsWonByAFling) {
-    open();
+    // The program as the designer starts it, on a player's saved game: the
+    // magician in use, a balance of 5000.
+    json data = json::parse(R"({"totalCoin":5000,"buyChar2":2,"buyChar4":1})");
+    std::ofstream(fs::path(h().documentsDir()) / "game-data.txt") << data.dump();
+    h().launchEditor();
+    h().advance(150);
+    EXPECT_EQ(h().g().totalCoin, 5000);
     // Level 1's layout, laid out by hand: the stand moved from its default
     // place, one electrical ring stood upright.
     h().drag({120, 260}, {132, 274});  // by the right post, clear of the palette
@@ -367,17 +441,73 @@ TEST_F(EditorTest, PlayStartsTheEditedLevelWhichIsWonByAFling) {
 
     h().frame();
     ASSERT_EQ(h().rt().scenes().currentName(), "level-player");
-    h().advance(2100);  // the level number's intro
+    // The intro's sign names the level instead of numbering it 0, and sounds.
+    h().audio().clearCalls();
+    h().advance(1200);
+    auto title = h().findText(Game::kEditedLevelTitle);
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isVisible);
+    EXPECT_TRUE(h().findByFile("levelDisplay/0.png").empty());
+    h().advance(900);
+    auto played = [&](const std::string& sound) {
+        auto plays = h().audio().plays();
+        return std::any_of(plays.begin(), plays.end(), [&](const engine::AudioCall& p) {
+            return p.path.ends_with("/" + sound);
+        });
+    };
+    EXPECT_TRUE(played("sound/number_displaySound.mp3"));
     auto* player = dynamic_cast<LevelPlayer*>(h().rt().scenes().current());
     ASSERT_TRUE(player && player->tarvo());
     auto* c = player->tarvo()->character();
+    EXPECT_EQ(c->kind().module, "magician");
     Vec2 grab{c->xOrig, c->yOrig + 10};
     h().drag(grab, grab + Vec2{-30, 30}, 6);
+    EXPECT_TRUE(played("sound/clownRelease.mp3"));
     for (double ms = 0; ms < 6000 && c->flying(); ms += 100) h().advance(100);
     const UpdateEvent* done = board.last("levelComplete");
     ASSERT_TRUE(done) << "the fling missed the ring";
     EXPECT_EQ(done->attemptsLeft, 2);   // of 3
     EXPECT_EQ(done->minRetryCount, 1);  // the default, as none was written
+}
+
+TEST_F(EditorTest, ALevelHoldsNoMoreObjectsThanAFrameCarries) {
+    // A level saved with more coins than a level may hold loads up to the cap,
+    // and the designer is told.
+    json coins = json::array();
+    for (int i = 0; i < 250; ++i)
+        coins.push_back({{"name", "coin"}, {"x", 100 + i % 20 * 15}, {"y", 20 + i / 20 * 20}});
+    writeResourceLevel(json{{"objects", coins}}.dump());
+    h().g().editLevel = 1;
+    open();
+    auto toldFull = [&] {
+        auto* a = h().rt().alerts().current();
+        bool full = a && a->title == LevelCreator::kFullTitle;
+        if (a) h().answerAlert("OK");
+        return full;
+    };
+    EXPECT_TRUE(toldFull());
+    EXPECT_EQ(creator().objects().size(), levels::kMaxObjects);  // the stand among them
+
+    // No template places another.
+    togglePanel();
+    auto before = creator().objects();
+    Vec2 from = engine::Harness::centreOf(*creator().paletteTemplate("cannon"));
+    h().drag(from, {300, 290});
+    EXPECT_EQ(creator().objects(), before);
+    EXPECT_TRUE(toldFull());
+    togglePanel();
+    press("Save");
+    json doc = saved();
+    EXPECT_EQ(doc["objects"].size(), levels::kMaxObjects);
+    EXPECT_TRUE(levels::decode(doc.dump()).ok());
+
+    // One deleted makes room for one.
+    doubleTap({100, 20});
+    EXPECT_EQ(creator().objects().size(), levels::kMaxObjects - 1);
+    togglePanel();
+    EXPECT_EQ(place("cannon", {300, 290})->name, "cannon");
+    EXPECT_FALSE(h().rt().alerts().isOpen());
+    EXPECT_EQ(creator().objects().size(), levels::kMaxObjects);
 }
 
 TEST_F(EditorTest, CaptureSavesTheScreenOncePerMinute) {

@@ -367,6 +367,28 @@ INSTANTIATE_TEST_SUITE_P(Elements, PhysicsRing,
                                            RingCase{"rightRim", 286, 3}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST(PhysicsContacts, WorldHearsEveryTouchOfManyPairsAgainAfterItsEnd) {
+    // Forty balls fall through a wide sensor, twice: the world hears each
+    // begin and end once per pass, however many contacts are open at once.
+    Stage s;
+    s.staticBody(240, 160, "band", {Element::box(460, 20).sensor()});
+    std::vector<std::shared_ptr<Body>> balls;
+    for (int i = 0; i < 40; ++i) balls.push_back(s.dynamicBall(20 + 11.0f * i, 100));
+    int began = 0, ended = 0;
+    s.physics.onCollision = [&](const Collision& c) {
+        ++(c.phase == ContactPhase::Began ? began : ended);
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        s.steps(90);
+        EXPECT_EQ(began, 40 * pass);
+        EXPECT_EQ(ended, 40 * pass);
+        for (int i = 0; i < 40; ++i) {
+            balls[i]->setPosition(20 + 11.0f * i, 100);
+            balls[i]->setLinearVelocity(0, 0);
+        }
+    }
+}
+
 TEST(PhysicsContacts, HandlerStopsTheOtherBodyAndLaterReleasesIt) {
     Stage s;
     auto ring = s.ring(240, 160);
