@@ -24,8 +24,7 @@ std::shared_ptr<Group> LevelSelection::create() {
         game_.audio.stop(kMenuMusicChannel);
     }
     // The same file again: whatever the last connection did, this one is fresh.
-    if (auto db = ProgressDb::open(game_.files.documentPath("data.db").string()))
-        game_.db = std::move(db);
+    if (game_.db) game_.db->reopen();
 
     int reached = levelReached(game_.files, g.gameMode);
     int lastOpen = std::min(kLevels, reached + 1);

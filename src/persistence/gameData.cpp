@@ -110,6 +110,30 @@ json defaultLevelData() {
     return json::array({{{"level", 0}}, {{"level", 0}}, {{"level", 0}}});
 }
 
+namespace {
+
+// Exactly one of a kind in use (2): of several, the first stays; with none,
+// the first owned one (1) is put in use, and the free one (`fallback`, always
+// owned) when nothing else is.
+void oneInUse(json& doc, const std::vector<const char*>& keys, const char* fallback) {
+    bool seen = false;
+    for (const char* k : keys) {
+        if (doc[k].get<int>() != 2) continue;
+        if (seen) doc[k] = 1;
+        seen = true;
+    }
+    if (seen) return;
+    for (const char* k : keys) {
+        if (doc[k].get<int>() == 1) {
+            doc[k] = 2;
+            return;
+        }
+    }
+    doc[fallback] = 2;
+}
+
+}  // namespace
+
 json sanitizeGameData(const json& doc) {
     json out = doc.is_object() ? doc : json::object();
     for (auto& r : rules()) {
@@ -119,6 +143,8 @@ json sanitizeGameData(const json& doc) {
         else
             *it = normalised(*it);
     }
+    oneInUse(out, {"buyChar1", "buyChar2", "buyChar3", "buyChar4"}, "buyChar4");
+    oneInUse(out, {"buyScene1", "buyScene2", "buyScene3"}, "buyScene3");
     return out;
 }
 
@@ -175,12 +201,19 @@ bool updateLevelData(const engine::Files& files, const std::function<void(json&)
     return writeGameData(files, kLevelFile, d);
 }
 
-DocumentState inspectDocument(const engine::Files& files, const std::string& name) {
+DocumentState inspectDocument(engine::Files& files, const std::string& name,
+                              const std::function<void(const std::string&)>& note) {
     auto r = files.readJson(name);
     if (r.status == engine::ReadStatus::Missing) return DocumentState::Missing;
     bool usable = r.ok() && (name == kLevelFile ? r.value.is_array() : r.value.is_object());
     if (usable) return DocumentState::Ok;
-    files.moveAside(name, name + ".broken");
+    if (auto kept = files.keepAside(name)) {
+        if (note) note(name + " could not be read; kept as " + *kept);
+    } else {
+        // Nothing is destroyed: it stays, and this run writes over it never.
+        files.hold(name);
+        if (note) note(name + " could not be read nor kept aside; it is not written this run");
+    }
     return DocumentState::Broken;
 }
 

@@ -26,7 +26,8 @@ json defaultLevelData();
 
 // A game-data.txt as stored, with every key that is missing or holds a value
 // it can never hold (a wrong type, a fraction, a negative count) set to its
-// first-run default. Other keys are kept as they are.
+// first-run default, and exactly one performer and one scenery in use. Other
+// keys are kept as they are.
 json sanitizeGameData(const json& doc);
 // The same for level.txt; nullopt when it is not a list at all.
 std::optional<json> sanitizeLevelData(const json& doc);
@@ -45,8 +46,11 @@ bool updateLevelData(const engine::Files& files, const std::function<void(json&)
 
 // How a document stood when the game started.
 enum class DocumentState { Missing, Broken, Ok };
-// Looks at a document once at launch: a broken one is kept aside as
-// NAME.broken so nothing the player earned is silently destroyed.
-DocumentState inspectDocument(const engine::Files& files, const std::string& name);
+// Looks at a document once at launch: a broken one is kept aside (NAME.broken,
+// NAME.broken.1, ...) so nothing the player earned is silently destroyed; one
+// that cannot be moved is left in place and held from writes for this run.
+// `note` hears what was done (debug output).
+DocumentState inspectDocument(engine::Files& files, const std::string& name,
+                              const std::function<void(const std::string&)>& note = {});
 
 }  // namespace bingle

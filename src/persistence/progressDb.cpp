@@ -1,10 +1,15 @@
 #include "persistence/progressDb.hpp"
 
-#include <filesystem>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/files.hpp"
 
 namespace bingle {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -13,65 +18,262 @@ const char* kCreate =
     "INTEGER, levelScore INTEGER, levelTime INTEGER, levelBestTime INTEGER, levelBestScore "
     "INTEGER, totalStar INTEGER, levelSkip INTEGER, gameMode INTEGER, levelPlay INTEGER);";
 
-std::unique_ptr<SQLite::Database> openFile(const std::string& path) {
-    auto db =
-        std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db->setBusyTimeout(1000);
-    // Touch the schema: a file that is not a database fails here, not later.
-    db->exec("SELECT count(*) FROM sqlite_master;");
-    return db;
+const char* kColumns =
+    "levelNo, totalRetry, levelScore, levelTime, levelBestTime, levelBestScore, totalStar, "
+    "levelSkip, gameMode, levelPlay";
+
+// The table's columns as the statement above makes them.
+const std::map<std::string, std::string>& ourColumns() {
+    static const std::map<std::string, std::string> c = {
+        {"id", "INTEGER"},
+        {"levelNo", "INTEGER"},
+        {"totalRetry", "INTEGER"},
+        {"levelScore", "INTEGER"},
+        {"levelTime", "INTEGER"},
+        {"levelBestTime", "INTEGER"},
+        {"levelBestScore", "INTEGER"},
+        {"totalStar", "INTEGER"},
+        {"levelSkip", "INTEGER"},
+        {"gameMode", "INTEGER"},
+        {"levelPlay", "INTEGER"},
+    };
+    return c;
+}
+
+// The files SQLite keeps beside a database; they go wherever it goes.
+const std::vector<std::string> kCompanions = {"-journal", "-wal", "-shm"};
+
+// One row as stored: the ten columns after id.
+using StoredRow = std::vector<long long>;
+
+enum class Verdict { Good, Busy, Broken, Foreign, Unusable };
+
+Verdict verdictOf(const SQLite::Exception& e) {
+    switch (e.getErrorCode() & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Verdict::Busy;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return Verdict::Broken;
+        default:
+            return Verdict::Unusable;
+    }
+}
+
+// Rows of a damaged file that still read and hold values the game could
+// have written; the first row of each level counts.
+std::vector<StoredRow> salvage(SQLite::Database& db) {
+    std::vector<StoredRow> rows;
+    std::set<long long> seen;
+    try {
+        SQLite::Statement q(db, std::string("SELECT ") + kColumns + " FROM levelInfo ORDER BY id;");
+        while (q.executeStep()) {
+            StoredRow r;
+            bool plausible = true;
+            for (int i = 0; i < 10; ++i) {
+                const SQLite::Column c = q.getColumn(i);
+                plausible = plausible && c.getType() == SQLITE_INTEGER && c.getInt64() >= 0 &&
+                            c.getInt64() <= 2000000000;
+                r.push_back(plausible ? c.getInt64() : 0);
+            }
+            plausible = plausible && r[0] >= 1 && r[0] <= ProgressDb::kLevels && r[8] == 1 &&
+                        r[6] <= 3 && r[9] <= 1;
+            if (plausible && seen.insert(r[0]).second) rows.push_back(std::move(r));
+        }
+    } catch (const std::exception&) {
+        // What was read before the damage is kept.
+    }
+    return rows;
+}
+
+// Adds the rows of the levels that have none, with `kept` (salvaged rows)
+// put back first. One transaction, taken for writing at once, so a file
+// another program holds shows at open and a failure adds nothing.
+void addMissingRows(SQLite::Database& db, const std::vector<StoredRow>& kept) {
+    db.exec("BEGIN IMMEDIATE;");
+    try {
+        db.exec(kCreate);
+        std::set<long long> present;
+        {
+            SQLite::Statement q(db, "SELECT levelNo FROM levelInfo WHERE gameMode = 1;");
+            while (q.executeStep()) present.insert(q.getColumn(0).getInt64());
+        }
+        SQLite::Statement put(db, std::string("INSERT INTO levelInfo (") + kColumns +
+                                      ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+        for (const StoredRow& r : kept) {
+            if (!present.insert(r[0]).second) continue;
+            for (int i = 0; i < 10; ++i) put.bind(i + 1, static_cast<int64_t>(r[i]));
+            put.exec();
+            put.reset();
+        }
+        SQLite::Statement seed(db, std::string("INSERT INTO levelInfo (") + kColumns +
+                                       ") VALUES (?, 0, 0, 0, 0, 0, 0, 0, 1, 0);");
+        for (int n = 1; n <= ProgressDb::kLevels; ++n) {
+            if (present.count(n)) continue;
+            seed.bind(1, n);
+            seed.exec();
+            seed.reset();
+        }
+        db.exec("COMMIT;");
+    } catch (...) {
+        try {
+            db.exec("ROLLBACK;");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+// Whether the file holds our table in our shape (or no table at all yet).
+Verdict checkShape(SQLite::Database& db, bool& hasTable) {
+    hasTable = false;
+    bool otherTables = false;
+    SQLite::Statement q(db, "SELECT name, type FROM sqlite_master;");
+    while (q.executeStep()) {
+        const std::string name = q.getColumn(0).getString();
+        const std::string type = q.getColumn(1).getString();
+        if (name == "levelInfo") {
+            if (type != "table") return Verdict::Foreign;
+            hasTable = true;
+        } else if (type == "table" && name.rfind("sqlite_", 0) != 0) {
+            otherTables = true;
+        }
+    }
+    // Someone else's database: not ours to add a table to.
+    if (!hasTable) return otherTables ? Verdict::Foreign : Verdict::Good;
+    std::map<std::string, std::string> columns;
+    SQLite::Statement info(db, "PRAGMA table_info(levelInfo);");
+    while (info.executeStep()) {
+        std::string type = info.getColumn(2).getString();
+        for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        columns[info.getColumn(1).getString()] = type;
+    }
+    return columns == ourColumns() ? Verdict::Good : Verdict::Foreign;
+}
+
+bool quickCheckPasses(SQLite::Database& db) {
+    SQLite::Statement q(db, "PRAGMA quick_check;");
+    std::vector<std::string> lines;
+    while (q.executeStep()) lines.push_back(q.getColumn(0).getString());
+    return lines == std::vector<std::string>{"ok"};
 }
 
 }  // namespace
 
-std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path) {
-    std::error_code ec;
-    bool existed = fs::exists(path, ec);
-    try {
-        auto db = std::unique_ptr<ProgressDb>(new ProgressDb(openFile(path)));
-        db->fresh_ = !existed;
-        return db;
-    } catch (const std::exception&) {
+std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options options) {
+    auto self = std::unique_ptr<ProgressDb>(new ProgressDb(path, options));
+    struct stat st {};
+    const bool hadContent = ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+
+    // One look at the file: a verdict, and for a damaged one what still reads.
+    std::vector<StoredRow> kept;
+    auto attach = [&]() -> Verdict {
+        try {
+            self->db_ = std::make_unique<SQLite::Database>(
+                path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, options.busyTimeoutMs);
+            if (!quickCheckPasses(*self->db_)) {
+                kept = salvage(*self->db_);
+                return Verdict::Broken;
+            }
+            bool hasTable = false;
+            if (checkShape(*self->db_, hasTable) == Verdict::Foreign) return Verdict::Foreign;
+            addMissingRows(*self->db_, {});
+            return Verdict::Good;
+        } catch (const SQLite::Exception& e) {
+            Verdict v = verdictOf(e);
+            if (v == Verdict::Broken && self->db_) kept = salvage(*self->db_);
+            return v;
+        } catch (const std::exception&) {
+            return Verdict::Unusable;
+        }
+    };
+
+    Verdict v = attach();
+    if (v == Verdict::Good) {
+        self->state_ = hadContent ? State::Ok : State::Fresh;
+        self->report_ = "data.db is whole";
+        return self;
     }
-    // Not a database (or unreadable): keep it aside, start afresh.
-    bool kept = false;
-    if (existed) {
-        fs::rename(path, path + ".broken", ec);
-        kept = !ec;
-        if (!kept) fs::remove(path, ec);
+    if (v == Verdict::Busy || v == Verdict::Unusable) {
+        // Another program holds it, or it cannot be written: read what can be
+        // read, without waiting again, and leave the file to its owner.
+        self->writable_ = false;
+        self->state_ = v == Verdict::Busy ? State::Locked : State::Stuck;
+        if (self->db_) {
+            try {
+                self->db_->setBusyTimeout(0);
+            } catch (const std::exception&) {
+            }
+        }
+        self->report_ = v == Verdict::Busy
+                            ? "data.db is locked by another program; progress is not saved this run"
+                            : "data.db cannot be written; progress is not saved this run";
+        return self;
     }
+
+    // Broken or someone else's: keep it aside whole, start a new one.
+    self->db_.reset();
+    if (v == Verdict::Foreign) kept.clear();
+    auto aside = engine::keepAside(path, kCompanions);
+    if (!aside) {
+        self->writable_ = false;
+        self->state_ = State::Stuck;
+        self->report_ =
+            "data.db is damaged and cannot be kept aside; it is left as it is and progress is not "
+            "saved this run";
+        return self;
+    }
+    self->keptAs_ = aside->filename().string();
+    const std::size_t salvaged = kept.size();
     try {
-        auto db = std::unique_ptr<ProgressDb>(new ProgressDb(openFile(path)));
-        db->fresh_ = true;
-        db->keptBroken_ = kept;
-        return db;
+        self->db_ = std::make_unique<SQLite::Database>(
+            path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, options.busyTimeoutMs);
+        addMissingRows(*self->db_, kept);
+        self->state_ = State::Replaced;
+        self->report_ =
+            std::string(v == Verdict::Foreign ? "data.db was not ours" : "data.db was damaged") +
+            "; kept as " + *self->keptAs_ + ", " + std::to_string(salvaged) + " rows saved from it";
     } catch (const std::exception&) {
-        return nullptr;
+        self->db_.reset();
+        self->writable_ = false;
+        self->state_ = State::Stuck;
+        self->report_ = "data.db was kept as " + *self->keptAs_ +
+                        " but a new one cannot be made; progress is not saved this run";
+    }
+    return self;
+}
+
+void ProgressDb::reopen() {
+    if (state_ == State::Stuck) return;
+    try {
+        auto db = std::make_unique<SQLite::Database>(
+            path_, writable_ ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
+            writable_ ? options_.busyTimeoutMs : 0);
+        db_ = std::move(db);
+    } catch (const std::exception&) {
+        // The connection held so far goes on.
     }
 }
 
+bool ProgressDb::wrote(bool ok) {
+    if (!ok && onWriteFailed) onWriteFailed();
+    return ok;
+}
+
 bool ProgressDb::createAndSeed() {
+    if (!db_ || !writable_) return false;
     try {
-        db_->exec(kCreate);
-        if (rowCount() > 0) return true;
-        SQLite::Transaction tx(*db_);
-        SQLite::Statement ins(*db_,
-                              "INSERT INTO levelInfo (levelNo, totalRetry, levelScore, levelTime, "
-                              "levelBestTime, levelBestScore, totalStar, levelSkip, gameMode, "
-                              "levelPlay) VALUES (?, 0, 0, 0, 0, 0, 0, 0, 1, 0);");
-        for (int n = 1; n <= kLevels; ++n) {
-            ins.bind(1, n);
-            ins.exec();
-            ins.reset();
-        }
-        tx.commit();
+        addMissingRows(*db_, {});
         return true;
     } catch (const std::exception&) {
-        return false;
+        return wrote(false);
     }
 }
 
 int ProgressDb::rowCount() {
+    if (!db_) return 0;
     try {
         SQLite::Statement q(*db_, "SELECT count(*) FROM levelInfo;");
         return q.executeStep() ? q.getColumn(0).getInt() : 0;
@@ -81,12 +283,14 @@ int ProgressDb::rowCount() {
 }
 
 bool ProgressDb::bookLevelStart(int levelNo) {
+    if (!db_ || !writable_) return false;
     try {
         SQLite::Statement q(*db_, "SELECT totalRetry, levelPlay FROM levelInfo WHERE levelNo = ?;");
         q.bind(1, levelNo);
         if (!q.executeStep()) return false;
         int retry = q.getColumn(0).getInt();
         int played = q.getColumn(1).getInt();
+        q.reset();
         SQLite::Statement u(*db_, "UPDATE levelInfo SET totalRetry = ? WHERE levelNo = ?;");
         u.bind(1, retry + 1);
         u.bind(2, levelNo);
@@ -98,11 +302,12 @@ bool ProgressDb::bookLevelStart(int levelNo) {
         }
         return true;
     } catch (const std::exception&) {
-        return false;
+        return wrote(false);
     }
 }
 
 std::optional<LevelRow> ProgressDb::row(int levelNo, int gameMode) {
+    if (!db_) return std::nullopt;
     try {
         SQLite::Statement q(
             *db_,
@@ -131,6 +336,7 @@ int ProgressDb::levelBestScore(int levelNo, int gameMode) {
 }
 
 bool ProgressDb::storeResult(int levelNo, int gameMode, int stars, int score) {
+    if (!db_ || !writable_) return false;
     try {
         auto r = row(levelNo, gameMode);
         if (!r) return false;
@@ -156,11 +362,12 @@ bool ProgressDb::storeResult(int levelNo, int gameMode, int stars, int score) {
         }
         return true;
     } catch (const std::exception&) {
-        return false;
+        return wrote(false);
     }
 }
 
 int ProgressDb::totalBestScore() {
+    if (!db_) return 0;
     try {
         SQLite::Statement q(*db_, "SELECT totalStar, levelBestScore FROM levelInfo;");
         long long sum = 0;

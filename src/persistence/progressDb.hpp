@@ -1,6 +1,7 @@
 #pragma once
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,43 @@ class ProgressDb {
   public:
     static constexpr int kLevels = 50;
 
-    // Opens (creating if absent) the database file. A file that is not a
-    // database is kept aside as NAME.broken and a fresh one takes its place.
-    static std::unique_ptr<ProgressDb> open(const std::string& path);
+    struct Options {
+        // How long opening waits for another program's lock before the run
+        // goes on without writing progress.
+        int busyTimeoutMs = 3000;
+    };
 
-    // True when the file was new or replaced at open: its table needs seeding.
-    bool isFresh() const { return fresh_; }
-    bool keptBroken() const { return keptBroken_; }
+    // How the file stood at open.
+    enum class State {
+        Ok,        // ours, whole (rows that were missing are added)
+        Fresh,     // there was none, or an empty one: created and seeded
+        Replaced,  // not a database, damaged or of another schema: kept aside, a new one seeded
+        Locked,    // another program holds it: read if it can be, never written this run
+        Stuck,     // unusable and could not be kept aside: left as it is, never written
+    };
 
-    // Creates the table if needed and seeds the 50 rows when it is empty.
+    // Opens (creating if absent) the database file and makes sure it is ours:
+    // `PRAGMA quick_check`, the table's columns and its fifty rows. Nothing is
+    // ever deleted. Never null.
+    static std::unique_ptr<ProgressDb> open(const std::string& path, Options options);
+    static std::unique_ptr<ProgressDb> open(const std::string& path) { return open(path, {}); }
+    // A new connection to the same file, keeping what open found (a run
+    // without progress writes stays one).
+    void reopen();
+
+    State state() const { return state_; }
+    // True when the file was new or replaced at open.
+    bool isFresh() const { return state_ == State::Fresh || state_ == State::Replaced; }
+    bool keptBroken() const { return keptAs_.has_value(); }
+    const std::optional<std::string>& keptAs() const { return keptAs_; }
+    bool writable() const { return writable_; }
+    // What open found and did, for the debug output.
+    const std::string& report() const { return report_; }
+
+    // Called when a statement that should have stored progress fails.
+    std::function<void()> onWriteFailed;
+
+    // Creates the table if needed and adds the rows of the levels missing.
     bool createAndSeed();
     int rowCount();
 
@@ -42,13 +71,20 @@ class ProgressDb {
     // Sum of levelBestScore over all rows.
     int totalBestScore();
 
+    // The connection; there is none in state Stuck.
+    bool hasConnection() const { return static_cast<bool>(db_); }
     SQLite::Database& raw() { return *db_; }
 
   private:
-    explicit ProgressDb(std::unique_ptr<SQLite::Database> db) : db_(std::move(db)) {}
+    ProgressDb(std::string path, Options options) : path_(std::move(path)), options_(options) {}
+    bool wrote(bool ok);
+    std::string path_;
+    Options options_;
     std::unique_ptr<SQLite::Database> db_;
-    bool fresh_ = false;
-    bool keptBroken_ = false;
+    State state_ = State::Ok;
+    bool writable_ = true;
+    std::optional<std::string> keptAs_;
+    std::string report_;
 };
 
 }  // namespace bingle

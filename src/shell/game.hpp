@@ -24,6 +24,8 @@ struct Settings {
     // request runs in the background and may take its time.
     int probeTimeoutMs = 2500;
     int requestTimeoutMs = 30000;
+    // How long launch waits for a data.db another program holds.
+    int dbBusyTimeoutMs = 3000;
     static Settings fromBuild();
 };
 

@@ -1,6 +1,7 @@
 #include "shell/launch.hpp"
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "persistence/gameData.hpp"
@@ -9,6 +10,31 @@
 
 namespace bingle {
 
+namespace {
+
+// A save that did not reach the disk is the one failure the player hears of:
+// otherwise the results would bank coins that are gone at the next launch.
+// Once a run; the game goes on.
+void watchSaves(Game& game) {
+    Game* gp = &game;
+    auto told = std::make_shared<bool>(false);
+    auto tell = [gp, told] {
+        if (*told) return;
+        *told = true;
+        gp->debug("a save failed; the player is told once");
+        gp->rt.alerts().show(nullptr, "Progress not saved",
+                             "Your progress could not be saved. Please free some space on your "
+                             "device.",
+                             {"OK"}, [](int) {});
+    };
+    game.files.onWriteFailed = [tell](const std::string& name) {
+        if (name == kGameDataFile || name == kLevelFile) tell();
+    };
+    if (game.db) game.db->onWriteFailed = tell;
+}
+
+}  // namespace
+
 void launch(Game& game, const std::string& firstScene) {
     auto& g = game.g;
     g._W = static_cast<int>(engine::kContentWidth);
@@ -16,10 +42,18 @@ void launch(Game& game, const std::string& firstScene) {
     g.internet.reset();
     g.loadGame = 1;
     g.gameMode = 1;
+    if (int n = game.files.removeLeftoverTemporaries())
+        game.debug(std::to_string(n) + " temporary files of interrupted saves removed");
+    // Broken documents go aside before anything reads them.
+    auto note = [&game](const std::string& m) { game.debug(m); };
+    inspectDocument(game.files, kGameDataFile, note);
+    inspectDocument(game.files, kLevelFile, note);
     checkInternet(game);
-    game.db = ProgressDb::open(game.files.documentPath("data.db").string());
-    if (game.db && game.db->keptBroken())
-        game.debug("data.db was not a database; kept as data.db.broken");
+    ProgressDb::Options dbOptions;
+    dbOptions.busyTimeoutMs = game.settings.dbBusyTimeoutMs;
+    game.db = ProgressDb::open(game.files.documentPath("data.db").string(), dbOptions);
+    if (game.db->state() != ProgressDb::State::Ok) game.debug(game.db->report());
+    watchSaves(game);
     g.buttonActive = 0;
     Game* gp = &game;
     game.rt.events().subscribe<engine::SystemEvent>(

@@ -226,6 +226,27 @@ TEST_F(FilesTest, BrokenDocumentIsKeptAside) {
     EXPECT_FALSE(f.remove("game-data.txt.broken"));
 }
 
+// A kept copy never replaces anything, and a database's journal goes with it:
+// left behind, it would be played into the fresh file that takes its place.
+TEST_F(FilesTest, KeepingAsideTakesTheFirstFreeNameAndTheCompanions) {
+    const fs::path db = docs_ / "data.db";
+    spit(db, "first");
+    ASSERT_EQ(keepAside(db, {"-journal"}), keptName(db, 0));
+    spit(db, "second");
+    spit(docs_ / "data.db-journal", "its journal");
+    spit(docs_ / "data.db.broken.1-journal", "someone's");  // copy 1 is not free
+    ASSERT_EQ(keepAside(db, {"-journal"}), keptName(db, 2));
+    EXPECT_EQ(slurp(docs_ / "data.db.broken"), "first");
+    EXPECT_EQ(slurp(docs_ / "data.db.broken.2"), "second");
+    EXPECT_EQ(slurp(docs_ / "data.db.broken.2-journal"), "its journal");
+    EXPECT_EQ(slurp(docs_ / "data.db.broken.1-journal"), "someone's");
+    EXPECT_FALSE(fs::exists(db));
+    EXPECT_FALSE(keepAside(db)) << "nothing to keep";
+    EXPECT_EQ(listing(docs_),
+              (std::vector<std::string>{"data.db.broken", "data.db.broken.1-journal",
+                                        "data.db.broken.2", "data.db.broken.2-journal"}));
+}
+
 // Each case breaks the write a different way, whoever runs the test (root too).
 TEST_F(FilesTest, FailedWriteKeepsTheOldDocumentAndCleansUp) {
     const std::string old = R"({"totalCoin": 500})";

@@ -70,6 +70,55 @@ TEST(GameData, UpdateReadsFreshSoChangesMadeMeanwhileSurvive) {
     EXPECT_EQ(gameDataInt(files, "musicMute"), 1);
 }
 
+TEST(GameData, ExactlyOnePerformerAndOneSceneryInUse) {
+    struct Case {
+        const char* name;
+        std::vector<int> chars, scenes;  // as stored
+        std::vector<int> wantChars, wantScenes;
+    } cases[] = {
+        {"as bought", {1, 2, 0, 1}, {0, 2, 1}, {1, 2, 0, 1}, {0, 2, 1}},
+        {"two in use: the first stays", {0, 2, 2, 1}, {2, 1, 2}, {0, 2, 1, 1}, {2, 1, 1}},
+        {"all in use", {2, 2, 2, 2}, {2, 2, 2}, {2, 1, 1, 1}, {2, 1, 1}},
+        {"none in use: the first owned", {0, 1, 1, 1}, {0, 1, 1}, {0, 2, 1, 1}, {0, 2, 1}},
+        {"none in use, the free ones owned", {0, 0, 0, 1}, {0, 0, 1}, {0, 0, 0, 2}, {0, 0, 2}},
+        {"nothing owned at all", {0, 0, 0, 0}, {0, 0, 0}, {0, 0, 0, 2}, {0, 0, 2}},
+        {"in use holds a bad value", {1, 0, 0, 9}, {0, 0, 9}, {1, 0, 0, 2}, {0, 0, 2}},
+    };
+    for (auto& c : cases) {
+        json doc = defaultGameData();
+        for (int i = 0; i < 4; ++i) doc["buyChar" + std::to_string(i + 1)] = c.chars[i];
+        for (int i = 0; i < 3; ++i) doc["buyScene" + std::to_string(i + 1)] = c.scenes[i];
+        json out = sanitizeGameData(doc);
+        std::vector<int> chars, scenes;
+        for (int i = 0; i < 4; ++i) chars.push_back(out["buyChar" + std::to_string(i + 1)]);
+        for (int i = 0; i < 3; ++i) scenes.push_back(out["buyScene" + std::to_string(i + 1)]);
+        EXPECT_EQ(chars, c.wantChars) << c.name;
+        EXPECT_EQ(scenes, c.wantScenes) << c.name;
+        EXPECT_EQ(sanitizeGameData(out), out) << c.name;
+    }
+}
+
+// A launch mends the document and writes it back; the shop then shows it.
+TEST(GameData, ARepairedOwnershipIsWrittenBackAtLaunch) {
+    GameHarness h;
+    auto& files = h.game().files;
+    json doc = defaultGameData();
+    doc["buyChar2"] = 2;   // the magician and the clown both in use
+    doc["buyScene3"] = 1;  // no scenery in use
+    doc["buyScene1"] = 1;
+    doc["tableCreate"] = 0;
+    writeGameData(files, kGameDataFile, doc);
+    h.launch();
+    EXPECT_EQ(h.g().buyChar2, 2);
+    EXPECT_EQ(h.g().buyChar4, 1);
+    EXPECT_EQ(h.g().buyScene1, 2);
+    auto stored = *readGameData(files, kGameDataFile);
+    EXPECT_EQ(stored["buyChar2"], 2);
+    EXPECT_EQ(stored["buyChar4"], 1);
+    EXPECT_EQ(stored["buyScene1"], 2);
+    EXPECT_EQ(stored["buyScene3"], 1);
+}
+
 TEST(GameData, BrokenDocumentsAreKeptAside) {
     GameHarness h;
     auto& files = h.game().files;
@@ -81,6 +130,37 @@ TEST(GameData, BrokenDocumentsAreKeptAside) {
     std::ofstream(files.documentPath(kLevelFile)) << "{\"level\": 3}";  // not a list
     EXPECT_EQ(inspectDocument(files, kLevelFile), DocumentState::Broken);
     EXPECT_TRUE(files.exists("level.txt.broken"));
+}
+
+// Each broken version gets its own copy; when every copy's name is taken the
+// document stays where it is and nothing writes over it this run.
+TEST(GameData, KeptCopiesAreNumberedAndNeverReplaced) {
+    GameHarness h;
+    auto& files = h.game().files;
+    auto slurp = [&](const std::string& name) {
+        std::ifstream in(files.documentPath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(files.documentPath(kGameDataFile)) << "{\"version\": " << i;
+        EXPECT_EQ(inspectDocument(files, kGameDataFile), DocumentState::Broken);
+    }
+    EXPECT_EQ(slurp("game-data.txt.broken"), "{\"version\": 0");
+    EXPECT_EQ(slurp("game-data.txt.broken.1"), "{\"version\": 1");
+    EXPECT_EQ(slurp("game-data.txt.broken.2"), "{\"version\": 2");
+
+    for (int n = 3; n < engine::kMaxKeptCopies; ++n)
+        std::filesystem::create_directory(
+            files.documentPath("game-data.txt.broken." + std::to_string(n)));
+    std::ofstream(files.documentPath(kGameDataFile)) << "{\"last\": ";
+    std::string said;
+    EXPECT_EQ(inspectDocument(files, kGameDataFile, [&](const std::string& m) { said = m; }),
+              DocumentState::Broken);
+    EXPECT_NE(said.find("not written this run"), std::string::npos) << said;
+    EXPECT_FALSE(updateGameData(files, [](json& d) { d["totalCoin"] = 5; }));
+    EXPECT_FALSE(writeGameData(files, kGameDataFile, defaultGameData()));
+    EXPECT_EQ(slurp(kGameDataFile), "{\"last\": ");
+    EXPECT_EQ(slurp("game-data.txt.broken"), "{\"version\": 0");
 }
 
 }  // namespace

@@ -4,12 +4,25 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "engine/files.hpp"
 
 #include "engine/harness.hpp"
 
 using namespace bingle;
 
 namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 struct ProgressDbTest : ::testing::Test {
     engine::Harness h;  // for its temporary directory
@@ -73,6 +86,158 @@ TEST_F(ProgressDbTest, AFileThatIsNotADatabaseIsKeptAsideAndReplaced) {
     EXPECT_TRUE(std::filesystem::exists(path + ".broken"));
     EXPECT_TRUE(db->createAndSeed());
     EXPECT_EQ(db->rowCount(), 50);
+}
+
+// A table of the files a player's data.db may turn out to be. Whatever the
+// file, the run gets a working table, the progress that could be read stays,
+// and nothing on disk is ever deleted.
+TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
+    using State = ProgressDb::State;
+    namespace fs = std::filesystem;
+    // A player's progress: three stars on level 3, two on level 7.
+    auto played = [&] {
+        auto db = ProgressDb::open(path);
+        db->storeResult(3, 1, 3, 1500);
+        db->storeResult(7, 1, 2, 900);
+        db->bookLevelStart(7);
+    };
+    auto overwrite = [&](long offset, std::size_t bytes) {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(offset);
+        std::mt19937 rng(11);
+        for (std::size_t i = 0; i < bytes; ++i) f.put(static_cast<char>(rng()));
+    };
+    std::unique_ptr<SQLite::Database> holder;  // another program's connection
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        State state;
+        int stars3;  // level 3's stars read after open (-1: no row read)
+        bool writes;
+        std::optional<std::string> keptAs;
+    } cases[] = {
+        {"played", played, State::Ok, 3, true, std::nullopt},
+        {"no file", [] {}, State::Fresh, 0, true, std::nullopt},
+        {"0 bytes", [&] { std::ofstream(path); }, State::Fresh, 0, true, std::nullopt},
+        {"not a database", [&] { std::ofstream(path) << std::string(3000, 'x'); }, State::Replaced,
+         0, true, "data.db.broken"},
+        {"rows deleted",
+         [&] {
+             played();
+             SQLite::Database(path, SQLite::OPEN_READWRITE)
+                 .exec("DELETE FROM levelInfo WHERE levelNo > 5 OR levelNo = 1;");
+         },
+         State::Ok, 3, true, std::nullopt},
+        {"the rows' page damaged",
+         [&] {
+             played();
+             overwrite(4096, 4096);
+         },
+         State::Replaced, 0, true, "data.db.broken"},
+        {"another table's page damaged: the rows are saved",
+         [&] {
+             played();
+             SQLite::Database db(path, SQLite::OPEN_READWRITE);
+             db.exec("CREATE TABLE notes (t TEXT);");
+             db.exec("INSERT INTO notes VALUES (hex(randomblob(6000)));");
+             db.exec("INSERT INTO notes VALUES (hex(randomblob(6000)));");
+             overwrite(static_cast<long>(fs::file_size(path)) - 4096, 4096);
+         },
+         State::Replaced, 3, true, "data.db.broken"},
+        {"another program's database",
+         [&] {
+             SQLite::Database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+                 .exec("CREATE TABLE scores (name TEXT, points INTEGER);");
+         },
+         State::Replaced, 0, true, "data.db.broken"},
+        {"levelInfo of other columns",
+         [&] {
+             SQLite::Database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+                 .exec("CREATE TABLE levelInfo (id INTEGER PRIMARY KEY, levelNo TEXT);");
+         },
+         State::Replaced, 0, true, "data.db.broken"},
+        {"an earlier copy is a folder",
+         [&] {
+             std::ofstream(path) << std::string(3000, 'x');
+             fs::create_directory(path + ".broken");
+             std::ofstream(path + ".broken/inside") << "kept";
+         },
+         State::Replaced, 0, true, "data.db.broken.1"},
+        {"not a database, every copy's name taken",
+         [&] {
+             std::ofstream(path) << std::string(3000, 'x');
+             for (int n = 0; n < engine::kMaxKeptCopies; ++n)
+                 fs::create_directory(engine::keptName(path, n));
+         },
+         State::Stuck, -1, false, std::nullopt},
+        {"locked for writing by another program",
+         [&] {
+             played();
+             holder = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+             holder->exec("BEGIN IMMEDIATE;");
+         },
+         State::Locked, 3, false, std::nullopt},
+        {"locked outright by another program",
+         [&] {
+             played();
+             holder = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+             holder->exec("BEGIN EXCLUSIVE;");
+             holder->exec("UPDATE levelInfo SET totalStar = 0;");  // not committed
+         },
+         State::Locked, -1, false, std::nullopt},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(h.documentsDir());
+        fs::create_directories(h.documentsDir());
+        holder.reset();
+        c.prepare();
+        // Every file as it was, to find again afterwards; a journal is
+        // SQLite's own, played back or removed by the connection it serves.
+        std::map<std::string, std::string> before;
+        for (auto& e : fs::recursive_directory_iterator(h.documentsDir()))
+            if (e.is_regular_file() && e.path().string().find("-journal") == std::string::npos)
+                before[fs::relative(e.path(), h.documentsDir()).string()] = slurp(e.path());
+
+        ProgressDb::Options quick;
+        quick.busyTimeoutMs = 50;
+        auto db = ProgressDb::open(path, quick);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->state(), c.state) << db->report();
+        EXPECT_EQ(db->writable(), c.writes);
+        EXPECT_EQ(db->keptAs(), c.keptAs);
+        auto r3 = db->row(3);
+        EXPECT_EQ(r3 ? r3->totalStar : -1, c.stars3);
+        if (c.writes) {
+            EXPECT_EQ(db->rowCount(), 50);
+            for (int n = 1; n <= 50; ++n) EXPECT_TRUE(db->row(n)) << n;
+            EXPECT_TRUE(db->bookLevelStart(12));
+            EXPECT_EQ(db->row(12)->levelPlay, 1);
+        } else {
+            EXPECT_FALSE(db->bookLevelStart(12));
+            EXPECT_FALSE(db->storeResult(3, 1, 0, 1));
+        }
+        db.reset();
+        holder.reset();
+
+        for (auto& [name, bytes] : before) {
+            std::string now = name;
+            if (c.keptAs && name.rfind("data.db", 0) == 0 &&
+                name.find(".broken") == std::string::npos)
+                now = *c.keptAs + name.substr(std::string("data.db").size());
+            else if (name == "data.db" && c.state != State::Stuck && c.state != State::Locked)
+                continue;  // ours, written in place
+            EXPECT_EQ(slurp(fs::path(h.documentsDir()) / now), bytes) << name << " as " << now;
+        }
+        if (c.state == State::Locked) {
+            // The other program's lock is gone: the progress is all still there.
+            auto after = ProgressDb::open(path, quick);
+            EXPECT_EQ(after->state(), State::Ok);
+            EXPECT_EQ(after->row(3)->totalStar, 3);
+            EXPECT_EQ(after->row(7)->totalRetry, 1);
+            EXPECT_EQ(after->row(12)->levelPlay, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+// The player's saved data against what a disk, a crash or another program
+// can do to it: the game always starts and plays on, and nothing the player
+// earned is thrown away.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "editor/createLevel.hpp"
+#include "overlays/anim.hpp"
+#include "persistence/gameData.hpp"
+#include "persistence/progressDb.hpp"
+#include "shell/gameHarness.hpp"
+
+using namespace bingle;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string nested(int depth, const std::string& open, const std::string& close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += "1";
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+struct Deep {
+    const char* name;
+    std::string text;
+};
+
+// A value 300,000 levels down, as arrays and as objects.
+std::vector<Deep> deepValues() {
+    return {{"arrays", nested(300000, "[", "]")}, {"objects", nested(300000, "{\"k\":", "}")}};
+}
+
+TEST(SavedData, DeepDocumentsAreKeptAsideAndTheGameRuns) {
+    struct Doc {
+        const char* file;
+        std::function<std::string(const std::string&)> underAKey;  // an otherwise good document
+    } docs[] = {
+        {kGameDataFile,
+         [](const std::string& d) { return R"({"totalCoin":900,"extra":)" + d + "}"; }},
+        {kLevelFile,
+         [](const std::string& d) {
+             return R"([{"level":12,"extra":)" + d + R"(},{"level":0},{"level":0}])";
+         }},
+    };
+    for (auto& doc : docs) {
+        for (auto& deep : deepValues()) {
+            for (bool top : {true, false}) {
+                const std::string text = top ? deep.text : doc.underAKey(deep.text);
+                SCOPED_TRACE(std::string(doc.file) + ", " + deep.name +
+                             (top ? " at the top" : " under a key"));
+                GameHarness h;
+                auto& files = h.game().files;
+                std::ofstream(files.documentPath(doc.file), std::ios::binary) << text;
+                h.launch();
+                h.advance(1000);
+                EXPECT_EQ(h.rt().scenes().currentName(), "menu");
+                EXPECT_EQ(slurp(files.documentPath(std::string(doc.file) + ".broken")), text);
+                EXPECT_TRUE(readGameData(files, doc.file)) << "a readable one took its place";
+                // The level selection reads level.txt again; the next launch reads both.
+                h.rt().scenes().gotoScene("levelSelection", engine::Effect::None);
+                h.advance(500);
+                EXPECT_EQ(h.rt().scenes().currentName(), "levelSelection");
+                h.relaunch();
+                h.advance(500);
+                EXPECT_EQ(h.rt().scenes().currentName(), "menu");
+                EXPECT_EQ(h.g().gamePlayed, 2);
+            }
+        }
+    }
+}
+
+// The editor's saved level is read from the resources; a deep one is left
+// where it is and the editor opens with a bare stage.
+TEST(SavedData, ADeepEditorLevelOpensABareEditor) {
+    std::string tmpl = (fs::temp_directory_path() / "bingle-deep-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path res = tmpl;
+    for (auto& e : fs::directory_iterator(BINGLE_ASSET_DIR))
+        if (e.path().filename() != CreateLevel::kLevelFile)
+            fs::create_symlink(e.path(), res / e.path().filename());
+    for (auto& deep : deepValues()) {
+        for (bool top : {true, false}) {
+            SCOPED_TRACE(std::string(deep.name) + (top ? " at the top" : " under a key"));
+            const std::string text =
+                top ? deep.text
+                    : R"({"objects":[{"name":"stand","x":20,"y":200}],"levels":{"retry":3},"extra":)" +
+                          deep.text + "}";
+            std::ofstream(res / CreateLevel::kLevelFile, std::ios::binary) << text;
+            GameHarness::Options o;
+            o.resourceDir = res.string();
+            GameHarness h(o);
+            h.launch();
+            h.g().editLevel = 1;
+            h.rt().scenes().gotoScene("createLevel", engine::Effect::None);
+            h.advance(1000);
+            EXPECT_EQ(h.rt().scenes().currentName(), "createLevel");
+            EXPECT_EQ(slurp(res / CreateLevel::kLevelFile), text);
+        }
+    }
+    fs::remove_all(res);
+}
+
+// With a database held by another program the game starts at once after the
+// wait, says so in its debug output and writes no progress this run.
+TEST(SavedData, ADatabaseHeldByAnotherProgramIsWaitedForThenLeftAlone) {
+    GameHarness h;
+    h.launch();
+    const std::string path = h.game().files.documentPath("data.db").string();
+    h.game().db->storeResult(3, 1, 3, 1500);
+    SQLite::Database other(path, SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE;");
+
+    // The next launch, whose wait is made short.
+    GameHarness::Options o;
+    o.documentsDir = h.documentsDir();
+    GameHarness next(o);
+    next.game().settings.dbBusyTimeoutMs = 50;
+    std::vector<std::string> said;
+    next.rt().debugSink = [&](const std::string& m) { said.push_back(m); };
+    next.launch();
+    EXPECT_EQ(next.rt().scenes().currentName(), "menu");
+    EXPECT_EQ(next.game().db->state(), ProgressDb::State::Locked);
+    bool told = false;
+    for (auto& m : said) told = told || m.find("locked") != std::string::npos;
+    EXPECT_TRUE(told);
+    next.g().levelNo = 3;
+    next.rt().scenes().gotoScene("level-player", engine::Effect::None);
+    next.advance(500);
+    EXPECT_EQ(next.rt().scenes().currentName(), "level-player");
+    EXPECT_FALSE(next.rt().alerts().isOpen()) << "a locked database is no failed save";
+    other.exec("ROLLBACK;");
+    auto db = ProgressDb::open(path);
+    EXPECT_EQ(db->row(3)->totalStar, 3);
+    EXPECT_EQ(db->row(3)->totalRetry, 0) << "the start was not booked";
+}
+
+// A full disk: every save fails. The player is told once, the documents stay
+// as they were, whole, and the game goes on.
+TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
+    GameHarness h;
+    h.launch();
+    auto& files = h.game().files;
+    updateGameData(files, [](json& d) { d["totalCoin"] = 500; });
+    updateLevelData(files, [](json& d) { d[0]["level"] = 2; });
+    h.game().db->storeResult(2, 1, 2, 900);
+    h.relaunch();
+    const std::string gameData = slurp(files.documentPath(kGameDataFile));
+    const std::string levels = slurp(files.documentPath(kLevelFile));
+
+    // Nothing more fits on the disk: a file-size limit of one byte binds root
+    // too. SIGXFSZ ignored, writes fail with an error instead.
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit full = saved;
+    full.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+
+    // Level 3 is won with three coins: what the level's end saves.
+    auto& g = h.g();
+    g.levelNo = 3;
+    g.gameOverFlag = 1;
+    anim::calculateScore(h.game(), 2, 3, 3, 1);
+    updateLevelData(files, [](json& d) { d[0]["level"] = 3; });
+    h.frame();
+    ASSERT_TRUE(h.rt().alerts().isOpen());
+    EXPECT_EQ(h.rt().alerts().current()->title, "Progress not saved");
+    EXPECT_EQ(h.rt().alerts().current()->text,
+              "Your progress could not be saved. Please free some space on your device.");
+    EXPECT_TRUE(h.answerAlert("OK"));
+    // The next level's end fails too, and is not told again.
+    anim::calculateScore(h.game(), 2, 3, 1, 1);
+    h.game().db->bookLevelStart(4);
+    h.frame();
+    EXPECT_FALSE(h.rt().alerts().isOpen());
+
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    ::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(slurp(files.documentPath(kGameDataFile)), gameData);
+    EXPECT_EQ(slurp(files.documentPath(kLevelFile)), levels);
+    for (auto& e : fs::directory_iterator(files.documentsDir()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    EXPECT_EQ(h.game().db->row(2)->totalStar, 2);
+    EXPECT_EQ(h.game().db->row(3)->totalStar, 0);
+    EXPECT_EQ(h.game().db->rowCount(), 50);
+    // Space again: the game saves as before.
+    EXPECT_TRUE(updateGameData(files, [](json& d) { d["totalCoin"] = 600; }));
+    EXPECT_EQ(gameDataInt(files, "totalCoin"), 600);
+    EXPECT_FALSE(h.rt().alerts().isOpen());
+}
+
+// Temporaries of writes that were cut short go at the next launch; those of a
+// writer still running, and everything that is no temporary of ours, stay.
+TEST(SavedData, LeftoverTemporariesGoAtLaunch) {
+    GameHarness h;
+    auto& files = h.game().files;
+    const fs::path dir = files.documentsDir();
+    const std::string running = ".level.txt.tmp-1-Ab3dEf";  // pid 1 is always alive
+    const std::vector<std::string> gone = {
+        ".game-data.txt.tmp-999999999-Q1w2E3",  // its writer is gone
+        ".game-data.txt.tmp-x7Yz9Q",            // an older build's
+        ".level.txt.tmp-" + std::to_string(::getpid()) + "-zzzzzz",
+    };
+    const std::vector<std::string> kept = {running, "notes.tmp-123456", ".hidden",
+                                           "game.tmp-1-abcdef"};
+    for (auto& n : gone) std::ofstream(dir / n) << "{";
+    for (auto& n : kept) std::ofstream(dir / n) << "{";
+    h.launch();
+    for (auto& n : gone) EXPECT_FALSE(fs::exists(dir / n)) << n;
+    for (auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+}
+
+}  // namespace
