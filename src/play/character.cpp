@@ -94,7 +94,7 @@ bool Character::touch(const TouchEvent& e) {
             grab_ = Vec2{e.x - image_->x, e.y - image_->y};
             touchStart_ = {image_->x, image_->y};
             lastMovePos_ = touchStart_;
-            level_.game.audio.play(level_.game.sounds.band_stretchSound, kBandChannel, 0);
+            playSound(level_.game, level_.game.sounds.band_stretchSound, 0, kBandChannel);
             break;
         case TouchPhase::Moved: {
             if (!grab_) break;

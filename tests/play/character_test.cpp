@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "objects/props.hpp"
 #include "persistence/gameData.hpp"
+#include "services/commonFunctions.hpp"
 #include "shell/events.hpp"
 #include "support/levelFixture.hpp"
 
@@ -319,6 +321,319 @@ TEST_F(CharacterTest, TheStuckTestEndsAFlightHeldAtARim) {
     EXPECT_EQ(character()->retryCount, 2);
     EXPECT_EQ(h.g().clownCollided, 0);
     ASSERT_TRUE(board.last("updateRetry"));
+}
+
+}  // namespace
+
+namespace {
+
+// Flights over a stage laid out around the free flight of a fling, so that a
+// ring, a coin or a barrel sits exactly where the performer will be.
+struct Sample {
+    Vec2 at, v;  // the flight sprite's centre and velocity, one frame apart
+};
+
+struct FlightTest : StageFixture {
+    // Out of every flight's reach: the level is not won by the rings it passes.
+    const nlohmann::json aside = {{"name", "ring"}, {"type", "fire"}, {"x", 450}, {"y", 30}};
+
+    std::vector<Sample> freeFlight(Vec2 drag) {
+        build({aside});
+        fling(drag.x, drag.y);
+        std::vector<Sample> path;
+        for (int i = 0; i < 400 && character()->flying(); ++i) {
+            path.push_back({{character()->flightSprite()->x, character()->flightSprite()->y},
+                            character()->flightBody()->linearVelocity()});
+            h.frame();
+        }
+        leave();
+        return path;
+    }
+    // A fire ring whose opening lies across the path: the flight crosses its
+    // pass zone at s, far from its rims.
+    static nlohmann::json ringThrough(const Sample& s) {
+        float across = std::atan2(s.v.y, s.v.x) * 180 / 3.14159265f + 90;
+        return {
+            {"name", "ring"}, {"type", "fire"}, {"x", s.at.x}, {"y", s.at.y}, {"rotation", across}};
+    }
+    // The same ring moved along its opening so that its first rim lies on the path at s.
+    static nlohmann::json rimOn(const Sample& s) {
+        auto r = ringThrough(s);
+        float a = r["rotation"].get<float>() * 3.14159265f / 180;
+        r["x"] = s.at.x + 79.8f * std::cos(a);
+        r["y"] = s.at.y + 79.8f * std::sin(a);
+        return r;
+    }
+    std::shared_ptr<Ring> ringAt(std::size_t i) { return stage->allRings().at(i); }
+    bool leaves(std::size_t i) { return ringAt(i)->leaving() || ringAt(i)->group->isRemoved(); }
+};
+
+// Every ring crossed counts when the attempt ends, each with its sound; a rim
+// of any ring, before or after in the list, voids every pass of the attempt.
+TEST_F(FlightTest, AnAttemptCountsItsPassesUnlessARimWasHit) {
+    auto path = freeFlight({-30, 30});
+    ASSERT_GT(path.size(), 60u);
+    struct Case {
+        const char* what;
+        std::vector<nlohmann::json> rings;  // after the ring aside
+        std::vector<bool> leave;
+        bool struck;
+        int passSounds, outOfScreen;
+    } cases[] = {
+        {"nothing on the way", {}, {}, false, 0, 1},
+        {"one ring", {ringThrough(path[15])}, {true}, false, 1, 0},
+        {"two rings", {ringThrough(path[15]), ringThrough(path[45])}, {true, true}, false, 2, 0},
+        {"a pass, then a rim",
+         {ringThrough(path[15]), rimOn(path[45])},
+         {false, false},
+         true,
+         0,
+         1},
+        {"a rim listed first",
+         {rimOn(path[45]), ringThrough(path[15])},
+         {false, false},
+         true,
+         0,
+         1},
+        {"two passes, then a rim",
+         {ringThrough(path[15]), ringThrough(path[30]), rimOn(path[45])},
+         {false, false, false},
+         true,
+         0,
+         1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json objects = {aside};
+        for (auto& r : c.rings) objects.push_back(r);
+        build(objects);
+        fling(-30, 30);
+        bool struck = false;
+        for (int i = 0; i < 600 && character()->flying(); ++i) {
+            h.frame();
+            struck = struck || h.g().clownCollided == 1;
+        }
+        ASSERT_FALSE(character()->flying());
+        EXPECT_EQ(struck, c.struck);
+        for (std::size_t i = 0; i < c.leave.size(); ++i) {
+            EXPECT_EQ(leaves(i + 1), c.leave[i]) << "ring " << i + 1;
+            if (!c.leave[i]) {
+                EXPECT_EQ(ringAt(i + 1)->part, 0) << "ring " << i + 1;
+                EXPECT_FALSE(ringAt(i + 1)->clownPassed.has_value()) << "ring " << i + 1;
+            }
+        }
+        EXPECT_FALSE(leaves(0));
+        EXPECT_EQ(plays(h.game().sounds.ringInvisibleSound), c.passSounds);
+        EXPECT_EQ(plays(h.game().sounds.out_of_screenSound), c.outOfScreen);
+        EXPECT_EQ(character()->retryCount, 2);
+        ASSERT_EQ(board.events.size(), 1u);
+        EXPECT_EQ(board.events[0].phase, "updateRetry");
+    }
+}
+
+// A pass zone crossed at 10 units a second or slower passes nothing: the
+// speed is the length of the velocity, whatever its direction.
+TEST_F(FlightTest, APassCountsOnlyAboveTenUnitsASecond) {
+    struct Case {
+        Vec2 v;
+        bool passes;
+    } cases[] = {{{0, 10}, false},  {{0, 10.5f}, true}, {{6, 8}, false},
+                 {{6, 8.5f}, true}, {{0, -10}, false},  {{0, -11}, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "velocity " << c.v.x << "," << c.v.y);
+        // A ring lying flat: its pass zone runs from y 150 to 170.
+        build({aside, {{"name", "ring"}, {"type", "fire"}, {"x", 240}, {"y", 160}}});
+        fling(-30, 30);
+        auto body = character()->flightBody();
+        stage->physics().setGravity({0, 0});
+        // Just above the zone (or below it, rising): the performer reaches
+        // 29 below and 13.5 above its centre.
+        body->setPosition(240, c.v.y > 0 ? 120 : 185);
+        body->setLinearVelocity(c.v);
+        auto r = ringAt(1);
+        for (int i = 0; i < 60 && !r->tmpFrontRing.lock(); ++i) h.frame();
+        ASSERT_TRUE(r->tmpFrontRing.lock()) << "never reached the pass zone";
+        h.frame();
+        body->setPosition(240, 450);  // below the stage: the attempt ends
+        h.frame();
+        ASSERT_FALSE(character()->flying());
+        EXPECT_EQ(leaves(1), c.passes);
+        EXPECT_EQ(plays(h.game().sounds.ringInvisibleSound), c.passes ? 1 : 0);
+    }
+}
+
+// What the character marks on the rings during a flight is gone when the
+// attempt ends: a ring struck at its rim can be passed later, and the rim hit
+// does not void the passes of the next attempt.
+TEST_F(FlightTest, MarksOfAnAttemptAreClearedForTheNext) {
+    auto low = freeFlight({-30, 30}), high = freeFlight({-30, 44});
+    // The low flight strikes ring 1 at its rim; the high one passes ring 2;
+    // the third flight crosses ring 1's opening.
+    build({rimOn(low[45]), ringThrough(high[55])});
+    auto struck = ringAt(0), second = ringAt(1);
+    fling(-30, 30);
+    untilLanded();
+    ASSERT_TRUE(board.last("updateRetry"));
+    EXPECT_FALSE(struck->leaving());
+    EXPECT_EQ(struck->part, 0);
+    EXPECT_FALSE(struck->clownPassed.has_value());
+
+    fling(-30, 44);
+    untilLanded();
+    EXPECT_TRUE(second->leaving()) << "voided by the rim hit of the attempt before";
+    EXPECT_FALSE(struck->leaving());
+
+    fling(-18, 26);
+    untilLanded();
+    EXPECT_TRUE(struck->leaving()) << "still marked as struck";
+    ASSERT_TRUE(board.last("levelComplete"));
+    EXPECT_EQ(board.last("levelComplete")->attemptsLeft, 0);
+}
+
+// After a rim hit the performer collects nothing, not even the coins it
+// falls through; before it, it collects what it meets.
+TEST_F(FlightTest, NoCoinIsCollectedAfterARimHit) {
+    auto path = freeFlight({-30, 30});
+    build({aside, {{"name", "coin"}, {"x", path[10].at.x}, {"y", path[10].at.y}}, rimOn(path[45])});
+    int before = character()->coinDisplayTotal();
+    fling(-30, 30);
+    for (int i = 0; i < 120 && h.g().clownCollided == 0; ++i) h.frame();
+    ASSERT_EQ(h.g().clownCollided, 1);
+    EXPECT_EQ(character()->coinsCollected, 1);
+    // A coin right under the struck performer: it falls through it.
+    auto at = character()->flightSprite();
+    auto below = createCoin(stage->level(), {{"x", at->x}, {"y", at->y + 60}});
+    untilLanded();
+    EXPECT_EQ(character()->coinsCollected, 1);
+    EXPECT_EQ(character()->coinDisplayTotal(), before + 25);
+    EXPECT_FALSE(below->sprite->isRemoved());
+    EXPECT_EQ(plays(h.game().sounds.coinCollectingSound), 1);
+}
+
+// The cannon's monkey is solid and knocks the performer about; on top of
+// that each monkey it meets adds 10 units a second to its horizontal speed.
+TEST_F(FlightTest, TheMonkeyPushesThePerformer) {
+    auto path = freeFlight({-30, 30});
+    for (bool solid : {false, true}) {
+        SCOPED_TRACE(solid ? "solid monkeys" : "monkeys passing through");
+        build({aside, {{"name", "cannon"}, {"x", 157}, {"y", 257}}});
+        h.advance(200);  // a monkey rises through the flight's way
+        fling(-30, 30);
+        std::vector<float> vx;
+        for (std::size_t i = 0; i < path.size() && character()->flying(); ++i) {
+            if (!solid) {
+                // Only the character's own rule acts on the flight then.
+                for (auto& m : h.findByName("monkey"))
+                    if (auto b = stage->physics().bodyOf(*m))
+                        b->onPreSolve = [](const engine::Collision&) { return false; };
+            }
+            vx.push_back(character()->flightBody()->linearVelocity().x);
+            h.frame();
+        }
+        ASSERT_FALSE(vx.empty());
+        EXPECT_FLOAT_EQ(vx.front(), 300);
+        auto changed = std::find_if(vx.begin(), vx.end(), [](float v) { return v != 300; });
+        ASSERT_NE(changed, vx.end()) << "no monkey met the flight";
+        if (solid) {
+            EXPECT_NE(*changed, 310);
+        } else {
+            EXPECT_FLOAT_EQ(*changed, 310);
+            EXPECT_TRUE(std::all_of(changed, vx.end(), [](float v) { return v == 310; }));
+        }
+    }
+}
+
+// The spring sounds once when it catches the performer, not again at the
+// band on the way up, and again in the next flight's catch.
+TEST_F(FlightTest, TheSpringSoundsOncePerCatch) {
+    build({aside, {{"name", "spring"}, {"x", 82}, {"y", 380}}});  // under a throw straight up
+    for (int flight = 1; flight <= 2; ++flight) {
+        fling(0, 40);
+        bool caught = false;
+        for (int i = 0; i < 600 && character()->flying(); ++i) {
+            h.frame();
+            if (character()->flying())
+                caught = caught || character()->flightBody()->type() == engine::BodyType::Static;
+        }
+        ASSERT_TRUE(caught) << "flight " << flight;
+        EXPECT_EQ(plays(h.game().sounds.springSound), flight);
+    }
+}
+
+// A performer that comes to rest on a barrel is let go by the stuck test a
+// second after the barrel's first touch, on the stage; one whose barrel slides
+// or sinks away from under it still ends its flight, once.
+TEST_F(FlightTest, APerformerOnABarrelEndsItsFlight) {
+    struct Case {
+        const char* what;
+        nlohmann::json track;
+        bool resting;
+    } cases[] = {
+        {"still", nlohmann::json::object(), true},
+        {"sliding away", {{"xDistance", 40}}, false},
+        {"sinking", {{"yDistance", 30}}, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto barrel = c.track;
+        barrel["name"] = "obstacle1";
+        barrel["x"] = 82;  // under a throw straight up
+        barrel["y"] = 340;
+        build({aside, barrel});
+        fling(0, 40);
+        double firstHit = -1;
+        for (int i = 0; i < 900 && character()->flying(); ++i) {
+            if (firstHit < 0 && plays(h.game().sounds.hit_obstacleSound) > 0)
+                firstHit = h.rt().now();
+            if (c.resting && character()->flying()) {
+                EXPECT_LT(character()->flightSprite()->y, 340);
+            }
+            h.frame();
+        }
+        ASSERT_GE(firstHit, 0) << "never touched the barrel";
+        ASSERT_FALSE(character()->flying());
+        ASSERT_EQ(board.events.size(), 1u);
+        EXPECT_EQ(board.events[0].phase, "updateRetry");
+        EXPECT_EQ(character()->retryCount, 2);
+        EXPECT_TRUE(character()->image()->isVisible);
+        if (c.resting) {
+            EXPECT_NEAR(board.times[0] - firstHit, 1000, 20);
+        }
+        h.advance(3000);
+        EXPECT_EQ(board.events.size(), 1u);
+    }
+}
+
+// With the sound switched off a whole attempt is silent, the band's stretch
+// included; switched on, the stretch plays on the band's channel as the
+// performer is grabbed.
+TEST_F(FlightTest, TheSoundSwitchSilencesEveryEffectOfAnAttempt) {
+    auto path = freeFlight({-30, 30});
+    for (int mute : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "soundMute " << mute);
+        h.g().soundMute = mute;
+        build({aside,
+               {{"name", "coin"}, {"x", path[10].at.x}, {"y", path[10].at.y}},
+               rimOn(path[45])});
+        auto* c = character();
+        h.touch(TouchPhase::Began, c->xOrig, c->yOrig + 10);
+        auto grabbed = h.audio().plays();
+        h.touch(TouchPhase::Moved, c->xOrig - 30, c->yOrig + 40);
+        h.touch(TouchPhase::Ended, c->xOrig - 30, c->yOrig + 40);
+        untilLanded();
+        ASSERT_TRUE(board.last("updateRetry"));
+        auto& sounds = h.game().sounds;
+        if (mute) {
+            EXPECT_TRUE(h.audio().plays().empty());
+        } else {
+            ASSERT_EQ(grabbed.size(), 1u);
+            EXPECT_EQ(grabbed[0].path, h.audio().pathOf(sounds.band_stretchSound));
+            EXPECT_EQ(grabbed[0].result, kBandChannel);
+            for (auto s : {sounds.clownRelease, sounds.coinCollectingSound, sounds.burningSound,
+                           sounds.out_of_screenSound})
+                EXPECT_EQ(plays(s), 1) << h.audio().pathOf(s);
+        }
+    }
 }
 
 }  // namespace

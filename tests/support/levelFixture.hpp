@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "objects/ring.hpp"
+#include "play/Tarvo.hpp"
 #include "play/character.hpp"
 #include "play/level-player.hpp"
+#include "shell/events.hpp"
 #include "shell/gameHarness.hpp"
 
 // Records what the character tells the HUD.
@@ -69,5 +71,48 @@ struct LevelFixture : ::testing::Test {
     void untilLanded(double maxMs = 6000) {
         for (double t = 0; t < maxMs && character() && character()->flying(); t += 100)
             h.advance(100);
+    }
+};
+
+// A stage the test lays out itself: the gameplay scene started from a
+// document, as a replay (no intro), with the same recording HUD.
+struct StageFixture : LevelFixture {
+    std::unique_ptr<bingle::Tarvo> stage;
+
+    bingle::Character* character() override { return stage ? stage->character() : nullptr; }
+    // `objects` without the stand: the stand of level 34 is added, with its force.
+    void build(nlohmann::json objects, int retry = 3) {
+        leave();
+        objects.push_back({{"name", "stand"}, {"x", 32}, {"y", 214}, {"force", 10}});
+        nlohmann::json doc{{"objects", objects}, {"levels", {{"retry", retry}}}};
+        h.g().replayClick = 1;
+        RecordingScoreboard* b = &board;
+        stage = std::make_unique<bingle::Tarvo>(
+            h.game(),
+            [b](bingle::LevelContext&, int, int,
+                bingle::Scoreboard*& out) -> std::shared_ptr<engine::DisplayObject> {
+                out = b;
+                return nullptr;
+            });
+        stage->start(doc);
+        h.rt().sceneLayer()->insert(stage->root());
+        h.frame();
+    }
+    // Leaves the level as the game does; the recordings start again.
+    void leave() {
+        if (!stage) return;
+        h.rt().events().dispatch(bingle::DestroyEvent{});
+        h.frame();
+        stage.reset();
+        board.events.clear();
+        board.times.clear();
+        h.audio().clearCalls();
+    }
+    void TearDown() override { leave(); }
+    // How often a sound was played since the stage was built.
+    int plays(engine::Sound s) {
+        int n = 0;
+        for (auto& p : h.audio().plays()) n += p.path == h.audio().pathOf(s);
+        return n;
     }
 };
