@@ -375,10 +375,7 @@ std::size_t Http::inFlight() const {
 }
 
 std::optional<nlohmann::json> parseJsonAnswer(std::string_view body) {
-    TextResult text;
-    text.status = ReadStatus::Ok;
-    text.text = std::string(body);
-    ReadResult r = parseJson(text);
+    ReadResult r = parseJsonText(body);
     if (!r.ok()) return std::nullopt;
     return std::move(r.value);
 }

@@ -257,6 +257,9 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
          LoginResult::Success, PostResult::Error},
         {"sent to another host", 1, "/other/graph/", 200, R"({"id":"1_2"})", LoginResult::Success,
          PostResult::Error},
+        {"nested past the reader's bound", 1, "/graph/", 200,
+         R"({"id":"1_2","x":)" + std::string(100, '[') + std::string(100, ']') + "}",
+         LoginResult::Success, PostResult::Error},
     };
     std::size_t reached = 0;
     for (const auto& c : cases) {
