@@ -222,6 +222,14 @@ bool Alerts::answer(const std::string& label) {
     return answerIndex(static_cast<int>(it - b.begin()) + 1);
 }
 
+void Alerts::dismiss(const Owner& owner) {
+    if (!owner || queue_.empty()) return;
+    auto of = [&owner](const Pending& p) { return p.hasOwner && p.owner.lock() == owner; };
+    bool open = of(queue_.front());
+    std::erase_if(queue_, of);
+    if (open) build();
+}
+
 std::optional<Vec2> Alerts::buttonCentre(const std::string& label) const {
     for (auto& [l, box] : buttonBoxes_)
         if (l == label) return Vec2{box.x + box.w / 2, box.y + box.h / 2};

@@ -78,6 +78,9 @@ class Alerts {
     const AlertInfo* current() const { return queue_.empty() ? nullptr : &queue_.front().info; }
     // Picks a button of the open alert by its label, as a player would.
     bool answer(const std::string& label);
+    // Closes, unanswered, every alert of `owner`, open or waiting: its
+    // question no longer stands.
+    void dismiss(const Owner& owner);
     bool answerIndex(int index);
     // Content position of a button of the open alert (for tapping it).
     std::optional<Vec2> buttonCentre(const std::string& label) const;

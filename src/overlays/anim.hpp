@@ -39,7 +39,9 @@ std::shared_ptr<engine::Group> game_over(LevelContext& level);
 std::shared_ptr<engine::Group> gameComplete(LevelContext& level);
 
 // The HUD's power buttons (extra life, navigator, skip) with their counts;
-// the HUD inserts the group when a level starts.
+// the HUD inserts the group when a level starts. The buttons' questions (skip,
+// not enough powers) belong to the group. Nothing is spent while
+// `levelCompleteFlag` is 1.
 std::shared_ptr<engine::Group> powerScreen(LevelContext& level);
 // The offers panel of the results boards, laid into `overlay`: a performer
 // or scenery to buy or put in use, and a power pack. Purchases refresh

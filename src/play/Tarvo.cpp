@@ -19,6 +19,9 @@ Tarvo::~Tarvo() {
 
 void Tarvo::start(const nlohmann::json& doc) {
     auto& g = game_.g;
+    // A new level has no result yet, however the last one was left: its
+    // power buttons work.
+    g.levelCompleteFlag = 0;
     root_ = Group::create();
     root_->name = "level";
     view_ = Group::create(root_.get());

@@ -340,6 +340,9 @@ void Character::frameTest() {
 }
 
 void Character::reset() {
+    // After the level's end no attempt counts, however many checks of the
+    // last flight are still running.
+    if (level_.ended) return;
     auto& game = level_.game;
     auto& g = game.g;
     g.NavigatorPower = 0;

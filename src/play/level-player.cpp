@@ -10,8 +10,13 @@ std::shared_ptr<engine::Group> LevelPlayer::create() {
     int n = game_.g.levelNo;
     if (game_.db) game_.db->bookLevelStart(n);
     // The editor's level goes through the same checks as the table's.
-    auto text =
-        n == Game::kEditedLevelNo && game_.editedLevel ? game_.editedLevel : levels::text(n);
+    std::optional<std::string> text;
+    if (source_)
+        text = source_(n);
+    else if (n == Game::kEditedLevelNo && game_.editedLevel)
+        text = game_.editedLevel;
+    else
+        text = levels::text(n);
     levels::Decoded decoded =
         text ? levels::decode(*text) : levels::Decoded{{}, "no level " + std::to_string(n)};
     if (!decoded.ok()) {

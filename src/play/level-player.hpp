@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/runtime.hpp"
 #include "play/Tarvo.hpp"
@@ -11,14 +14,19 @@ namespace bingle {
 // level's document and starts the gameplay scene with it.
 class LevelPlayer : public engine::Scene {
   public:
-    explicit LevelPlayer(Game& game, Tarvo::HudFactory hud = {})
-        : game_(game), hud_(std::move(hud)) {}
+    // Where the document of level n comes from; by default the level table
+    // (and the editor's level). A test hands in a document of its own.
+    using LevelSource = std::function<std::optional<std::string>(int n)>;
+
+    explicit LevelPlayer(Game& game, Tarvo::HudFactory hud = {}, LevelSource source = {})
+        : game_(game), hud_(std::move(hud)), source_(std::move(source)) {}
     std::shared_ptr<engine::Group> create() override;
     Tarvo* tarvo() const { return tarvo_.get(); }
 
   private:
     Game& game_;
     Tarvo::HudFactory hud_;
+    LevelSource source_;
     std::unique_ptr<Tarvo> tarvo_;
 };
 

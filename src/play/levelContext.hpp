@@ -50,6 +50,9 @@ struct LevelContext {
     engine::Physics& physics;
     std::shared_ptr<engine::Group> view;  // "TarvoGroup", the stage group
     CharacterState* character = nullptr;  // set once the character is built
+    // Set by the HUD at the level's first end, won or lost. A level ends
+    // once: whatever its other checks report after that counts for nothing.
+    bool ended = false;
 };
 
 // Reading level records: a missing member or one of the wrong type takes

@@ -61,7 +61,9 @@ void ScoreboardGroup::build() {
     g.coinBalText = coinBalText;
 
     // The power panel goes between the coin balance and the pause button.
-    insert(anim::powerScreen(level_));
+    auto panel = anim::powerScreen(level_);
+    insert(panel);
+    powerPanel_ = panel;
 
     ScoreboardGroup* self = this;
     ButtonOptions o;
@@ -101,11 +103,18 @@ void ScoreboardGroup::showOnTop(const std::shared_ptr<Group>& overlay) {
 }
 
 void ScoreboardGroup::update(const UpdateEvent& e) {
+    // A performer at rest on a barrel has a stuck test running for every
+    // bump, and each would end the level again: one board, one payment.
+    if (level_.ended) return;
     if (e.phase == "updateRetry") {
         attemptsLeftText->setText("X " + std::to_string(e.attemptsLeft));
         return;
     }
     if (e.phase != "levelComplete" && e.phase != "gameOver") return;
+    level_.ended = true;
+    // From the result on, not from its board a second later, no power is
+    // spent on this level.
+    level_.game.g.levelCompleteFlag = 1;
     if (e.target) {
         const Character& c = *e.target;
         anim::calculateScore(level_.game, c.retryCount, c.totalLife, c.coinsCollected,
@@ -136,6 +145,8 @@ void ScoreboardGroup::levelEnded() {
     pauseButton->isActive = false;
     if (auto old = pauseGroup_.lock()) old->removeSelf();
     pauseGroup_.reset();
+    // A skip question still open would spend a skip on a decided level.
+    if (auto panel = powerPanel_.lock()) level_.rt.alerts().dismiss(panel);
 }
 
 void ScoreboardGroup::destroy() {

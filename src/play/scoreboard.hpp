@@ -37,6 +37,7 @@ class ScoreboardGroup : public engine::Group, public Scoreboard {
 
     LevelContext& level_;
     std::weak_ptr<engine::Group> pauseGroup_;
+    std::weak_ptr<engine::Group> powerPanel_;  // owns the power buttons' questions
     engine::Subscription resumeSub_, destroySub_;
 };
 

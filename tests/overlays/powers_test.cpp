@@ -323,21 +323,88 @@ TEST_F(Powers, SkipIsDimmedAndDeafOnACompletedLevelAndOnTheLast) {
     }
 }
 
-TEST_F(Powers, NoButtonReactsWhileAResultIsUp) {
+TEST_F(Powers, NoButtonSpendsOnceTheResultIsDecided) {
+    struct Case {
+        const char* name;
+        bool won;
+    } cases[] = {
+        {"over the game-over board", false},
+        // The level-complete board comes a second after the win.
+        {"between the win and its board", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCounts(1, 1, 1);
+        play(1);
+        if (c.won)
+            win();
+        else
+            lose();
+        int attempts = character()->retryCount;
+        ASSERT_EQ(shown("level_complete_gameover/game_over.png"), !c.won);
+        for (const char* id : {"power1", "power2", "power3"}) {
+            // Beneath the board, and even if a tap got through.
+            h.tap(engine::Harness::centreOf(*button(id)));
+            button(id)->options().onRelease(*button(id));
+        }
+        EXPECT_FALSE(h.rt().alerts().isOpen());
+        EXPECT_EQ(h.g().trajectoryActive, 0);
+        EXPECT_EQ(character()->retryCount, attempts);
+        EXPECT_EQ(stored("TarvoPower1"), 1);
+        EXPECT_EQ(stored("TarvoPower2"), 1);
+        EXPECT_EQ(stored("TarvoPower3"), 1);
+        h.advance(1100);
+        EXPECT_EQ(shown("level_complete_gameover/level_complete.png"), c.won);
+        EXPECT_EQ(h.g().levelNo, 1);
+        h.rt().events().dispatch(DestroyEvent{});
+    }
+}
+
+TEST_F(Powers, ASkipQuestionOpenWhenTheLastAttemptFailsIsClosed) {
     setCounts(1, 1, 1);
     play(1);
-    lose();
+    attempt(false);
+    attempt(false);
+    fling(20, 5);
+    ASSERT_TRUE(tap("power2"));
+    ASSERT_TRUE(alertIs("Alert"));
+    untilLanded();
     ASSERT_TRUE(shown("level_complete_gameover/game_over.png"));
-    for (const char* id : {"power1", "power2", "power3"}) {
-        // Beneath the board, and even if a tap got through.
-        h.tap(engine::Harness::centreOf(*button(id)));
-        button(id)->options().onRelease(*button(id));
-    }
     EXPECT_FALSE(h.rt().alerts().isOpen());
-    EXPECT_EQ(h.g().trajectoryActive, 0);
-    EXPECT_EQ(character()->retryCount, 0);
-    EXPECT_EQ(stored("TarvoPower1"), 1);
-    EXPECT_EQ(stored("TarvoPower3"), 1);
+    EXPECT_FALSE(h.answerAlert("Yes"));
+    h.frame();
+    EXPECT_EQ(h.g().levelNo, 1);
+    EXPECT_EQ(stored("TarvoPower2"), 1);
+    EXPECT_EQ(levelReached(h.game().files, 1), 0);
+}
+
+// The powers of a level work however the level before it was left.
+TEST_F(Powers, ANewLevelsButtonsWork) {
+    struct Case {
+        const char* name;
+        bool skip;  // else the level before left its result's flag set
+    } cases[] = {{"started by a skip", true}, {"started after a decided level", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCounts(1, 1, 1);
+        play(1);
+        if (c.skip) {
+            ASSERT_TRUE(tap("power2"));
+            ASSERT_TRUE(h.answerAlert("Yes"));
+        } else {
+            h.g().levelCompleteFlag = 1;
+            play(2, false);
+        }
+        h.advance(2200);  // the next level plays its intro
+        ASSERT_EQ(h.g().levelNo, 2);
+        ASSERT_TRUE(tap("power1"));
+        EXPECT_EQ(attemptsText(), "X 4");
+        EXPECT_EQ(stored("TarvoPower1"), 0);
+        ASSERT_TRUE(tap("power3"));
+        EXPECT_EQ(h.g().trajectoryActive, 1);
+        h.g().trajectoryActive = 0;
+        h.rt().events().dispatch(DestroyEvent{});
+    }
 }
 
 TEST_F(Powers, SpendingIsReportedOnline) {

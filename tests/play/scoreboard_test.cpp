@@ -93,8 +93,49 @@ TEST_F(Hud, TheLastLevelShowsTheGameCompleteBoardAtOnce) {
     EXPECT_TRUE(shown(kGameComplete));
     h.advance(3000);
     EXPECT_FALSE(shown(kComplete));
-    EXPECT_EQ(h.g().levelCompleteFlag, 0);
+    EXPECT_EQ(h.g().levelCompleteFlag, 1);  // decided: no power is spent
     EXPECT_EQ(h.game().db->row(50)->totalStar, 3);
+}
+
+// Whatever reports to the HUD after a level's end, its result stands: one
+// board, one sound, the coins paid once, the attempts as they were.
+TEST_F(Hud, ALevelEndsOnceWhateverIsReportedAfter) {
+    struct Case {
+        const char* name;
+        bool won;
+        const char* later;
+    } cases[] = {
+        {"lost, then lost again", false, "gameOver"},    {"lost, then won", false, "levelComplete"},
+        {"lost, then an attempt", false, "updateRetry"}, {"won, then lost", true, "gameOver"},
+        {"won, then won again", true, "levelComplete"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateGameData(h.game().files, [](json& d) { d["totalCoin"] = 100; });
+        play(1);
+        h.audio().clearCalls();
+        character()->coinsCollected = 4;
+        if (c.won)
+            win();
+        else
+            lose();
+        LevelResult first = h.game().lastResult;
+        std::string attempts = hud()->attemptsLeftText->text();
+        UpdateEvent e;
+        e.phase = c.later;
+        e.target = character();
+        e.attemptsLeft = -1;
+        hud()->update(e);
+        h.advance(1100);
+        EXPECT_EQ(count(kGameOver) + count(kComplete), 1);
+        EXPECT_EQ(shown(kComplete), c.won);
+        EXPECT_EQ(plays(sounds().levelFailSound) + plays(sounds().levelCompSound), 1);
+        EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), 200);
+        EXPECT_EQ(h.game().lastResult.levelScore, first.levelScore);
+        EXPECT_EQ(h.game().lastResult.stars, first.stars);
+        EXPECT_EQ(hud()->attemptsLeftText->text(), attempts);
+        h.rt().events().dispatch(DestroyEvent{});
+    }
 }
 
 TEST_F(Hud, ALostLevelShowsGameOverAtOnce) {
