@@ -42,6 +42,12 @@ add_custom_target(icons ALL DEPENDS ${icon_outputs})
 install(TARGETS bingle-bop RUNTIME DESTINATION ${BINGLE_INSTALL_BINDIR})
 install(PROGRAMS $<TARGET_FILE:level-editor> DESTINATION ${BINGLE_INSTALL_BINDIR}
   RENAME bingle-bop-level-editor)
+# Stripped like the targets are (a renamed copy is not a target to CMake).
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BINGLE_INSTALL_BINDIR}/bingle-bop-level-editor\")
+  endif()")
 install(DIRECTORY ${BINGLE_ASSET_DIR}/ DESTINATION ${BINGLE_INSTALL_DATADIR}
   PATTERN fonts EXCLUDE)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION share/icons)
