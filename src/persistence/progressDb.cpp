@@ -193,7 +193,7 @@ std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options op
     Verdict v = attach();
     if (v == Verdict::Good) {
         self->state_ = hadContent ? State::Ok : State::Fresh;
-        self->report_ = "data.db is whole";
+        self->report_ = hadContent ? "data.db is whole" : "data.db made and seeded";
         return self;
     }
     if (v == Verdict::Busy || v == Verdict::Unusable) {
