@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "editor/createLevel.hpp"
@@ -164,13 +165,23 @@ TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
     const std::string levels = slurp(files.documentPath(kLevelFile));
 
     // Nothing more fits on the disk: a file-size limit of one byte binds root
-    // too. SIGXFSZ ignored, writes fail with an error instead.
-    auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit full = saved;
-    full.rlim_cur = 1;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    // too. SIGXFSZ ignored, writes fail with an error instead. Lifted again
+    // however the test ends.
+    struct FullDisk {
+        rlimit saved{};
+        void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
+        FullDisk() {
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit full = saved;
+            full.rlim_cur = 1;
+            ::setrlimit(RLIMIT_FSIZE, &full);
+        }
+        ~FullDisk() {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            ::signal(SIGXFSZ, previous);
+        }
+    };
+    auto full = std::make_unique<FullDisk>();
 
     // Level 3 is won with three coins: what the level's end saves.
     auto& g = h.g();
@@ -190,8 +201,7 @@ TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
     h.frame();
     EXPECT_FALSE(h.rt().alerts().isOpen());
 
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-    ::signal(SIGXFSZ, previous);
+    full.reset();
 
     EXPECT_EQ(slurp(files.documentPath(kGameDataFile)), gameData);
     EXPECT_EQ(slurp(files.documentPath(kLevelFile)), levels);
