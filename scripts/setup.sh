@@ -14,7 +14,7 @@ packages=(
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin lame
-  dpkg-dev file
+  dpkg-dev file desktop-file-utils
   xvfb xauth
 )
 
