@@ -170,6 +170,11 @@ void Renderer::preload(const DisplayObject& root) {
         bool hiRes = false;
     };
     std::vector<Decoded> out(files.size());
+#ifdef __EMSCRIPTEN__
+    // The browser build has one thread.
+    for (std::size_t k = 0; k < files.size(); ++k)
+        out[k].s = decode(files[k], wantHi, out[k].hiRes);
+#else
     std::atomic<std::size_t> next{0};
     unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
     std::vector<std::thread> workers;
@@ -179,6 +184,7 @@ void Renderer::preload(const DisplayObject& root) {
                 out[k].s = decode(files[k], wantHi, out[k].hiRes);
         });
     for (auto& w : workers) w.join();
+#endif
     for (std::size_t k = 0; k < files.size(); ++k)
         upload((wantHi ? "2x:" : "1x:") + files[k], files[k], out[k].s, out[k].hiRes);
 }

@@ -1,10 +1,11 @@
 // game-server: the one server of Bingle Bop (see server.hpp for what it answers).
 //
-//   game-server PORT [--state FILE] [--assets DIR] [--host ADDR]
+//   game-server PORT [--state FILE] [--assets DIR] [--host ADDR] [--web SITE]
 //       serves on ADDR:PORT (127.0.0.1 unless told; PORT 0 takes a free one) and
 //       prints the address it listens on, "http://ADDR:PORT", as its first line.
 //       FILE keeps the analytics events, posts and likes (game-server.db here);
-//       DIR is the game's built assets (the build's own by default).
+//       DIR is the game's built assets (the build's own by default); SITE, a
+//       web build's site folder, is served at "/" (scripts/web.sh).
 //   game-server --list FILE
 //       prints what FILE keeps, one record a line.
 #include <charconv>
@@ -24,9 +25,10 @@ bool parsePort(std::string_view s, int& port) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: game-server PORT [--state FILE] [--assets DIR] [--host ADDR]\n"
-                 "       game-server --list FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: game-server PORT [--state FILE] [--assets DIR] [--host ADDR] [--web SITE]\n"
+        "       game-server --list FILE\n");
     return 2;
 }
 
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
             options.assetDir = argv[i + 1];
         else if (flag == "--host")
             options.host = argv[i + 1];
+        else if (flag == "--web")
+            options.webDir = argv[i + 1];
         else
             return usage();
     }

@@ -12,6 +12,7 @@
 
 #include "engine/device.hpp"
 #include "engine/http.hpp"
+#include "web.hpp"
 
 namespace gameserver {
 
@@ -138,8 +139,8 @@ bool GameServer::run() {
 }
 
 void GameServer::routes() {
-    // A web build's files can join later as one mount point of their own
-    // (server_.set_mount_point); the game's calls below stay as they are.
+    // A web build's files come first; the game's calls below stay as they are.
+    if (!options_.webDir.empty()) serveWeb(server_, options_.webDir);
     server_.Get("/probe.png", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(probe_, "image/png");
     });

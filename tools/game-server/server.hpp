@@ -7,6 +7,7 @@
 //   POST /graph/me/feed           a post to the player's feed, kept; answers {"id": ...}
 //   POST /graph/OBJECT/likes      a like, kept; answers {"success": true}
 //   GET  /store/..., /facebook/..., /get, /picture.png, /   plain pages and the picture
+//   GET  /FILE                    with --web, the web build's files (web.hpp)
 //
 // What it keeps (events, posts, likes) goes into a small SQLite file.
 #include <SQLiteCpp/Database.h>
@@ -27,6 +28,8 @@ struct Options {
     std::filesystem::path stateFile = "game-server.db";
     // The game's built assets: the probe file and the picture come from here.
     std::filesystem::path assetDir;
+    // A web build's site, served at "/" ahead of the calls; none when empty.
+    std::filesystem::path webDir;
 };
 
 // The kept records, safe to use from the server's threads.

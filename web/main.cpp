@@ -1,0 +1,118 @@
+// The game in a browser page. The page's loop calls the frames, so main only
+// sets up and returns; the game itself starts once the documents folder has
+// been read back from the browser's storage (Module.bingleDocuments, shell.js).
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app.hpp"
+#include "engine/files.hpp"
+#include "engine/runtime.hpp"
+#include "engine/widgets.hpp"
+#include "play/Tarvo.hpp"
+#include "play/character.hpp"
+#include "play/level-player.hpp"
+#include "shell/config.hpp"
+#include "shell/game.hpp"
+#include "shell/launch.hpp"
+#include "shell/scenes.hpp"
+
+namespace {
+
+// Lives as long as the page: nothing here is ever torn down.
+struct Page {
+    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<engine::App> app;
+    std::unique_ptr<bingle::Game> game;
+};
+Page page;
+
+void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
+          nlohmann::json& images) {
+    if (!o.isVisible || o.isRemoved()) return;
+    alpha *= o.alpha;
+    if (alpha <= 0.01f) return;
+    auto centre = [&o] {
+        engine::Box b = o.contentBox();
+        engine::Vec2 c = o.localToContent({b.x + b.w / 2, b.y + b.h / 2});
+        return nlohmann::json::array({c.x, c.y});
+    };
+    if (auto* b = dynamic_cast<const engine::Button*>(&o); b && !b->id.empty())
+        buttons.push_back({{"id", b->id}, {"at", centre()}, {"active", b->isActive}});
+    if (o.kind() == engine::Kind::Image) {
+        nlohmann::json i{{"file", static_cast<const engine::Image&>(o).file}, {"at", centre()}};
+        if (!o.name.empty()) i["name"] = o.name;
+        images.push_back(std::move(i));
+    }
+    if (o.kind() == engine::Kind::Sprite)
+        images.push_back(
+            {{"file", static_cast<const engine::Sprite&>(o).sheet().file}, {"at", centre()}});
+    if (o.kind() == engine::Kind::Group)
+        for (auto& c : static_cast<const engine::Group&>(o).children())
+            walk(*c, alpha, buttons, images);
+}
+
+}  // namespace
+
+// What the player sees, for the browser test: the scene, the visible buttons
+// and pictures with their centres in content units, and a level's performer.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
+    static std::string text;
+    nlohmann::json s;
+    if (!page.game) {
+        s["scene"] = "";
+    } else {
+        auto& scenes = page.rt->scenes();
+        s["scene"] = scenes.currentName();
+        s["popup"] = scenes.popupName();
+        nlohmann::json buttons = nlohmann::json::array(), images = nlohmann::json::array();
+        walk(*page.rt->stage(), 1.0f, buttons, images);
+        s["buttons"] = std::move(buttons);
+        s["images"] = std::move(images);
+        if (auto* p = dynamic_cast<bingle::LevelPlayer*>(scenes.current()); p && p->tarvo()) {
+            nlohmann::json level;
+            auto ins = p->tarvo()->instructions();
+            level["instructions"] = ins && ins->isVisible && !ins->isRemoved();
+            if (auto* c = p->tarvo()->character()) {
+                level["grab"] = {c->xOrig, c->yOrig + 10};
+                level["flying"] = c->flying();
+            }
+            s["level"] = std::move(level);
+        }
+    }
+    text = s.dump();
+    return text.c_str();
+}
+
+// Called by the page once the documents are back from storage.
+extern "C" EMSCRIPTEN_KEEPALIVE void bingleStart() {
+    if (page.game) return;
+    bingle::GameServices services;
+    services.rt = page.rt.get();
+    services.resourceDir = page.rt->resourceDir();
+    engine::AudioOptions audio;
+    audio.resourceDir = page.rt->resourceDir();
+    services.audio = engine::createAudio(audio);
+    page.game = std::make_unique<bingle::Game>(std::move(services));
+    bingle::registerScenes(*page.game);
+    bingle::launch(*page.game);
+}
+
+int main() {
+    page.rt = std::make_unique<engine::Runtime>(shell::resourceDir());
+    page.rt->debugSink = [](const std::string& m) {
+        emscripten_log(EM_LOG_CONSOLE, "%s", m.c_str());
+    };
+    engine::AppOptions options;
+    page.app = std::make_unique<engine::App>(*page.rt, options);
+    if (!page.app->open()) return 1;
+    // Frames run from now on; the stage stays empty until the game starts.
+    page.app->run();
+    const std::string docs = engine::Files::defaultDocumentsDir().string();
+    EM_ASM({ Module.bingleDocuments(UTF8ToString($0)); }, docs.c_str());
+    return 0;
+}

@@ -1,0 +1,58 @@
+// Joined to the program's own JavaScript (--post-js): the documents folder kept
+// in the browser's storage, and what the page and its test may ask the game.
+
+// The documents folder lives in IndexedDB. It is read back before the game
+// starts; after that, every change to it (a document renamed into place, a
+// database commit) is written back at the end of the task that made it, one
+// write-back at a time.
+Module['bingleDocuments'] = function (dir) {
+  var storage = { dir: dir.replace(/\/$/, ''), dirty: false, busy: false, saves: 0, error: null };
+  Module['bingleStorage'] = storage;
+  var inDocs = function (path) {
+    return typeof path === 'string' && (path === storage.dir || path.indexOf(storage.dir + '/') === 0);
+  };
+  var save = function () {
+    if (storage.busy || !storage.dirty) return;
+    storage.dirty = false;
+    storage.busy = true;
+    FS.syncfs(false, function (err) {
+      storage.busy = false;
+      if (err) storage.error = String(err);
+      else storage.saves++;
+      save();
+    });
+  };
+  var changed = function (path) {
+    if (!inDocs(path)) return;
+    if (!storage.dirty && !storage.busy) setTimeout(save, 0);
+    storage.dirty = true;
+  };
+  var watch = function (name, pathOf) {
+    var inner = FS[name];
+    FS[name] = function () {
+      var r = inner.apply(this, arguments);
+      changed(pathOf.apply(null, arguments));
+      return r;
+    };
+  };
+  // Unsettled until the first write-back after a change has finished.
+  storage.settled = function () { return !storage.dirty && !storage.busy; };
+
+  FS.mkdirTree(storage.dir);
+  FS.mount(IDBFS, {}, storage.dir);
+  FS.syncfs(true, function (err) {
+    if (err) storage.error = String(err);
+    watch('write', function (stream) { return stream && stream.path; });
+    watch('rename', function (from, to) { return inDocs(from) ? from : to; });
+    watch('unlink', function (path) { return path; });
+    watch('truncate', function (path) { return typeof path === 'string' ? path : ''; });
+    watch('ftruncate', function (fd) { var s = FS.getStream(fd); return s && s.path; });
+    Module['_bingleStart']();
+  });
+};
+
+// The scene, the visible buttons and pictures, the level's performer.
+Module['bingleState'] = function () {
+  if (!runtimeInitialized) return { scene: '' };
+  return JSON.parse(UTF8ToString(Module['_bingleState']()));
+};
