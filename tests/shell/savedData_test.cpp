@@ -156,11 +156,11 @@ TEST(SavedData, ADatabaseHeldByAnotherProgramIsWaitedForThenLeftAlone) {
 TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
     GameHarness h;
     h.launch();
-    auto& files = h.game().files;
-    updateGameData(files, [](json& d) { d["totalCoin"] = 500; });
-    updateLevelData(files, [](json& d) { d[0]["level"] = 2; });
+    updateGameData(h.game().files, [](json& d) { d["totalCoin"] = 500; });
+    updateLevelData(h.game().files, [](json& d) { d[0]["level"] = 2; });
     h.game().db->storeResult(2, 1, 2, 900);
     h.relaunch();
+    auto& files = h.game().files;  // the new run's
     const std::string gameData = slurp(files.documentPath(kGameDataFile));
     const std::string levels = slurp(files.documentPath(kLevelFile));
 
