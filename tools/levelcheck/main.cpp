@@ -1,14 +1,23 @@
-// level-check [--level N]... [--jobs J] [--dir DIR] [--solutions FILE] [--no-write]
-//             [--picture FILE.png] [--scale S] [--replay] [--json]
+// level-check [--level N]... [--performer NAME]... [--jobs J] [--dir DIR]
+//             [--solutions FILE] [--no-write] [--curve FILE.png] [--picture FILE.png]
+//             [--scale S] [--replay] [--json]
 // Plays levels headless with the game's own scene, character and objects and
-// searches the drags (and on a moving stage the moment of release) for a
-// sequence of flings that wins each one. Prints a table and writes the
-// winning sequences to the solutions file the replay test reads.
+// measures how hard each one is for each performer (clown, newClown,
+// magician, stuntMan): every drag of the aiming box on a one-unit grid, on a
+// moving stage at a spread of release moments, from the start and from the
+// sets of rings the first flings leave. Prints, per level and performer, the
+// share of drags that win within retry, the share that win with three stars,
+// the fewest flings and the coins of the stored win, then the numbers per
+// page of ten and where they break the designed curve (falling within a
+// page, rising only at its first level). Writes each performer's most
+// repeatable win to the solutions file the replay test reads.
+// --curve draws the three-star shares of all levels as a plot; the designed
+// shares of tools/levels/curve.json are drawn under them.
 // --dir reads levelN.json from DIR instead of the built-in level table.
-// --replay plays the stored sequences instead of searching.
+// --replay plays the stored sequences instead of measuring.
 // --picture (with one --level) draws the level with its winning flight paths.
 // --json prints each level's result with its flight paths, one line each.
-// --try "DX,DY[,WAIT];..." plays the given flings instead of searching.
+// --try "DX,DY[,WAIT];..." plays the given flings instead of measuring.
 // --windows prints, for one level, every drag of a two-unit grid that wins
 // it in one fling released at once: the designer's map of the good lines.
 // --without NAME takes every object of that name off the stage first: does
@@ -16,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +37,9 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "curve.hpp"
 #include "engine/display.hpp"
 #include "objects/ring.hpp"
 #include "play/levels.hpp"
@@ -38,13 +51,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kLevelsPerPage = 10;
+constexpr int kGivenLevels = 3;  // their layout is given: the curve starts after them
+
+struct PerformerResult {
+    bool done = false;
+    Measure measure;
+    Solution solution;
+    Replay replay;
+    double seconds = 0;
+};
+
 struct Result {
     int level = 0;
     bool ok = false;  // a document we could play
     std::string error;
-    Solution solution;
-    Replay replay;
-    double seconds = 0;
+    PerformerResult per[kPerformers + 1];
 };
 
 std::optional<nlohmann::json> loadLevel(int n, const std::string& dir, std::string& error) {
@@ -87,20 +109,16 @@ std::vector<Fling> flingsOf(const nlohmann::json& a) {
     return out;
 }
 
-std::string describe(const std::vector<Fling>& flings) {
-    std::string s;
-    for (auto& f : flings) {
-        if (!s.empty()) s += " ";
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "(%g,%g)", f.dx, f.dy);
-        s += buf;
-        if (f.wait) s += "@" + std::to_string(f.wait);
-    }
-    return s;
+int countOf(const nlohmann::json& doc, const std::string& name) {
+    int n = 0;
+    for (auto& o : doc["objects"])
+        if (o.is_object() && o.value("name", "") == name) ++n;
+    return n;
 }
 
-// The level at its start with the winning flights drawn over it.
-bool drawPicture(const nlohmann::json& doc, const Replay& r, const std::string& file, float scale) {
+// The level at its start with the winning flights drawn over it, one colour
+// per performer.
+bool drawPicture(const nlohmann::json& doc, const Result& r, const std::string& file, float scale) {
     Playback p(doc);
     auto view = p.tarvo().view();
     auto& c = p.character();
@@ -128,49 +146,147 @@ bool drawPicture(const nlohmann::json& doc, const Replay& r, const std::string& 
             l->anchorX = l->anchorY = 0;
         }
     }
-    const engine::Color colours[] = {engine::rgb(255, 235, 40), engine::rgb(60, 230, 255),
-                                     engine::rgb(255, 80, 220), engine::rgb(120, 255, 90),
-                                     engine::rgb(255, 150, 40), engine::rgb(255, 255, 255)};
-    for (std::size_t i = 0; i < r.outcomes.size(); ++i) {
-        auto& path = r.outcomes[i].path;
-        if (path.size() < 2) continue;
-        auto col = colours[i % std::size(colours)];
-        auto l = engine::Line::create(view.get(), path, 2, col);
-        l->anchorX = l->anchorY = 0;
-        // A dot every ten frames shows the pace of the flight.
-        for (std::size_t k = 0; k < path.size(); k += 10) {
-            auto d = engine::Circle::create(view.get(), 2.5f, col);
-            d->setPosition(path[k].x, path[k].y);
+    const engine::Color colours[] = {engine::rgb(255, 255, 255), engine::rgb(255, 235, 40),
+                                     engine::rgb(60, 230, 255), engine::rgb(255, 80, 220),
+                                     engine::rgb(120, 255, 90)};
+    for (int k = 1; k <= kPerformers; ++k) {
+        if (!r.per[k].done) continue;
+        for (auto& o : r.per[k].replay.outcomes) {
+            auto& path = o.path;
+            if (path.size() < 2) continue;
+            auto col = colours[k];
+            auto l = engine::Line::create(view.get(), path, 1.5f, col);
+            l->anchorX = l->anchorY = 0;
+            // A dot every ten frames shows the pace of the flight.
+            for (std::size_t i = 0; i < path.size(); i += 10) {
+                auto d = engine::Circle::create(view.get(), 2, col);
+                d->setPosition(path[i].x, path[i].y);
+            }
         }
     }
     return p.harness().screenshot(file, scale);
 }
 
+double levelShare(const Result& r) {
+    double sum = 0;
+    int n = 0;
+    for (int k = 1; k <= kPerformers; ++k)
+        if (r.per[k].done) sum += r.per[k].measure.starShare, ++n;
+    return n ? sum / n : 0;
+}
+
+// Where the measured three-star shares (the mean of the performers) break
+// the designed curve: falling within each page of ten, rising again only at
+// a page's first level, never easier than the easiest level of the page
+// before, and each page a little harder than the one before.
+std::vector<std::string> curveBreaks(const std::vector<Result>& results) {
+    std::vector<std::string> out;
+    std::map<int, double> share;
+    for (auto& r : results)
+        if (r.ok) share[r.level] = levelShare(r);
+    auto pct = [](double s) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.2f%%", 100 * s);
+        return std::string(b);
+    };
+    std::map<int, double> easiest, logSum;
+    std::map<int, int> count;
+    for (auto& [n, s] : share) {
+        int page = (n - 1) / kLevelsPerPage;
+        easiest[page] = std::max(easiest[page], s);
+        logSum[page] += std::log(std::max(s, 1e-6));
+        ++count[page];
+        if (n - 1 > kGivenLevels && (n - 1) % kLevelsPerPage != 0 && share.count(n - 1) &&
+            s > share[n - 1])
+            out.push_back("level " + std::to_string(n) + " (" + pct(s) + ") is easier than level " +
+                          std::to_string(n - 1) + " (" + pct(share[n - 1]) + ")");
+    }
+    for (auto& [n, s] : share) {
+        int page = (n - 1) / kLevelsPerPage;
+        if (page > 0 && easiest.count(page - 1) && s > easiest[page - 1])
+            out.push_back("level " + std::to_string(n) + " (" + pct(s) +
+                          ") is easier than the easiest of page " + std::to_string(page) + " (" +
+                          pct(easiest[page - 1]) + ")");
+    }
+    for (auto& [page, sum] : logSum)
+        if (page > 0 && logSum.count(page - 1) &&
+            sum / count[page] >= logSum[page - 1] / count[page - 1])
+            out.push_back("page " + std::to_string(page + 1) + " is not harder than page " +
+                          std::to_string(page));
+    return out;
+}
+
+// The designed shares the level script writes, one per level from level 1.
+std::vector<double> designedCurve() {
+    std::ifstream in(std::string(BINGLE_SOURCE_DIR) + "/tools/levels/curve.json");
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    std::vector<double> out;
+    if (j.is_object() && j.contains("starShare") && j["starShare"].is_array())
+        for (auto& v : j["starShare"]) out.push_back(v.is_number() ? v.get<double>() : 0);
+    return out;
+}
+
+void writeSolutions(const std::string& file, nlohmann::json& stored) {
+    // Levels in number order, one performer a line: readable diffs.
+    std::vector<int> keys;
+    for (auto& [k, v] : stored.items()) keys.push_back(std::atoi(k.c_str()));
+    std::sort(keys.begin(), keys.end());
+    std::ofstream out(file);
+    out << "{\n";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        auto& level = stored[std::to_string(keys[i])];
+        out << "  \"" << keys[i] << "\": {\n";
+        bool first = true;
+        for (int k = 1; k <= kPerformers; ++k) {
+            if (!level.contains(performerName(k))) continue;
+            out << (first ? "" : ",\n") << "    \"" << performerName(k)
+                << "\": " << level[performerName(k)].dump();
+            first = false;
+        }
+        out << "\n  }" << (i + 1 < keys.size() ? ",\n" : "\n");
+    }
+    out << "}\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> only;
+    std::vector<int> only, performers;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::string dir, picture;
+    std::string dir, picture, curve;
     std::optional<std::vector<Fling>> tried;
     std::vector<std::string> without;
     std::string solutionsFile =
         std::string(BINGLE_SOURCE_DIR) + "/tests/fixtures/levelSolutions.json";
     bool write = true, replayOnly = false, json = false, windows = false;
     float scale = 2;
+    MeasureOptions measureOptions;
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (k == "--level")
             only.push_back(std::atoi(next().c_str()));
-        else if (k == "--jobs")
+        else if (k == "--performer") {
+            std::string name = next();
+            int p = performerNumber(name);
+            if (!p) {
+                std::fprintf(stderr, "no performer %s: clown, newClown, magician, stuntMan\n",
+                             name.c_str());
+                return 2;
+            }
+            performers.push_back(p);
+        } else if (k == "--jobs")
             jobs = std::max(1, std::atoi(next().c_str()));
+        else if (k == "--moments")
+            measureOptions.moments = std::max(1, std::atoi(next().c_str()));
         else if (k == "--dir")
             dir = next();
         else if (k == "--solutions")
             solutionsFile = next();
         else if (k == "--picture")
             picture = next();
+        else if (k == "--curve")
+            curve = next();
         else if (k == "--scale")
             scale = std::strtof(next().c_str(), nullptr);
         else if (k == "--no-write")
@@ -193,13 +309,15 @@ int main(int argc, char** argv) {
         } else if (k == "--json")
             json = true;
         else {
-            std::fprintf(
-                stderr,
-                "usage: level-check [--level N]... [--jobs J] [--dir DIR] [--solutions "
-                "FILE] [--no-write] [--replay] [--json] [--picture FILE.png] [--scale S]\n");
+            std::fprintf(stderr,
+                         "usage: level-check [--level N]... [--performer NAME]... [--jobs J] "
+                         "[--dir DIR] [--solutions FILE] [--no-write] [--replay] [--json] "
+                         "[--curve FILE.png] [--picture FILE.png] [--scale S] [--moments M]\n");
             return 2;
         }
     }
+    if (performers.empty())
+        for (int p = 1; p <= kPerformers; ++p) performers.push_back(p);
     if (!picture.empty() && only.size() != 1) {
         std::fprintf(stderr, "--picture draws one level: give one --level\n");
         return 2;
@@ -221,7 +339,7 @@ int main(int argc, char** argv) {
         auto wins = nlohmann::json::array();
         for (int dx = -33; dx <= 33; dx += 2)
             for (int dy = 2; dy <= 48; dy += 2) {
-                Playback p(*doc);
+                Playback p(*doc, performers[0]);
                 FlightOptions o;
                 o.stopAtRimHit = true;
                 auto out = p.fling({static_cast<float>(dx), static_cast<float>(dy), 0}, o);
@@ -263,113 +381,201 @@ int main(int argc, char** argv) {
             results[i].ok = true;
         }
     }
-    // The moving stages take longest: start them first.
-    std::vector<std::size_t> order(only.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) {
-        auto cost = [&](std::size_t i) {
-            return results[i].ok ? motionCycleFrames(docs[i]) + 1 : 0;
-        };
-        return cost(a) > cost(b);
-    });
+    // One job a level and performer; the moving stages and the most rings
+    // take longest: start them first.
+    struct Job {
+        std::size_t i;
+        int performer;
+        int cost;
+    };
+    std::vector<Job> order;
+    for (std::size_t i = 0; i < only.size(); ++i) {
+        if (!results[i].ok) continue;
+        int cost = (motionCycleFrames(docs[i]) > 0 ? measureOptions.moments : 1) *
+                   (1 + countOf(docs[i], "ring")) *
+                   static_cast<int>(recordNumber(docs[i]["levels"], "minimumRetry", 1));
+        for (int p : performers) order.push_back({i, p, cost});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Job& a, const Job& b) { return a.cost > b.cost; });
     std::atomic<std::size_t> nextJob{0};
     std::mutex printing;
+    std::size_t finished = 0;
+    bool tty = isatty(fileno(stderr));
+    // Once fewer jobs are left than threads, the last ones share the idle threads.
+    std::atomic<int> running{0};
+    int threads = jobs;
+    measureOptions.threads = [&] {
+        int left = static_cast<int>(order.size() - std::min(order.size(), nextJob.load()));
+        int busy = std::max(1, running.load());
+        return left > 0 ? 1 : std::max(1, threads / busy);
+    };
     auto work = [&] {
         for (;;) {
             std::size_t j = nextJob++;
             if (j >= order.size()) return;
-            auto& r = results[order[j]];
-            if (!r.ok) continue;
-            const auto& doc = docs[order[j]];
+            ++running;
+            auto& r = results[order[j].i];
+            int k = order[j].performer;
+            auto& pr = r.per[k];
+            const auto& doc = docs[order[j].i];
             auto s0 = std::chrono::steady_clock::now();
             if (tried) {
-                r.solution.flings = *tried;
+                pr.solution.flings = *tried;
             } else if (replayOnly) {
                 auto key = std::to_string(r.level);
-                r.solution.flings =
-                    stored.contains(key) ? flingsOf(stored[key]["flings"]) : std::vector<Fling>{};
+                if (stored.contains(key) && stored[key].contains(performerName(k)))
+                    pr.solution.flings = flingsOf(stored[key][performerName(k)]["flings"]);
             } else {
-                r.solution = search(doc, {});
+                pr.measure = measure(doc, k, measureOptions);
+                pr.solution = pr.measure.solution;
             }
-            r.replay = replay(doc, r.solution.flings, json || !picture.empty());
-            r.seconds =
+            pr.replay = replay(doc, pr.solution.flings, k, json || !picture.empty());
+            pr.seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
+            pr.done = true;
+            --running;
             std::lock_guard lock(printing);
-            std::fprintf(stderr, "level %d: %s in %zu (%.1fs)\n", r.level,
-                         r.replay.won ? "won" : "NOT WON", r.solution.flings.size(), r.seconds);
+            ++finished;
+            double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            std::fprintf(stderr, "%s[%3zu/%zu] level %2d %-8s %s in %zu, %5.1f s; %4.0f s so far%s",
+                         tty ? "\r" : "", finished, order.size(), r.level, performerName(k),
+                         pr.replay.won ? "won" : "NOT WON", pr.solution.flings.size(), pr.seconds,
+                         t, tty ? "   " : "\n");
+            std::fflush(stderr);
         }
     };
     std::vector<std::thread> pool;
-    for (int k = 0; k < std::min<int>(jobs, static_cast<int>(only.size())); ++k)
+    for (int k = 0; k < std::min<int>(jobs, static_cast<int>(order.size())); ++k)
         pool.emplace_back(work);
     for (auto& t : pool) t.join();
+    if (tty) std::fprintf(stderr, "\n");
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
+    bool measured = !tried && !replayOnly;
     int failures = 0;
-    std::printf("%-5s %-4s %-6s %-6s %-5s %-5s %-7s %s\n", "level", "won", "flings", "minRet",
-                "retry", "stars", "coins", "drags (dx,dy)@wait");
+    std::printf(
+        "shares in %% of the aiming box's drags: 3* three stars, win within retry; "
+        "n fewest flings, c coins of the stored win\n");
+    std::printf("%-5s %-3s %-3s", "level", "mR", "try");
+    for (int k : performers) std::printf(" | %-20s", performerName(k));
+    std::printf(" | %s\n", measured ? "mean 3*" : "");
     for (auto& r : results) {
         if (!r.ok) {
             std::printf("%-5d cannot be played: %s\n", r.level, r.error.c_str());
             ++failures;
             continue;
         }
-        bool good = r.replay.won && r.replay.stars == 3;
-        if (!good) ++failures;
-        std::printf(
-            "%-5d %-4s %-6d %-6d %-5d %-5d %2d/%-4d %s%s%s\n", r.level, r.replay.won ? "yes" : "NO",
-            r.replay.flings, r.replay.minimumRetry, r.replay.retry, r.replay.stars, r.replay.coins,
-            [&] {
-                int n = 0;
-                for (auto& o : docs[&r - results.data()]["objects"])
-                    if (o.is_object() && o.value("name", "") == "coin") ++n;
-                return n;
-            }(),
-            describe(r.solution.flings).c_str(), r.solution.note.empty() ? "" : "  ! ",
-            r.solution.note.c_str());
-        if (json) {
-            nlohmann::json j{{"level", r.level},
-                             {"won", r.replay.won},
-                             {"stars", r.replay.stars},
-                             {"coins", r.replay.coins},
-                             {"flings", toJson(r.solution.flings)}};
-            auto paths = nlohmann::json::array(), passed = nlohmann::json::array();
-            for (auto& o : r.replay.outcomes) {
-                auto p = nlohmann::json::array();
-                for (auto& v : o.path) p.push_back({v.x, v.y});
-                paths.push_back(p);
-                passed.push_back(o.ringsPassed);
-            }
-            j["paths"] = paths;
-            j["ringsPassed"] = passed;
-            std::fprintf(stderr, "JSON %s\n", j.dump().c_str());
+        auto& doc = docs[&r - results.data()];
+        std::printf("%-5d %-3d %-3d", r.level,
+                    static_cast<int>(recordNumber(doc["levels"], "minimumRetry", 1)),
+                    static_cast<int>(recordNumber(doc["levels"], "retry", 3)));
+        std::string notes;
+        for (int k : performers) {
+            auto& pr = r.per[k];
+            bool good = pr.replay.won && pr.replay.stars == 3;
+            if (!good) ++failures;
+            if (measured)
+                std::printf(" | %6.2f %6.2f %d %2d%s", 100 * pr.measure.starShare,
+                            100 * pr.measure.winShare, pr.measure.fewest, pr.replay.coins,
+                            good ? "  " : " !");
+            else
+                std::printf(" | %-4s %d* %2d %-9s", pr.replay.won ? "won" : "NO", pr.replay.stars,
+                            pr.replay.coins, "");
+            if (!pr.solution.note.empty())
+                notes += std::string("  ") + performerName(k) + ": " + pr.solution.note;
+            if (!good && pr.solution.note.empty())
+                notes += std::string("  ") + performerName(k) + ": no three-star win";
         }
+        if (measured) std::printf(" | %6.2f", 100 * levelShare(r));
+        std::printf("  /%d%s\n", countOf(doc, "coin"), notes.c_str());
+        if (json)
+            for (int k : performers) {
+                auto& pr = r.per[k];
+                nlohmann::json j{{"level", r.level},
+                                 {"performer", performerName(k)},
+                                 {"won", pr.replay.won},
+                                 {"stars", pr.replay.stars},
+                                 {"coins", pr.replay.coins},
+                                 {"flings", toJson(pr.solution.flings)},
+                                 {"starShare", pr.measure.starShare},
+                                 {"winShare", pr.measure.winShare},
+                                 {"fewest", pr.measure.fewest}};
+                auto paths = nlohmann::json::array(), passed = nlohmann::json::array();
+                for (auto& o : pr.replay.outcomes) {
+                    auto p = nlohmann::json::array();
+                    for (auto& v : o.path) p.push_back({v.x, v.y});
+                    paths.push_back(p);
+                    passed.push_back(o.ringsPassed);
+                }
+                j["paths"] = paths;
+                j["ringsPassed"] = passed;
+                std::fprintf(stderr, "JSON %s\n", j.dump().c_str());
+            }
     }
-    std::printf("%zu levels, %d without a three-star win, %.1f s with %d jobs\n", results.size(),
-                failures, total, jobs);
+    if (measured) {
+        // The numbers per page of ten.
+        std::map<int, std::vector<double>> pages;
+        for (auto& r : results)
+            if (r.ok) pages[(r.level - 1) / kLevelsPerPage].push_back(levelShare(r));
+        for (auto& [page, v] : pages) {
+            double logSum = 0;
+            for (double s : v) logSum += std::log(std::max(s, 1e-6));
+            std::printf(
+                "page %d (levels %d-%d): three-star share first %.2f%%, last %.2f%%, "
+                "easiest %.2f%%, hardest %.2f%%, geometric mean %.2f%%\n",
+                page + 1, page * kLevelsPerPage + 1, page * kLevelsPerPage + kLevelsPerPage,
+                100 * v.front(), 100 * v.back(), 100 * *std::max_element(v.begin(), v.end()),
+                100 * *std::min_element(v.begin(), v.end()),
+                100 * std::exp(logSum / static_cast<double>(v.size())));
+        }
+        auto breaks = curveBreaks(results);
+        std::printf("curve: %s\n", breaks.empty() ? "follows the design" : "breaks");
+        for (auto& b : breaks) std::printf("  %s\n", b.c_str());
+    }
+    std::printf("%zu levels, %zu performers, %d without a three-star win, %.1f s with %d jobs\n",
+                results.size(), performers.size(), failures, total, jobs);
 
     if (!picture.empty()) {
         auto& r = results[0];
-        if (r.ok && !drawPicture(docs[0], r.replay, picture, scale)) {
+        if (r.ok && !drawPicture(docs[0], r, picture, scale)) {
             std::fprintf(stderr, "could not write %s\n", picture.c_str());
             return 1;
         }
     }
-    if (write && !replayOnly && !tried && without.empty()) {
-        for (auto& r : results)
-            if (r.ok && r.replay.won)
-                stored[std::to_string(r.level)] = {{"flings", toJson(r.solution.flings)},
-                                                   {"coins", r.replay.coins}};
-        // Levels in number order, one a line: readable diffs.
-        std::vector<int> keys;
-        for (auto& [k, v] : stored.items()) keys.push_back(std::atoi(k.c_str()));
-        std::sort(keys.begin(), keys.end());
-        std::ofstream out(solutionsFile);
-        out << "{\n";
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            out << "  \"" << keys[i] << "\": " << stored[std::to_string(keys[i])].dump()
-                << (i + 1 < keys.size() ? ",\n" : "\n");
-        out << "}\n";
+    if (!curve.empty()) {
+        std::vector<CurvePoint> points;
+        for (auto& r : results) {
+            if (!r.ok) continue;
+            CurvePoint p;
+            p.level = r.level;
+            for (int k : performers) {
+                p.measured[k] = r.per[k].done && measured;
+                p.starShare[k] = r.per[k].measure.starShare;
+                p.winShare[k] = r.per[k].measure.winShare;
+                p.fewest[k] = r.per[k].measure.fewest;
+            }
+            points.push_back(p);
+        }
+        if (!drawCurve(points, dir.empty() ? designedCurve() : std::vector<double>{}, curve,
+                       scale)) {
+            std::fprintf(stderr, "could not write %s\n", curve.c_str());
+            return 1;
+        }
+    }
+    if (write && measured && without.empty()) {
+        for (auto& r : results) {
+            if (!r.ok) continue;
+            auto key = std::to_string(r.level);
+            // A level stored before there were performers in the file starts afresh.
+            if (!stored[key].is_object() || stored[key].contains("flings"))
+                stored[key] = nlohmann::json::object();
+            for (int k : performers)
+                if (r.per[k].replay.won)
+                    stored[key][performerName(k)] = {{"flings", toJson(r.per[k].solution.flings)},
+                                                     {"coins", r.per[k].replay.coins}};
+        }
+        writeSolutions(solutionsFile, stored);
     }
     return failures ? 1 : 0;
 }

@@ -65,11 +65,28 @@ GameHarness::Options optionsIn(const std::string& dir) {
 
 }  // namespace
 
-Playback::Playback(const nlohmann::json& doc)
+const char* performerName(int performer) {
+    static const char* names[] = {"clown", "newClown", "magician", "stuntMan"};
+    return performer >= 1 && performer <= kPerformers ? names[performer - 1] : "";
+}
+
+int performerNumber(const std::string& name) {
+    for (int p = 1; p <= kPerformers; ++p)
+        if (name == performerName(p)) return p;
+    return 0;
+}
+
+Playback::Playback(const nlohmann::json& doc, int performer)
     : docs_(scratchDir()),
       h_(std::make_unique<GameHarness>(optionsIn(docs_))),
       board_(std::make_unique<Board>()) {
     auto& game = h_->game();
+    // The shop's ownership values: the one in use is 2.
+    auto& g = h_->g();
+    g.buyChar1 = performer == 2 ? 2 : 1;
+    g.buyChar2 = performer == 3 ? 2 : 1;
+    g.buyChar3 = performer == 4 ? 2 : 1;
+    g.buyChar4 = performer == 1 ? 2 : 1;
     Board* b = board_.get();
     auto copy = std::make_shared<nlohmann::json>(doc);
     h_->rt().scenes().registerScene(
@@ -107,6 +124,16 @@ Character& Playback::character() {
 int Playback::ringsLeft() const {
     auto* s = static_cast<LevelScene*>(h_->rt().scenes().current());
     return static_cast<int>(s->tarvo->rings()->size());
+}
+
+unsigned Playback::ringMask() const {
+    auto* s = static_cast<LevelScene*>(h_->rt().scenes().current());
+    auto& all = s->tarvo->allRings();
+    unsigned mask = 0;
+    for (auto& r : *s->tarvo->rings())
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i] == r) mask |= 1u << i;
+    return mask;
 }
 
 int Playback::coins() const {

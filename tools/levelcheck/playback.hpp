@@ -42,11 +42,17 @@ struct FlightOptions {
     int maxFrames = 1200;
 };
 
+// The four performers, numbered as the checker and the solutions file name
+// them: 1 clown, 2 newClown, 3 magician, 4 stuntMan.
+constexpr int kPerformers = 4;
+const char* performerName(int performer);
+int performerNumber(const std::string& name);  // 0 for no such performer
+
 // A level played headless by the game's own scene, character and objects,
 // with the HUD replaced by a recorder of what the character reports.
 class Playback {
   public:
-    explicit Playback(const nlohmann::json& doc);
+    explicit Playback(const nlohmann::json& doc, int performer = 1);
     ~Playback();
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
@@ -60,6 +66,8 @@ class Playback {
                                     const FlightOptions& options = {});
 
     int ringsLeft() const;
+    // Which rings are still on the stage: bit i for the i-th ring of the level.
+    unsigned ringMask() const;
     int flings() const { return flings_; }
     int coins() const;
     bool won() const { return won_; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,31 +9,43 @@
 
 namespace bingle::check {
 
-struct SearchOptions {
-    int maxFlings = 6;  // give up past this many (or the level's retry)
-    int dragStep = 2;   // coarse grid of the drags, in units
-    int waitStep = 6;   // coarse grid of the release moments, in frames
-    int maxTests = 60;  // candidates tried for robustness per fling
-};
-
 struct Solution {
     bool won = false;
     std::vector<Fling> flings;
-    std::vector<int> ringsPerFling;
     int coins = 0;
-    int flightsSimulated = 0;
-    std::string note;  // why the search gave up
+    std::string note;  // why the win is missing or shaky
 };
 
 // What moves on the stage: then the moment of release matters. The longest
 // cycle of motion in frames, 0 for a still stage.
 int motionCycleFrames(const nlohmann::json& doc);
 
-// Looks for a short sequence of flings that wins the level: fling by fling,
-// the one that passes the most rings, robust to a unit's slip of the finger
-// (and a few frames' slip of the release on a moving stage), with as many
-// coins as such a fling can take.
-Solution search(const nlohmann::json& doc, const SearchOptions& options = {});
+struct MeasureOptions {
+    int moments = 8;          // release moments swept over a moving stage's cycle
+    int maxStates = 6;        // sets of rings left swept beyond the start
+    double minReach = 0.002;  // a set of rings reached less often is not swept
+    // How many threads a sweep may fling on now (none given: one).
+    std::function<int()> threads;
+};
+
+// How hard a level is for one performer. Every drag of the aiming box on a
+// one-unit grid is flung (on a moving stage at each of a spread of release
+// moments), from the start and from the sets of rings left that the first
+// flings reach. From those shares: the chance that drags picked anywhere in
+// the box win within the level's retry (winShare) and within its
+// minimumRetry, that is with three stars (starShare). For a level won in one
+// fling starShare is just the share of the box's drags that win.
+struct Measure {
+    int performer = 1;
+    double winShare = 0, starShare = 0;
+    int fewest = 0;  // fewest flings that win; 0: no win found
+    int retry = 0, minimumRetry = 1;
+    // The fewest flings again, each the one a player repeats best: the most
+    // coins among the drags whose every neighbour a unit away does the same.
+    Solution solution;
+    int flights = 0, statesSwept = 0;
+};
+Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& options = {});
 
 // Replays flings from the level's start on a fresh game, as the player would.
 struct Replay {
@@ -40,6 +53,7 @@ struct Replay {
     int flings = 0, coins = 0, stars = 0, minimumRetry = 1, retry = 0;
     std::vector<FlightOutcome> outcomes;
 };
-Replay replay(const nlohmann::json& doc, const std::vector<Fling>& flings, bool keepPaths = false);
+Replay replay(const nlohmann::json& doc, const std::vector<Fling>& flings, int performer = 1,
+              bool keepPaths = false);
 
 }  // namespace bingle::check
