@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the web version (scripts/web.sh --build-only) and plays it in headless
+# Chromium (tests/web). Screenshots go to the web build's test-output/.
+#   BINGLE_NATIVE_BUILD, BINGLE_WEB_BUILD  as for scripts/web.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+native="${BINGLE_NATIVE_BUILD:-$root/build-release}"
+web="${BINGLE_WEB_BUILD:-$root/build-web}"
+
+bash scripts/web.sh --build-only
+# The test's npm packages, as the lock file pins them; once per lock file.
+stamp=tests/web/node_modules/.lock-installed
+if [ ! -f "$stamp" ] || ! cmp -s tests/web/package-lock.json "$stamp"; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  cp tests/web/package-lock.json "$stamp"
+fi
+node tests/web/play.test.js --server "$native/tools/game-server" --site "$web/site" \
+  --assets "$native/assets" --out "$web/test-output"
