@@ -88,23 +88,29 @@ std::shared_ptr<Group> Menu::create() {
 
     if (first) {
         g.loadGame = 2;
-        if (g.internet.value_or(0) == 1) {
-            int played = gameDataInt(game_.files, "gamePlayed");
+        // Once the check has answered; a menu already left asks nothing.
+        Game* gp = &game_;
+        std::weak_ptr<Group> shown = group_;
+        whenChecked(game_, [gp, shown] {
+            if (shown.expired() || gp->g.internet.value_or(0) != 1) return;
+            int played = gameDataInt(gp->files, "gamePlayed");
             if (played == 2 || played == 4 || played == 6)
-                anim::rateUs(game_);
+                anim::rateUs(*gp);
             else if (played == 3)
-                anim::checkoutApp(game_);
-        }
+                anim::checkoutApp(*gp);
+        });
     }
     return group_;
 }
 
 void Menu::firstEntry() {
     auto& g = game_.g;
-    if (g.internet.value_or(0) == 1) {
-        game_.analytics->start(game_.settings.analyticsKey, game_.settings.analyticsUrl);
-        flurry_function(game_, "GAME_LAUNCH");
-    }
+    Game* gp = &game_;
+    whenChecked(game_, [gp] {
+        if (gp->g.internet.value_or(0) != 1) return;
+        gp->analytics->start(gp->settings.analyticsKey, gp->settings.analyticsUrl);
+        flurry_function(*gp, "GAME_LAUNCH");
+    });
     g.levelNo = 0;
     g.musicMute = 0;
     game_.audio.reserveChannels(4);

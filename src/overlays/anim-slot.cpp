@@ -47,7 +47,8 @@ void loadXml(Game& game) {
 std::shared_ptr<Button> slotModule(Game& game, Group* parent, const std::string& normal,
                                    const std::string& pressed, float width, float height, float x,
                                    float y) {
-    loadXml(game);
+    Game* g = &game;
+    whenChecked(game, [g] { loadXml(*g); });
     ButtonOptions o;
     o.defaultFile = normal;
     o.overFile = pressed;
@@ -56,9 +57,20 @@ std::shared_ptr<Button> slotModule(Game& game, Group* parent, const std::string&
     o.overWidth = width * 0.8f;
     o.overHeight = height * 0.8f;
     o.id = "slotButton";
-    Game* g = &game;
     o.onRelease = [g](Button& b) {
         if (g->g.freecoinsPopupFlag != 0 || g->g.buttonActive != 0) return;
+        if (g->connectivity.checking) {
+            // The gate needs to know whether the game is online.
+            playSound(*g, g->sounds.tapSound);
+            std::weak_ptr<DisplayObject> pressed = b.shared_from_this();
+            whenChecked(*g, [g, pressed] {
+                auto owner = pressed.lock();
+                if (!owner || g->g.buttonActive != 0) return;
+                loadXml(*g);
+                dailyPrizeGate(*g, owner);
+            });
+            return;
+        }
         loadXml(*g);
         playSound(*g, g->sounds.tapSound);
         dailyPrizeGate(*g, b.shared_from_this());

@@ -4,22 +4,52 @@
 
 namespace bingle {
 
-void checkInternet(Game& game) {
-    // Read at every check: it is a few hundred bytes, and a missing copy
-    // (a broken install) simply means offline.
-    const engine::TextResult probe =
-        engine::readFile(game.files.resourcePath(kProbeFile), game.http.maxBodyBytes());
-    bool online = false;
-    if (probe.ok() && !probe.text.empty()) {
-        const auto body =
-            game.http.getBlocking(game.settings.probeUrl, game.settings.probeTimeoutMs);
-        online = body && *body == probe.text;
-    }
+namespace {
+
+void answerCheck(Game& game, bool online) {
+    auto& c = game.connectivity;
+    c.checking = false;
     game.g.internet = online ? 1 : 0;
     if (!online) game.analytics->dropQueued();
+    // A waiter may ask again: it then runs at once, after the ones before it.
+    auto waiting = std::move(c.waiting);
+    c.waiting.clear();
+    for (auto& then : waiting) then();
+}
+
+}  // namespace
+
+void checkInternet(Game& game) {
+    if (game.connectivity.checking) return;
+    // Read at every check: it is a few hundred bytes, and a missing copy
+    // (a broken install) simply means offline.
+    engine::TextResult probe =
+        engine::readFile(game.files.resourcePath(kProbeFile), game.http.maxBodyBytes());
+    if (!probe.ok() || probe.text.empty()) {
+        answerCheck(game, false);
+        return;
+    }
+    game.connectivity.checking = true;
+    Game* gp = &game;
+    game.http.get(game.lifetime, game.settings.probeUrl, game.settings.probeTimeoutMs,
+                  [gp, expected = std::move(probe.text)](const engine::HttpResult& r) {
+                      answerCheck(*gp, r.ok && r.body == expected);
+                  });
+}
+
+void whenChecked(Game& game, std::function<void()> then) {
+    if (game.connectivity.checking)
+        game.connectivity.waiting.push_back(std::move(then));
+    else
+        then();
 }
 
 void flurry_function(Game& game, const std::string& event) {
+    if (game.connectivity.checking) {
+        Game* gp = &game;
+        whenChecked(game, [gp, event] { flurry_function(*gp, event); });
+        return;
+    }
     if (game.g.internet.value_or(0) != 1) return;
     game.analytics->logEvent(event);
 }

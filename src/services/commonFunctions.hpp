@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,14 +7,21 @@
 
 namespace bingle {
 
-// The connectivity check: a blocking GET of the probe with a short timeout.
-// Sets `internet` to 1 when the answer is the probe file itself (the game's
-// own copy, kProbeFile among its resources), else 0: a captive portal or a
-// proxy answering 200 with its own page leaves the game offline.
+// The connectivity check: a GET of the probe with a short timeout, answered
+// on the event thread like every request, so no frame waits for it. Sets
+// `internet` to 1 when the answer is the probe file itself (the game's own
+// copy, kProbeFile among its resources), else 0: a captive portal or a proxy
+// answering 200 with its own page leaves the game offline. Until the answer
+// `internet` keeps its last value; a check asked for while one is under way
+// is answered by that one.
 void checkInternet(Game& game);
+// Runs `then` once the check under way has answered, in the order asked,
+// right after `internet` is set; at once when no check is under way.
+void whenChecked(Game& game, std::function<void()> then);
 inline constexpr const char* kProbeFile = "probe.png";
 
-// Logs an analytics event, only while online.
+// Logs an analytics event, only while online; during a check, once it has
+// answered.
 void flurry_function(Game& game, const std::string& event);
 
 // The game information table by position (1-based; position 9 is unused).

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/device.hpp"
@@ -20,8 +22,8 @@ class SocialService;
 struct Settings {
     std::string analyticsKey, analyticsUrl, facebookAppId, storeUrl, shortLink, pictureUrl,
         moreAppsUrl, facebookPageUrl, dateServiceUrl, probeUrl, socialGraphUrl;
-    // The probe holds the event thread, so it gives up soon; every other
-    // request runs in the background and may take its time.
+    // Until the probe answers the game counts as offline, so it gives up
+    // soon; every other request may take its time.
     int probeTimeoutMs = 2500;
     int requestTimeoutMs = 30000;
     // How long launch waits for a data.db another program holds.
@@ -93,6 +95,12 @@ class Game {
     static constexpr const char* kEditedLevelTitle = "NEW";
     std::unique_ptr<ProgressDb> db;
     std::unique_ptr<Analytics> analytics;
+    // The connectivity check under way, and what waits for its answer
+    // (services/commonFunctions.hpp).
+    struct Connectivity {
+        bool checking = false;
+        std::vector<std::function<void()>> waiting;
+    } connectivity;
     // Facebook log-in and posts; empty until first used (services/social.hpp),
     // or a scripted one handed in by a test.
     std::shared_ptr<SocialService> social;

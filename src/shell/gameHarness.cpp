@@ -1,5 +1,8 @@
 #include "shell/gameHarness.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "shell/launch.hpp"
 #include "shell/scenes.hpp"
 
@@ -50,11 +53,24 @@ void GameHarness::makeGame() {
 void GameHarness::launch() {
     bingle::launch(*game_);
     frame();
+    settleCheck();
 }
 
 void GameHarness::launchEditor() {
     bingle::launchEditor(*game_);
     frame();
+    settleCheck();
+}
+
+void GameHarness::settleCheck() {
+    // The probe's own timeout ends every check; the margin is for a loaded
+    // machine.
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(game_->settings.probeTimeoutMs + 5000);
+    while (game_->connectivity.checking && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rt().frameAt(rt().now());
+    }
 }
 
 void GameHarness::remakeGame() {

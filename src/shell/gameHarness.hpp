@@ -29,8 +29,12 @@ class GameHarness : public engine::Harness {
     engine::FakeDeviceClock& deviceClock() { return *clock_; }
     engine::FakeRandom& random() { return *random_; }
 
-    // Runs the launch sequence and the frames it takes to show the menu.
+    // Runs the launch sequence and the frames it takes to show the menu,
+    // then waits for the connectivity check's answer (settleCheck).
     void launch();
+    // Delivers the answer of the connectivity check under way, in frames
+    // that take no clock time, so timers and animations stand still.
+    void settleCheck();
     // A new process on the same documents: the game is made afresh.
     void relaunch();
     // The same for the level-editor program (launchEditor).

@@ -48,6 +48,8 @@ void launch(Game& game, const std::string& firstScene) {
     auto note = [&game](const std::string& m) { game.debug(m); };
     inspectDocument(game.files, kGameDataFile, note);
     inspectDocument(game.files, kLevelFile, note);
+    // Started here and answered during a frame: the menu shows first, and
+    // what needs the answer waits for it (whenChecked).
     checkInternet(game);
     ProgressDb::Options dbOptions;
     dbOptions.busyTimeoutMs = game.settings.dbBusyTimeoutMs;

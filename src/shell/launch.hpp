@@ -5,8 +5,8 @@
 
 namespace bingle {
 
-// The launch sequence: connectivity check, database, resume handling, then
-// `firstScene` with a fade.
+// The launch sequence: the connectivity check started (it answers during a
+// later frame), database, resume handling, then `firstScene` with a fade.
 void launch(Game& game, const std::string& firstScene = "menu");
 // The level-editor program's start: the launch sequence, the sounds and the
 // saved game as the first menu entry loads them, then the editor with the

@@ -411,6 +411,7 @@ TEST_F(Powers, SpendingIsReportedOnline) {
     LoopbackServer server;
     h.game().settings.probeUrl = server.url("/probe.png");
     checkInternet(h.game());
+    h.settleCheck();
     ASSERT_EQ(h.g().internet, 1);
     h.game().analytics->start(h.game().settings.analyticsKey, server.url("/analytics"));
     setCounts(1, 1, 1);

@@ -244,6 +244,7 @@ TEST_F(Results, TheBoardsReportTheOutcomeOnline) {
     LoopbackServer server;
     h.game().settings.probeUrl = server.url("/probe.png");
     checkInternet(h.game());
+    h.settleCheck();
     ASSERT_EQ(h.g().internet, 1);
     h.game().analytics->start(h.game().settings.analyticsKey, server.url("/analytics"));
     play(1);

@@ -45,6 +45,7 @@ TEST(CheckInternet, OnlineOnlyWhenTheAnswerIsTheProbeFile) {
         h.game().settings.probeUrl = server.url(c.path);
         h.g().internet = 1 - c.internet;
         checkInternet(h.game());
+        h.settleCheck();
         EXPECT_EQ(h.g().internet, c.internet);
     }
 }

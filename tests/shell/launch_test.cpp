@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
+#include "services/analytics.hpp"
+#include "services/commonFunctions.hpp"
 #include "shell/gameHarness.hpp"
+#include "shell/launch.hpp"
 #include "support/loopbackServer.hpp"
 
 using namespace bingle;
@@ -113,7 +118,77 @@ TEST(Launch, ResumeRunsTheConnectivityCheckAgain) {
     EXPECT_EQ(h.g().internet, 1);
     server.reset();  // the device goes off line
     h.rt().events().dispatch(engine::SystemEvent{engine::SystemEvent::Type::Resume});
+    EXPECT_EQ(h.g().internet, 1);  // the last answer holds until the new one
+    h.settleCheck();
     EXPECT_EQ(h.g().internet, 0);
+}
+
+// The menu is drawn while the probe has not answered; what needs the answer
+// comes after it, in launch order: analytics started with GAME_LAUNCH first,
+// the date refreshed, the rating prompt of the second launch.
+TEST(Launch, TheMenuShowsBeforeTheCheckAnswersAndWhatNeedsItFollows) {
+    LoopbackServer server;
+    server.holdProbe(true);
+    server.setDate("2027-01-02 03:04:05");
+    GameHarness h(online(server));
+    Game& game = h.game();
+    game.settings.analyticsUrl = server.url("/analytics");
+    game.settings.probeTimeoutMs = 20000;  // the release ends this check
+    json played = defaultGameData();
+    played["gamePlayed"] = 1;
+    ASSERT_TRUE(writeGameData(game.files, kGameDataFile, played));
+
+    launch(game);
+    h.frame();
+    h.frame();
+    EXPECT_EQ(h.rt().scenes().currentName(), "menu");
+    EXPECT_TRUE(h.findButton("slotButton"));
+    EXPECT_FALSE(h.g().internet.has_value());
+    EXPECT_FALSE(game.analytics->started());
+    EXPECT_FALSE(h.rt().alerts().isOpen());
+    EXPECT_EQ((*readGameData(game.files, kGameDataFile))["currDate"], 0);
+    flurry_function(game, "EARLY");  // logged while the check runs
+
+    server.holdProbe(false);
+    h.settleCheck();
+    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_TRUE(game.analytics->started());
+    ASSERT_TRUE(h.rt().alerts().isOpen());
+    EXPECT_EQ(h.rt().alerts().current()->title, "\u2605\u2605 Please Review Us \u2605\u2605");
+
+    // The date and both analytics batches come back in the background.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto date = [&] { return readGameData(game.files, kGameDataFile)->value("currDate", ""); };
+    while ((server.posts().size() < 2 || date() != "2027-01-02 03:04:05") &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        h.rt().frameAt(h.rt().now());
+    }
+    EXPECT_EQ(date(), "2027-01-02 03:04:05");
+    auto posts = server.posts();
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(json::parse(posts[0])["events"], json::parse(R"(["GAME_LAUNCH"])"));
+    EXPECT_EQ(json::parse(posts[1])["events"], json::parse(R"(["EARLY"])"));
+}
+
+// Offline is learnt late too: nothing is started, nothing logged, the date
+// comes from the device.
+TEST(Launch, AFailedCheckAnswersOfflineAfterTheMenu) {
+    LoopbackServer server;
+    server.holdProbe(true);
+    GameHarness h(online(server));
+    Game& game = h.game();
+    game.settings.probeTimeoutMs = 200;
+    launch(game);
+    h.frame();
+    EXPECT_EQ(h.rt().scenes().currentName(), "menu");
+    EXPECT_TRUE(game.connectivity.checking);
+    h.settleCheck();
+    server.holdProbe(false);
+    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_FALSE(game.analytics->started());
+    EXPECT_EQ(readGameData(game.files, kGameDataFile)->value("currDate", ""),
+              h.deviceClock().now());
 }
 
 // A launch survives whatever is found in the documents: the player keeps

@@ -22,7 +22,9 @@ class LoopbackServer {
         probe << in.rdbuf();
         probe_ = probe.str();
         server_.Get("/probe.png", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            // Held until released (or the server stops), however long.
+            stopped_.wait(lock, [this] { return !holdProbe_ || stopping_; });
             res.set_content(probe_, "image/png");
         });
         server_.Get("/datetb.php", [this](const httplib::Request&, httplib::Response& res) {
@@ -74,6 +76,14 @@ class LoopbackServer {
         std::lock_guard lock(mutex_);
         probe_ = std::move(body);
     }
+    // A probe that accepts and does not answer until released.
+    void holdProbe(bool hold) {
+        {
+            std::lock_guard lock(mutex_);
+            holdProbe_ = hold;
+        }
+        stopped_.notify_all();
+    }
     void setDate(std::string d) {
         std::lock_guard lock(mutex_);
         date_ = std::move(d);
@@ -105,6 +115,7 @@ class LoopbackServer {
     std::string probe_;
     std::string date_ = "2026-12-23 10:00:00";
     std::chrono::milliseconds dateDelay_{0};
+    bool holdProbe_ = false;
     int feedStatus_ = 200;
     std::string feedAnswer_ = R"({"id":"100000000000001_1"})";
     std::condition_variable stopped_;

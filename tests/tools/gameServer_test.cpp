@@ -305,6 +305,7 @@ TEST_F(GameServerTest, TheGameWorksEndToEndWithItAndIsOfflineWithout) {
     // Without the server the game is offline and says so.
     server.stop();
     checkInternet(h.game());
+    h.settleCheck();
     EXPECT_EQ(h.g().internet, 0);
     tap("mailShare");
     ASSERT_TRUE(h.rt().alerts().current());
