@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/frame-pacer.hpp"
 #include "engine/render.hpp"
 #include "engine/runtime.hpp"
 
@@ -90,6 +91,8 @@ int App::run(long maxFrames) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
     }
+    FramePacer pacer(vsync);
+    const Uint64 start = last;
     long frames = 0;
     bool running = true;
     while (running) {
@@ -178,11 +181,12 @@ int App::run(long maxFrames) {
         rt_.frame(std::min(dt, 100.0));
         renderer_->drawFrame(*rt_.stage());
         SDL_RenderPresent(sdl_);
-        if (!vsync) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - nowTicks) * 1000.0 /
+        double presented = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                            static_cast<double>(freq);
-            if (spent < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - spent));
-        }
+        double wait = pacer.afterPresent(presented);
+        // SDL_Delay sleeps whole milliseconds and may overrun by a little; the
+        // pacer's deadlines absorb both.
+        if (wait >= 1.0) SDL_Delay(static_cast<Uint32>(wait));
         if (maxFrames > 0 && ++frames >= maxFrames) running = false;
         reportWindow(!running);
     }
