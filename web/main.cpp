@@ -59,7 +59,8 @@ void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
 }  // namespace
 
 // What the player sees, for the browser test: the scene, the visible buttons
-// and pictures with their centres in content units, and a level's performer.
+// and pictures with their centres in content units, an open alert's buttons,
+// and a level's performer.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     static std::string text;
     nlohmann::json s;
@@ -72,6 +73,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
         nlohmann::json buttons = nlohmann::json::array(), images = nlohmann::json::array();
         walk(*page.rt->stage(), 1.0f, buttons, images);
         s["buttons"] = std::move(buttons);
+        if (const engine::AlertInfo* a = page.rt->alerts().current()) {
+            nlohmann::json alert{{"title", a->title}, {"buttons", nlohmann::json::array()}};
+            for (const auto& label : a->buttons)
+                if (auto c = page.rt->alerts().buttonCentre(label))
+                    alert["buttons"].push_back({{"label", label}, {"at", {c->x, c->y}}});
+            s["alert"] = std::move(alert);
+        }
         s["images"] = std::move(images);
         if (auto* p = dynamic_cast<bingle::LevelPlayer*>(scenes.current()); p && p->tarvo()) {
             nlohmann::json level;

@@ -1,7 +1,8 @@
 // Plays the web build in headless Chromium as a phone player does: the menu,
 // Play, hat 1, the instructions tapped away, level 1 flung through its ring
 // with a finger, the level-complete board; then a reload, and level 1's stars
-// must still be on its hat.
+// must still be on its hat; then, with the network gone, the game starts again
+// from what its service worker kept.
 //
 //   node play.test.js --server PATH --site DIR --assets DIR --out DIR
 //   (scripts/web-test.sh passes them). Chromium: $CHROMIUM, else `chromium` on PATH.
@@ -106,8 +107,10 @@ async function shot(page, out, name) {
 // The drag level 1's stored win makes, from the performer's grab point.
 function levelOneFling() {
   const file = path.join(__dirname, '..', 'fixtures', 'levelSolutions.json');
-  const wins = JSON.parse(fs.readFileSync(file, 'utf8'));
-  return wins['1'].flings[0];
+  const level = JSON.parse(fs.readFileSync(file, 'utf8'))['1'];
+  // One win per level, or one per performer: a new player's is the clown.
+  const win = level.flings ? level : level.clown;
+  return win.flings[0];
 }
 
 async function waitForMenu(page) {
@@ -118,13 +121,27 @@ async function waitForMenu(page) {
   });
 }
 
+// The menu may ask for a review once a level has been played, when the
+// connectivity check answers: not now.
+async function notNow(page) {
+  const s = await state(page);
+  const b = s.alert && s.alert.buttons.find((x) => x.label === 'Not Now');
+  if (b) await tapUntil(page, b.at, 'the alert to close', (t) => !t.alert);
+}
+
 async function toLevelSelection(page) {
   await waitForMenu(page);
-  await tapUntil(page, (s) => image(s, 'tarvo_menu/play-sprite.png').at, 'the level selection',
-    (s) => s.scene === 'levelSelection');
+  for (let i = 0; i < 8; i++) {
+    await notNow(page);
+    await tap(page, image(await state(page), 'tarvo_menu/play-sprite.png').at);
+    try {
+      await until('the level selection', async () => (await state(page)).scene === 'levelSelection', 1500);
+      break;
+    } catch (e) { /* not yet: again */ }
+  }
   return until('hat 1', async () => {
     const s = await state(page);
-    return (s.images || []).find((i) => i.name === 'hat1') ? s : null;
+    return s.scene === 'levelSelection' && (s.images || []).find((i) => i.name === 'hat1') ? s : null;
   });
 }
 
@@ -141,8 +158,9 @@ async function main() {
     userDataDir: path.join(dir, 'profile'),
   });
   const errors = [];
+  let page;
   try {
-    const page = await browser.newPage();
+    page = await browser.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     await page.setViewport({ ...VIEW, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 1 });
@@ -169,6 +187,8 @@ async function main() {
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     await page.touchscreen.touchEnd();
     await until('the flight', async () => ((await state(page)).level || {}).flying, 5000);
+    // A few frames into the flight, for the picture only.
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 250)));
     await shot(page, a.out, '2-level1-flight.png');
     await until('the level-complete board', async () =>
       image(await state(page), 'level_complete_gameover/level_complete.png'), 20000);
@@ -189,8 +209,29 @@ async function main() {
     }, 5000);
     await shot(page, a.out, '4-level-selection-after-reload.png');
     console.log('  level 1 shows ' + stars.file);
-    if (errors.length) throw new Error('the page reported errors:\n  ' + errors.join('\n  '));
+
+    // The service worker kept the game: with no network it starts all the same.
+    await until('the service worker to keep the game', () => page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!(reg && reg.active && navigator.serviceWorker.controller);
+    }), 30000);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitForMenu(page);
+    await shot(page, a.out, '5-menu-offline.png');
+    await page.setOfflineMode(false);
+    // Offline, the game's online calls fail as they should; nothing else may.
+    const real = errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
+    if (real.length) throw new Error('the page reported errors:\n  ' + real.join('\n  '));
     console.log('web test passed');
+  } catch (e) {
+    // What the screen showed when it went wrong.
+    if (page) {
+      await shot(page, a.out, 'failure.png').catch(() => {});
+      console.error('  the game showed: ' + JSON.stringify(await state(page).catch(() => ({}))));
+    }
+    if (errors.length) console.error('  the page reported:\n    ' + errors.join('\n    '));
+    throw e;
   } finally {
     await browser.close();
     server.process.removeAllListeners('exit');
