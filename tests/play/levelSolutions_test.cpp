@@ -45,21 +45,36 @@ TEST(LevelTable, FiftyLevelsEachWithOneStandAndARing) {
     }
 }
 
-// A change of physics, objects or a level that breaks one of the stored wins
-// fails here; level-check finds new ones.
-TEST(LevelSolutions, EveryLevelIsStillWonWithThreeStars) {
+// A change of physics, objects, a performer or a level that breaks one of the
+// stored wins fails here; level-check finds new ones. Every performer the
+// shop sells must win every level with three stars.
+TEST(LevelSolutions, EveryPerformerStillWinsEveryLevelWithThreeStars) {
     auto stored = storedSolutions();
     ASSERT_TRUE(stored.is_object()) << "run level-check to write the solutions";
     for (int n = 1; n <= levels::count(); ++n) {
         auto key = std::to_string(n);
-        if (!stored.contains(key)) {
-            ADD_FAILURE() << "level " << n << " has no stored win: run level-check --level " << n;
-            continue;
+        auto doc = level(n);
+        for (int p = 1; p <= check::kPerformers; ++p) {
+            std::string who = check::performerName(p);
+            if (!stored.contains(key) || !stored[key].contains(who)) {
+                ADD_FAILURE() << "level " << n << " has no stored win for the " << who
+                              << ": run level-check --level " << n;
+                continue;
+            }
+            auto r = check::replay(doc, flingsOf(stored[key][who]), p);
+            EXPECT_TRUE(r.won) << "level " << n << " is no longer won by the " << who << " with "
+                               << stored[key][who]["flings"];
+            EXPECT_LE(r.flings, r.minimumRetry) << "level " << n << ", " << who;
+            EXPECT_EQ(r.stars, 3) << "level " << n << ", " << who;
         }
-        auto r = check::replay(level(n), flingsOf(stored[key]));
-        EXPECT_TRUE(r.won) << "level " << n << " is no longer won by " << stored[key]["flings"];
-        EXPECT_LE(r.flings, r.minimumRetry) << "level " << n;
-        EXPECT_EQ(r.stars, 3) << "level " << n;
+    }
+}
+
+// The checker plays the performer it is asked for, as the shop puts it in use.
+TEST(LevelSolutions, ThePlaybackFlingsThePerformerAskedFor) {
+    for (int p = 1; p <= check::kPerformers; ++p) {
+        check::Playback play(level(1), p);
+        EXPECT_EQ(play.character().kind().module, check::performerName(p));
     }
 }
 
@@ -86,7 +101,7 @@ TEST(LevelSolutions, AReplayCatchesALevelItNoLongerWins) {
     for (auto& c : cases) {
         auto doc = level(1);
         c.change(doc);
-        auto r = check::replay(doc, flingsOf(stored["1"]));
+        auto r = check::replay(doc, flingsOf(stored["1"]["clown"]));
         EXPECT_FALSE(r.won) << c.what;
         EXPECT_EQ(r.stars, 0) << c.what;
     }

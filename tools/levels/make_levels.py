@@ -5,9 +5,13 @@ Each level is drawn here by hand: rings, props, the stand and how many tries
 it gives beyond the fewest. Coins are not placed by hand: they go along the
 flight paths that level-check finds (or along a line we ask it to fly), so
 that the coins show a good line and taking them is a choice of line.
-minimumRetry is the fewest flings in which level-check wins the level.
+minimumRetry is the fewest flings the level is laid out for; level-check must
+win it in that many with every performer.
 
-    tools/levels/make_levels.py --checker build-lvl-rel/tools/level-check [--level N]...
+    tools/levels/make_levels.py --checker build-release/tools/level-check [--level N]... [--measure]
+
+--measure only plays the layouts and prints how far each level's three-star
+share is from the designed curve, with the ring scale that would bring it there.
 """
 import argparse
 import json
@@ -16,6 +20,7 @@ import os
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "src", "play", "levels")
@@ -86,11 +91,80 @@ def line(count, fling=1, hint=None, start=75, spacing=22):
 L = {}
 
 
-def level(n, objects, st, extra=2, coins=(), retry=None, min_retry=None):
-    """A level's layout. The first levels keep their coin counts exactly;
-    later ones take as many coins as their lines have room for."""
-    L[n] = {"objects": objects, "stand": st, "extra": extra, "coins": list(coins),
-            "retry": retry, "min_retry": min_retry, "exact": n <= 3}
+def level(n, objects, st, extra=2, coins=(), retry=None, min_retry=None, flings=1, size=1.0):
+    """A level's layout: won in `flings` flings, rings drawn `size` times
+    (the knob that sets its share on the curve). The first levels keep their
+    coin counts exactly; later ones take as many coins as their lines have
+    room for."""
+    L[n] = {"objects": scaled(objects, size), "stand": st, "extra": extra, "coins": list(coins),
+            "retry": retry, "min_retry": min_retry, "flings": flings, "size": size,
+            "exact": n <= 3}
+
+
+# ---- the designed curve ----
+# The three-star share each level is laid out for: the mean over the four
+# performers of the share of the aiming box's drags that win with three
+# stars, as level-check measures it. Each page of ten falls from its first
+# level to its last, the hardest; the next page starts again a little lower
+# than the page before started, never easier than that page's easiest level.
+# Levels 1 to 3 keep the layout the game opened with and stand outside it.
+PAGE_CURVE = [  # (first level, last level) of each page, in per cent
+    (5.5, 2.4),
+    (4.2, 1.6),
+    (3.2, 1.1),
+    (2.4, 0.6),
+    (1.8, 0.15),
+]
+GIVEN = 3
+
+
+def designed_share(n):
+    """The designed three-star share of level n, a fraction; None for the given ones."""
+    if n <= GIVEN:
+        return None
+    page, i = (n - 1) // 10, (n - 1) % 10
+    first, last = PAGE_CURVE[page]
+    start = GIVEN if page == 0 else 0  # page 1's curve starts at level 4
+    f = (i - start) / (9 - start)
+    return first * (last / first) ** f / 100
+
+
+# ---- rings along one flight ----
+G = 9.8 / 0.18 ** 2  # the world's gravity, content units per second squared
+
+
+def along(st, dx, dy, xs, kinds, scale=1.0, centre=19):
+    """Rings whose middles lie on the flight of the drag (dx, dy) from the
+    stand st, at the x positions xs, each turned across the flight: the
+    level's idea is that one line through all of them."""
+    f = st.get("force", 10)
+    x0, y0 = st["x"] + 50 + dx, st["y"] + dy + centre
+    vx, vy = -dx * f, -dy * f
+    out = []
+    for x, kind in zip(xs, kinds):
+        t = (x - x0) / vx
+        y = y0 + vy * t + 0.5 * G * t * t
+        v = vy + G * t
+        if kind in ("quad", "square"):
+            rot = math.degrees(math.atan2(v, vx))
+            rot = rot - 180 if rot > 90 else rot + 180 if rot <= -90 else rot
+        else:
+            rot = math.degrees(math.atan2(-vx, v))
+            rot = rot + 180 if rot <= 0 else rot
+        out.append(ring(kind, x, round(y, 1), round(rot, 1), xs=scale, ys=scale))
+    return out
+
+
+def scaled(objects, s):
+    """The same objects with every ring drawn (and its body sized) s times."""
+    out = []
+    for o in objects:
+        o = dict(o)
+        if o["name"] == "ring":
+            o["xScale"] = round(o.get("xScale", 1) * s, 3)
+            o["yScale"] = round(o.get("yScale", 1) * s, 3)
+        out.append(o)
+    return out
 
 
 # ---- the first three, as the game has always opened ----
@@ -103,105 +177,105 @@ level(3, [ring("electrical", 193, 115, 127.7)], stand(317, 215), retry=4, min_re
              line(5, hint="mid", spacing=20), line(5, hint="q:0.25", spacing=20),
              line(5, hint="low", spacing=20)])
 
-# ---- still rings, coins to chase ----
-level(4, [ring("fire", 390, 150, 90)], stand(32, 214),
-      coins=[line(16, hint="high"), line(6, hint="low")])
-level(5, [ring("electrical", 405, 205, 90)], stand(40, 214),
-      coins=[line(14, hint="high"), line(8, hint="low")])
+# ---- page 1: one still ring, coins to chase, a first spring ----
+# a stand too weak to reach the ring: the spring throws it up
+level(4, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
+      coins=[line(16)])
 # the stand on the right: the fling goes left
-level(6, [ring("fire", 110, 160, 90)], stand(317, 215), coins=[line(18)])
+level(5, [ring("fire", 110, 160, 90)], stand(317, 215), size=0.92, coins=[line(18)])
+level(6, [ring("electrical", 345, 250, 0)], stand(32, 214), size=0.86, coins=[line(16)])
 level(7, [ring("electrical", 95, 205, 90)], stand(330, 214),
-      coins=[line(14, hint="high"), line(6, hint="low")])
+      size=0.84, coins=[line(14, hint="high"), line(6)])
+level(8, [ring("fire", 390, 150, 90)], stand(32, 214),
+      size=0.83, coins=[line(22)])
+level(9, [ring("electrical", 405, 205, 90)], stand(40, 214),
+      size=0.78, coins=[line(22)])
+# a turned ring
+level(10, [ring("fire", 330, 165, 60)], stand(32, 214), size=0.85, coins=[line(16)])
 
-# ---- rotated rings ----
-level(8, [ring("fire", 330, 165, 60)], stand(32, 214), coins=[line(16)])
-level(9, [ring("electrical", 345, 250, 0)], stand(32, 214), coins=[line(16)])
-level(10, [ring("fire", 130, 215, 125)], stand(317, 215), coins=[line(16)])
+# ---- page 2: framed rings, rings that move, two rings in a fling, two springs ----
+level(11, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
+           ring("electrical", 390, 110, 0)], stand(200, 214, 5), flings=2,
+      coins=[line(10, 1), line(10, 2)])
+level(12, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), size=0.66, coins=[line(14)])
+level(13, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=[line(14)])
+level(14, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), size=0.7, coins=[line(14)])
+level(15, along(stand(32, 214), -26, 30, [200, 390], ["fire", "electrical"]),
+      stand(32, 214), size=0.73, coins=[line(16)])
+level(16, [ring("square", 365, 170)], stand(32, 214), coins=[line(16)])
+level(17, [ring("quad", 120, 170, -25)], stand(317, 215), size=0.77, coins=[line(16)])
+level(18, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, coins=[line(14)])
+level(19, along(stand(330, 214), 26, 27, [235, 85], ["quad", "fire"]),
+      stand(330, 214), size=0.74, coins=[line(16)])
+level(20, [ring("quad", 350, 150)], stand(32, 214), size=0.76, coins=[line(16)])
 
-# ---- quad and square rings ----
-level(11, [ring("quad", 350, 150)], stand(32, 214), coins=[line(16)])
-level(12, [ring("quad", 120, 170, -25)], stand(317, 215), coins=[line(16)])
-level(13, [ring("square", 365, 170)], stand(32, 214), coins=[line(16)])
-level(14, [ring("square", 140, 235, 90)], stand(317, 215), coins=[line(16)])
-
-# ---- moving rings: sideways, then up and down, then faster ----
-level(15, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), coins=[line(14)])
-level(16, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), coins=[line(14)])
-level(17, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), coins=[line(14)])
-level(18, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), coins=[line(14)])
-level(19, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=[line(14)])
-level(20, [ring("electrical", 390, 180, 90, "up", 45, v=100)], stand(32, 214),
-      coins=[line(14)])
-
-# ---- springs that must be used: a stand too weak to reach the ring ----
+# ---- page 3: springs that must be used, barrels in the way, the cannon's
+# help, three rings in a fling ----
 level(21, [ring("fire", 300, 105, 0), spring(250, 305)], stand(32, 214, 5), coins=[line(16)])
-level(22, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
+level(22, [ring("fire", 215, 175, 90), ring("electrical", 385, 140, 90)], stand(32, 214),
+      size=0.91, coins=[line(18)])
+level(23, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
+      size=0.83, coins=[line(14)])
+level(24, along(stand(20, 214), -30, 29, [170, 290, 410], ["fire", "electrical", "fire"],
+                scale=0.9), stand(20, 214), size=0.84, coins=[line(18)])
+level(25, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
+      stand(32, 214), size=0.86, coins=[line(16)])
+level(26, [ring("fire", 130, 215, 125)], stand(317, 215), size=0.92, coins=[line(16)])
+level(27, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), size=0.78, coins=[line(14)])
+level(28, [ring("quad", 75, 165), barrel(220, 272), barrel(220, 212)],
+      stand(317, 215), size=0.99, coins=[line(16)])
+level(29, along(stand(340, 214), 30, 29, [265, 165, 60], ["quad", "electrical", "fire"],
+                scale=0.85), stand(340, 214), size=0.78, coins=[line(18)])
+level(30, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), size=0.88, coins=[line(14)])
+
+# ---- page 4: the same ideas together, and levels of two flings ----
+level(31, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
       coins=[line(16)])
-
-# ---- barrels in the way ----
-level(23, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
-      stand(32, 214), coins=[line(16)])
-level(24, [ring("quad", 75, 165), barrel(220, 272), barrel(220, 212)],
-      stand(317, 215), coins=[line(16)])
-level(25, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
-      coins=[line(14)])
-
-# ---- the cannon's monkeys help ----
-level(26, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), coins=[line(14)])
-level(27, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
-      coins=[line(14)])
-
-# ---- two rings in one fling, then three ----
-level(28, [ring("fire", 215, 175, 90), ring("electrical", 385, 140, 90)], stand(32, 214),
-      coins=[line(18)])
-level(29, [ring("quad", 250, 140), ring("fire", 85, 215, 90)], stand(317, 215),
-      coins=[line(18)])
-level(30, [ring("electrical", 200, 140, 90), ring("fire", 390, 250, 0)], stand(32, 214),
-      coins=[line(18)])
-level(31, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
-           ring("fire", 415, 155, 70)], stand(32, 214), coins=[line(20)])
-level(32, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
-      stand(360, 214), coins=[line(20)])
-
-# ---- the rest combine what came before ----
-level(33, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
-      coins=[line(10, 1), line(10, 2)])
-level(34, [ring("fire", 410, 190, 90, "up", 40), barrel(270, 272), barrel(270, 212)],
-      stand(32, 214), coins=[line(16)])
-level(35, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
-           spring(250, 305)], stand(32, 214, 6), coins=[line(18)])
-level(36, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 278)],
-      stand(32, 214, 7), coins=[line(16)])
-level(37, [ring("quad", 90, 160), ring("fire", 400, 160, 90, "down", 40),
-           ring("electrical", 240, 110, 0)], stand(180, 214), coins=[line(10, 1), line(10, 2)])
-level(38, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
+level(32, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 278)],
+      stand(32, 214, 7), size=0.65, coins=[line(16)])
+level(33, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
+      stand(32, 214), size=0.65, coins=[line(18, start=40, spacing=20)])
+level(34, along(stand(32, 214), -28, 30, [210, 390], ["fire", "fire"], scale=0.9)
+      + [barrel(300, 272), barrel(300, 212)], stand(32, 214), size=0.65, coins=[line(16)])
+level(35, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
            barrel(250, 212)], stand(32, 214), coins=[line(16)])
-level(39, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
-      stand(32, 214), coins=[line(18, start=40, spacing=20)])
-level(40, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
-      coins=[line(16)])
-level(41, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
-      coins=[line(16)])
-level(42, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
-      coins=[line(10, 1), line(10, 2)])
-level(43, [ring("electrical", 270, 130, 90), ring("quad", 175, 175), ring("fire", 60, 235, 90)],
-      stand(330, 214), coins=[line(20)])
-level(44, [ring("electrical", 345, 110, 0), barrel(190, 275), spring(250, 305, 10, -20)],
-      stand(32, 214, 6), coins=[line(16)])
-level(45, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 278)],
-      stand(32, 214, 8), coins=[line(18)])
-level(46, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
-      stand(180, 214), coins=[line(10, 1), line(10, 2)])
-level(47, [ring("fire", 160, 160, 90, "up", 30), ring("electrical", 300, 125, 90),
-           ring("fire", 390, 240, 0)], stand(20, 214), coins=[line(20)])
-level(48, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
-           ring("electrical", 390, 110, 0)], stand(200, 214, 5), coins=[line(10, 1), line(10, 2)])
-level(49, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
-           cannon(200, 278)], stand(20, 214), coins=[line(16)])
+level(36, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
+      stand(360, 214), size=0.95, coins=[line(20)])
+level(37, [ring("quad", 90, 160), ring("fire", 400, 180, 90, "down", 40)], stand(180, 214),
+      flings=2, size=0.89, coins=[line(10, 1), line(10, 2)])
+level(38, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
+      size=0.83, coins=[line(14)])
+level(39, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
+           ring("fire", 415, 155, 70)], stand(32, 214), size=0.65, coins=[line(20)])
+level(40, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
+      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+
+# ---- page 5: four rings in a fling, and the hardest of everything ----
+level(41, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
+           cannon(200, 278)], stand(20, 214), size=0.65, coins=[line(16)])
+level(42, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 278)],
+      stand(32, 214, 8), size=0.65, coins=[line(18)])
+level(43, along(stand(20, 214), -33, 30, [180, 260, 340, 430],
+                ["electrical", "fire", "electrical", "fire"], scale=0.8),
+      stand(20, 214), size=0.77, coins=[line(20)])
+level(44, along(stand(20, 214), -33, 30, [180, 260, 340],
+                ["fire", "electrical", "fire"], scale=0.8)
+      + [ring("electrical", 425, 150, 90, "up", 30, v=60, xs=0.8, ys=0.8)],
+      stand(20, 214), size=0.71, coins=[line(20)])
+level(45, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
+      size=0.65, coins=[line(16)])
+level(46, along(stand(370, 214), 33, 30, [300, 225, 150, 60],
+                ["fire", "quad", "electrical", "fire"], scale=0.8),
+      stand(370, 214), size=0.72, coins=[line(20)])
+level(47, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
+      stand(180, 214), flings=2, size=0.72, coins=[line(10, 1), line(10, 2)])
+level(48, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
+      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+level(49, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
+           spring(250, 305)], stand(32, 214, 6), flings=2, coins=[line(18)])
 level(50, [ring("quad", 70, 170), ring("fire", 190, 100, 0), ring("electrical", 340, 150, 90),
            ring("square", 425, 190, 0, "up", 40, v=80), barrel(120, 272)],
-      stand(180, 214), extra=3, coins=[line(8, 1), line(8, 2), line(8, 3)])
-
+      stand(180, 214), extra=3, flings=3, coins=[line(8, 1), line(8, 2), line(8, 3)])
 
 # ---- what the pictures cover ----
 def ring_boxes(r):
@@ -365,10 +439,14 @@ def write_docs(folder, docs):
             f.write("\n")
 
 
-def run_checker(checker, folder, levels, tries=None):
+def run_checker(checker, folder, levels, tries=None, performers=("clown",)):
+    """The checker's results by level: the clown's (or the only performer's)
+    line, with every performer's under "all"."""
     cmd = [checker, "--dir", folder, "--no-write", "--json"]
     for n in levels:
         cmd += ["--level", str(n)]
+    for p in performers or ():
+        cmd += ["--performer", p]
     if tries:
         cmd += ["--try", tries]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
@@ -377,8 +455,16 @@ def run_checker(checker, folder, levels, tries=None):
     for ln in p.stderr.splitlines():
         if ln.startswith("JSON "):
             j = json.loads(ln[5:])
-            found[j["level"]] = j
+            if j["level"] not in found or j["performer"] == "clown":
+                j["all"] = found.get(j["level"], {}).get("all", {})
+                found[j["level"]] = j
+            found[j["level"]]["all"][j["performer"]] = j
     return found, p.stdout
+
+
+def mean_share(res):
+    shares = [r["starShare"] for r in res["all"].values()]
+    return sum(shares) / len(shares) if shares else 0
 
 
 def build_doc(n, d, coins, retry, min_retry):
@@ -389,10 +475,58 @@ def build_doc(n, d, coins, retry, min_retry):
     return {"objects": objects, "levels": {"retry": retry, "minimumRetry": min_retry}}
 
 
+def coins_for(checker, bare, n, d, doc, res, problems):
+    """Coins along the lines the level's plans ask for."""
+    coins = []
+    carry = 0  # coins a full line could not take go on the next
+    for k, plan in enumerate(d["coins"]):
+        last_line = k == len(d["coins"]) - 1
+        plan = dict(plan, count=plan["count"] + carry)
+        carry = 0
+        if plan["hint"] and (plan["hint"] in ("high", "mid", "low")
+                             or plan["hint"].startswith("q:")):
+            hint = pick_line(windows(checker, bare, n), plan["hint"])
+            if not hint:
+                problems.append("level %d: no %s line" % (n, plan["hint"]))
+                continue
+            plan = dict(plan, hint=hint)
+        line_res = res
+        if plan["hint"]:
+            got, _ = run_checker(checker, bare, [n], plan["hint"])
+            line_res = got.get(n)
+        paths = line_res["paths"] if line_res else []
+        # A line only where the flight went through its rings.
+        if plan["hint"] and line_res and not (line_res["won"] or line_res["ringsPassed"][-1] > 0):
+            problems.append("level %d: the line %s passes no ring" % (n, plan["hint"]))
+            continue
+        if len(paths) < plan["fling"]:
+            problems.append("level %d: no path %d for its coins" % (n, plan["fling"]))
+            continue
+        # Closer together when the line is short, never touching.
+        for spacing in range(plan["spacing"], 19, -1):
+            placed = place_coins(doc, paths[plan["fling"] - 1], dict(plan, spacing=spacing), coins)
+            if len(placed) == plan["count"]:
+                break
+        if d["exact"] and not last_line:
+            carry = plan["count"] - len(placed)
+        elif len(placed) < plan["count"] and (d["exact"] or not placed):
+            problems.append("level %d: room for %d of %d coins on a line"
+                            % (n, len(placed), plan["count"]))
+        coins += placed
+    return coins
+
+
+def attempts(d):
+    min_retry = d["min_retry"] or d["flings"]
+    return d["retry"] or min_retry + d["extra"], min_retry
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--checker", required=True)
     ap.add_argument("--level", type=int, action="append")
+    ap.add_argument("--measure", action="store_true",
+                    help="only measure the layouts against the designed curve")
     args = ap.parse_args()
     todo = sorted(args.level or L.keys())
     problems = []
@@ -400,73 +534,47 @@ def main():
         problems += check_bounds(n, build_doc(n, L[n], [], 1, 1))
         problems += check_overlaps(n, build_doc(n, L[n], [], 1, 1))
     with tempfile.TemporaryDirectory() as bare:
-        # 1. The layouts without coins: where do the winning flights go?
-        docs = {n: build_doc(n, L[n], [], 6, 1) for n in todo}
+        # 1. The layouts without coins (coins change no flight), played by
+        # every performer: how hard is each, and where do the wins go?
+        docs = {n: build_doc(n, L[n], [], *attempts(L[n])) for n in todo}
         write_docs(bare, docs)
-        found, _ = run_checker(args.checker, bare, [n for n in todo])
-        final = {}
+        # Every performer when measuring; the clown's flights place the coins.
+        found, table = run_checker(args.checker, bare, todo,
+                                   performers=None if args.measure else ("clown",))
+        sys.stdout.write(table)
         for n in todo:
-            d = L[n]
-            coins = []
-            carry = 0  # coins a full line could not take go on the next
-            for k, plan in enumerate(d["coins"]):
-                last_line = k == len(d["coins"]) - 1
-                plan = dict(plan, count=plan["count"] + carry)
-                carry = 0
-                if plan["hint"] and (plan["hint"] in ("high", "mid", "low")
-                                     or plan["hint"].startswith("q:")):
-                    hint = pick_line(windows(args.checker, bare, n), plan["hint"])
-                    if not hint:
-                        problems.append("level %d: no %s line" % (n, plan["hint"]))
-                        continue
-                    plan = dict(plan, hint=hint)
-                if plan["hint"]:
-                    got, _ = run_checker(args.checker, bare, [n], plan["hint"])
-                    res = got.get(n)
-                else:
-                    res = found.get(n)
-                paths = res["paths"] if res else []
-                # A line only where the flight went through its rings.
-                if plan["hint"] and res and not (res["won"] or res["ringsPassed"][-1] > 0):
-                    problems.append("level %d: the line %s passes no ring" % (n, plan["hint"]))
-                    continue
-                if len(paths) < plan["fling"]:
-                    problems.append("level %d: no path %d for its coins" % (n, plan["fling"]))
-                    continue
-                # Closer together when the line is short, never touching.
-                for spacing in range(plan["spacing"], 19, -1):
-                    placed = place_coins(docs[n], paths[plan["fling"] - 1],
-                                         dict(plan, spacing=spacing), coins)
-                    if len(placed) == plan["count"]:
-                        break
-                if d["exact"] and not last_line:
-                    carry = plan["count"] - len(placed)
-                elif len(placed) < plan["count"] and (d["exact"] or not placed):
-                    problems.append("level %d: room for %d of %d coins on a line"
-                                    % (n, len(placed), plan["count"]))
-                coins += placed
-            final[n] = (coins, d)
-        # 2. With the coins in place: the fewest flings sets minimumRetry.
-        with tempfile.TemporaryDirectory() as withCoins:
-            docs2 = {n: build_doc(n, d, coins, 6, 1) for n, (coins, d) in final.items()}
-            write_docs(withCoins, docs2)
-            found2, table = run_checker(args.checker, withCoins, todo)
-        out = {}
-        for n, (coins, d) in final.items():
-            res = found2.get(n)
-            if not res or not res["won"]:
-                problems.append("level %d: not won" % n)
-                flings = d["min_retry"] or 1
-            else:
-                flings = len(res["flings"])
-            min_retry = d["min_retry"] or flings
-            retry = d["retry"] or flings + d["extra"]
-            if flings > min_retry:
-                problems.append("level %d: won in %d, more than its minimumRetry %d"
-                                % (n, flings, min_retry))
-            out[n] = build_doc(n, d, coins, retry, min_retry)
+            res, want = found.get(n), designed_share(n)
+            if not res:
+                problems.append("level %d: not played" % n)
+                continue
+            for name, r in res["all"].items():
+                if r["stars"] != 3:
+                    problems.append("level %d: no three-star win for the %s" % (n, name))
+            if res["fewest"] != attempts(L[n])[1]:
+                problems.append("level %d: the clown wins in %d, laid out for %d"
+                                % (n, res["fewest"], attempts(L[n])[1]))
+            got = mean_share(res)
+            if not args.measure:
+                continue
+            if want and got > 0:
+                # The share grows about as the square of the rings' size.
+                print("level %2d: %5.2f%% designed %5.2f%% (x%.2f)  size %.2f, for the curve %.2f"
+                      % (n, 100 * got, 100 * want, got / want, L[n]["size"],
+                         L[n]["size"] * (want / got) ** 0.5))
+        if args.measure:
+            for p in problems:
+                print("PROBLEM", p)
+            return
+        # 2. Coins along the winning lines, several levels at once.
+        with ThreadPoolExecutor(max_workers=8) as pool:
+            futures = {n: pool.submit(coins_for, args.checker, bare, n, L[n], docs[n],
+                                      found.get(n), problems) for n in todo}
+            final = {n: f.result() for n, f in futures.items()}
+        out = {n: build_doc(n, L[n], final[n], *attempts(L[n])) for n in todo}
         write_docs(OUT, out)
-    sys.stdout.write(table)
+    with open(os.path.join(ROOT, "tools", "levels", "curve.json"), "w") as f:
+        json.dump({"starShare": [round(designed_share(n) or 0, 5) for n in range(1, 51)]}, f)
+        f.write("\n")
     for p in problems:
         print("PROBLEM", p)
 
