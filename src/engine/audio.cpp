@@ -5,8 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
+
+#ifdef __EMSCRIPTEN__
+#define BINGLE_AUDIO_THREADS 0
+#else
+#define BINGLE_AUDIO_THREADS 1
+#include <thread>
+#endif
 
 namespace engine {
 
@@ -35,10 +45,80 @@ bool mixerInUse = false;
 // ---------------------------------------------------------------------------
 // MixerAudio
 
+// Sounds are decoded on a worker thread in the order they were loaded, so
+// loading the sound table costs the first frame nothing. A play on a given
+// channel of a sound still decoding is kept and started by the worker once
+// the sound is ready; a play on any free channel decodes the sound at once
+// (an effect is short) or waits for the worker that has it in hand. Without
+// threads (the browser build) a sound is decoded when first played.
 struct MixerAudio::Impl {
-    std::unordered_map<std::string, int> ids;
-    std::vector<Mix_Chunk*> chunks;  // chunks[id - 1]
-    std::vector<std::string> paths;
+    enum class State { Queued, Decoding, Ready, Failed };
+    struct Entry {
+        std::string path;
+        State state = State::Queued;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Waiting {
+        int id = 0;  // 0: nothing waits on the channel
+        int loops = 0;
+    };
+
+    std::unordered_map<std::string, int> ids;  // main thread only
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Entry> entries;     // entries[id - 1]; a deque keeps them in place
+    std::deque<int> queue;         // ids not yet taken
+    std::vector<Waiting> waiting;  // per channel
+    bool quit = false;
+#if BINGLE_AUDIO_THREADS
+    std::thread worker;
+#endif
+
+    // With the lock held: decodes `id` outside it when nobody has taken it,
+    // else waits for whoever has.
+    void settle(std::unique_lock<std::mutex>& lock, int id) {
+        Entry& e = entries[id - 1];
+        if (e.state == State::Queued) {
+            queue.erase(std::find(queue.begin(), queue.end(), id));
+            decode(lock, id);
+        }
+        changed.wait(lock, [&] { return e.state != State::Decoding; });
+    }
+
+    void decode(std::unique_lock<std::mutex>& lock, int id) {
+        Entry& e = entries[id - 1];
+        e.state = State::Decoding;
+        const std::string path = e.path;
+        lock.unlock();
+        // Mix_LoadWAV reads any format the mixer knows, MP3 included.
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        lock.lock();
+        e.chunk = chunk;
+        e.state = chunk != nullptr ? State::Ready : State::Failed;
+        for (std::size_t c = 0; c < waiting.size(); ++c) {
+            if (waiting[c].id != id) continue;
+            if (chunk != nullptr) Mix_PlayChannel(static_cast<int>(c), chunk, waiting[c].loops);
+            waiting[c] = {};
+        }
+        changed.notify_all();
+    }
+
+    void work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return quit || !queue.empty(); });
+            if (quit) return;
+            // A sound a channel waits for goes first.
+            auto next = std::find_if(queue.begin(), queue.end(), [&](int id) {
+                return std::any_of(waiting.begin(), waiting.end(),
+                                   [id](const Waiting& w) { return w.id == id; });
+            });
+            if (next == queue.end()) next = queue.begin();
+            const int id = *next;
+            queue.erase(next);
+            decode(lock, id);
+        }
+    }
 };
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const AudioOptions& options) {
@@ -61,11 +141,26 @@ MixerAudio::MixerAudio(int channels, std::string resourceDir)
     : channels_(channels),
       resourceDir_(std::move(resourceDir)),
       volumes_(channels, 1.0f),
-      impl_(std::make_unique<Impl>()) {}
+      impl_(std::make_unique<Impl>()) {
+    impl_->waiting.resize(static_cast<std::size_t>(channels));
+#if BINGLE_AUDIO_THREADS
+    impl_->worker = std::thread([impl = impl_.get()] { impl->work(); });
+#endif
+}
 
 MixerAudio::~MixerAudio() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->quit = true;
+    }
+    impl_->changed.notify_all();
+#if BINGLE_AUDIO_THREADS
+    impl_->worker.join();
+#endif
     Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : impl_->chunks) Mix_FreeChunk(chunk);
+    for (Impl::Entry& e : impl_->entries) {
+        if (e.chunk != nullptr) Mix_FreeChunk(e.chunk);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -75,19 +170,34 @@ MixerAudio::~MixerAudio() {
 Sound MixerAudio::load(const std::string& path) {
     const std::string full = resolve(resourceDir_, path);
     if (auto it = impl_->ids.find(full); it != impl_->ids.end()) return Sound{it->second};
-    if (full.empty()) return {};
-    // Mix_LoadWAV reads any format the mixer knows, MP3 included.
-    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
-    if (chunk == nullptr) return {};
-    impl_->chunks.push_back(chunk);
-    impl_->paths.push_back(full);
-    const int id = static_cast<int>(impl_->chunks.size());
+    std::error_code ec;
+    if (full.empty() || !std::filesystem::is_regular_file(full, ec)) return {};
+    int id = 0;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->entries.push_back({.path = full});
+        id = static_cast<int>(impl_->entries.size());
+        impl_->queue.push_back(id);
+    }
+    impl_->changed.notify_all();
     impl_->ids.emplace(full, id);
     return Sound{id};
 }
 
+void MixerAudio::waitLoaded() {
+    std::unique_lock lock(impl_->mutex);
+    for (int id = 1; id <= static_cast<int>(impl_->entries.size()); ++id) impl_->settle(lock, id);
+}
+
+bool MixerAudio::decoded(Sound sound) const {
+    std::lock_guard lock(impl_->mutex);
+    if (sound.id < 1 || sound.id > static_cast<int>(impl_->entries.size())) return false;
+    return impl_->entries[sound.id - 1].state == Impl::State::Ready;
+}
+
 int MixerAudio::play(Sound sound, int channel, int extraLoops) {
-    if (sound.id < 1 || sound.id > static_cast<int>(impl_->chunks.size())) return 0;
+    std::unique_lock lock(impl_->mutex);
+    if (sound.id < 1 || sound.id > static_cast<int>(impl_->entries.size())) return 0;
     int which = -1;
     if (channel > 0) {
         if (channel > channels_) return 0;
@@ -95,15 +205,43 @@ int MixerAudio::play(Sound sound, int channel, int extraLoops) {
     } else if (channel != 0 && channel != kAnyChannel) {
         return 0;
     }
-    const int used = Mix_PlayChannel(which, impl_->chunks[sound.id - 1], clampLoops(extraLoops));
+    Impl::Entry& e = impl_->entries[sound.id - 1];
+    if (which >= 0) {
+        // A new play on the channel replaces whatever waited there.
+        impl_->waiting[which] = {};
+#if BINGLE_AUDIO_THREADS
+        if (e.state == Impl::State::Queued || e.state == Impl::State::Decoding) {
+            Mix_HaltChannel(which);
+            impl_->waiting[which] = {sound.id, clampLoops(extraLoops)};
+            impl_->changed.notify_all();
+            return channel;
+        }
+#endif
+    }
+    impl_->settle(lock, sound.id);
+    if (e.state != Impl::State::Ready) return 0;
+    if (which < 0) {
+        // The mixer's own pick would take a channel whose sound is still
+        // decoding.
+        for (int c = reserved_; c < channels_ && which < 0; ++c) {
+            if (impl_->waiting[c].id == 0 && Mix_Playing(c) == 0) which = c;
+        }
+        if (which < 0) return 0;
+    }
+    const int used = Mix_PlayChannel(which, e.chunk, clampLoops(extraLoops));
     return used < 0 ? 0 : used + 1;
 }
 
 void MixerAudio::stop(int channel) {
-    if (channel >= 1 && channel <= channels_) Mix_HaltChannel(channel - 1);
+    if (channel < 1 || channel > channels_) return;
+    std::lock_guard lock(impl_->mutex);
+    impl_->waiting[channel - 1] = {};
+    Mix_HaltChannel(channel - 1);
 }
 
 void MixerAudio::stopAll() {
+    std::lock_guard lock(impl_->mutex);
+    for (Impl::Waiting& w : impl_->waiting) w = {};
     Mix_HaltChannel(-1);
 }
 
@@ -126,12 +264,14 @@ void MixerAudio::reserveChannels(int count) {
 
 bool MixerAudio::isPlaying(int channel) const {
     if (channel < 1 || channel > channels_) return false;
-    return Mix_Playing(channel - 1) != 0;
+    std::lock_guard lock(impl_->mutex);
+    return impl_->waiting[channel - 1].id != 0 || Mix_Playing(channel - 1) != 0;
 }
 
 std::string MixerAudio::pathOf(Sound sound) const {
-    if (sound.id < 1 || sound.id > static_cast<int>(impl_->paths.size())) return {};
-    return impl_->paths[sound.id - 1];
+    std::lock_guard lock(impl_->mutex);
+    if (sound.id < 1 || sound.id > static_cast<int>(impl_->entries.size())) return {};
+    return impl_->entries[sound.id - 1].path;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,8 @@ class Audio {
 
     // Loads a file once; the same path gives the same sound again. Relative
     // paths are taken from the resource directory the backend was made with.
+    // A file that is not there gives an empty sound; one that does not decode
+    // gives a sound that plays nowhere.
     virtual Sound load(const std::string& path) = 0;
 
     // extraLoops: 0 plays once, n plays n + 1 times, -1 loops until stopped.
@@ -58,6 +60,9 @@ struct AudioOptions {
 };
 
 // Plays through SDL_mixer. Only one can be open at a time: the mixer is global.
+// load() returns at once and the sound is decoded in the background; a play
+// asked for before that ends waits for it (a given channel: the sound starts
+// there once decoded, and the channel counts as playing meanwhile).
 class MixerAudio final : public Audio {
   public:
     // nullptr when no audio device opens (or another MixerAudio is open).
@@ -78,6 +83,10 @@ class MixerAudio final : public Audio {
     bool isPlaying(int channel) const override;
     int channelCount() const override { return channels_; }
     std::string pathOf(Sound sound) const override;
+
+    // Waits until every sound loaded so far is decoded (or failed to).
+    void waitLoaded();
+    bool decoded(Sound sound) const;
 
   private:
     struct Impl;

@@ -247,6 +247,52 @@ TEST(CreateAudio, UsesTheMixerWhenADeviceOpensAndFallsBackToSilence) {
     EXPECT_NE(dynamic_cast<MixerAudio*>(again.get()), nullptr) << "reopens once released";
 }
 
+// The mixer decodes in the background: whatever is asked for before a decode
+// ends still plays, a stop before it ends still stops, and a file that does
+// not decode plays nowhere.
+TEST(MixerAudioLoading, PlaysAskedForDuringTheDecodeAreKept) {
+    useQuietDriver();
+    const fs::path dir = makeTempDir();
+    // Long enough that the decodes are still going when the plays come.
+    for (const char* name : {"long1.wav", "long2.wav", "long3.wav", "short.wav"})
+        writeWav(dir / name, name[0] == 'l' ? 22050 * 60 : 2205);
+    { std::ofstream(dir / "broken.wav") << "not a sound at all"; }
+    {
+        auto audio = MixerAudio::open({.channels = 8, .resourceDir = dir.string()});
+        if (!audio) GTEST_SKIP() << "no audio device opens here";
+        const Sound music = audio->load("long1.wav");
+        const Sound stopped = audio->load("long2.wav");
+        const Sound replaced = audio->load("long3.wav");
+        const Sound effect = audio->load("short.wav");
+        const Sound broken = audio->load("broken.wav");
+        ASSERT_TRUE(music && stopped && replaced && effect && broken);
+
+        EXPECT_EQ(audio->play(music, 1, Audio::kForever), 1);
+        EXPECT_TRUE(audio->isPlaying(1));
+        EXPECT_EQ(audio->play(replaced, 2, Audio::kForever), 2);
+        EXPECT_EQ(audio->play(music, 2, Audio::kForever), 2);
+        EXPECT_EQ(audio->play(stopped, 7, Audio::kForever), 7);
+        audio->stop(7);
+        EXPECT_FALSE(audio->isPlaying(7));
+        // Channels 1 and 2 wait for their sounds: a free-channel play leaves
+        // them alone, and waits for its own sound.
+        EXPECT_EQ(audio->play(effect, Audio::kAnyChannel, Audio::kForever), 3);
+        EXPECT_TRUE(audio->decoded(effect));
+        EXPECT_EQ(audio->play(broken, Audio::kAnyChannel), 0);
+        audio->play(broken, 5);
+
+        audio->waitLoaded();
+        EXPECT_TRUE(audio->decoded(music) && audio->decoded(stopped) && audio->decoded(replaced));
+        EXPECT_FALSE(audio->decoded(broken));
+        for (int c = 1; c <= 8; ++c)
+            EXPECT_EQ(audio->isPlaying(c), c <= 3) << c;  // 5 broken, 7 stopped
+        audio->stopAll();
+        for (int c = 1; c <= 8; ++c) EXPECT_FALSE(audio->isPlaying(c)) << c;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST(BuiltSounds, TapSoundLoadsAndLoopsOnChannel2) {
     const fs::path file = fs::path(BINGLE_ASSET_DIR) / "sound" / "buttonTapSound.mp3";
     if (!fs::exists(file)) GTEST_SKIP() << "not built yet: " << file;
@@ -255,7 +301,12 @@ TEST(BuiltSounds, TapSoundLoadsAndLoopsOnChannel2) {
     std::unique_ptr<Audio> audio = createAudio({.resourceDir = BINGLE_ASSET_DIR});
     const bool mixer = dynamic_cast<MixerAudio*>(audio.get()) != nullptr;
     const Sound tap = audio->load("sound/buttonTapSound.mp3");
-    ASSERT_TRUE(tap) << (mixer ? "SDL_mixer could not decode the MP3" : "silent load failed");
+    ASSERT_TRUE(tap);
+    if (mixer) {
+        static_cast<MixerAudio&>(*audio).waitLoaded();
+        ASSERT_TRUE(static_cast<MixerAudio&>(*audio).decoded(tap))
+            << "SDL_mixer could not decode the MP3";
+    }
     audio->reserveChannels(4);
     EXPECT_EQ(audio->play(tap, 2, Audio::kForever), 2);
     EXPECT_TRUE(audio->isPlaying(2));
