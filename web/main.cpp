@@ -96,6 +96,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     return text.c_str();
 }
 
+// Starts level n as a replay (no intro), for measuring a busy level.
+extern "C" EMSCRIPTEN_KEEPALIVE void bingleGotoLevel(int n) {
+    if (!page.game) return;
+    page.game->g.levelNo = n;
+    page.game->g.replayClick = 1;
+    page.rt->scenes().gotoScene("level-player", engine::Effect::None);
+}
+
 // Called by the page once the documents are back from storage.
 extern "C" EMSCRIPTEN_KEEPALIVE void bingleStart() {
     if (page.game) return;
