@@ -9,9 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -248,6 +253,130 @@ std::optional<fs::path> keepAside(const fs::path& path,
 
 // ---------------------------------------------------------------------------
 
+// One thread, one queue: the writes of a level's end reach the disk in the
+// order the game made them, and the frame never waits for an fsync.
+class Files::Writer {
+  public:
+    using Post = std::function<void(std::function<void()>)>;
+    explicit Writer(Post post) : post_(std::move(post)) {}
+    ~Writer() {
+        {
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();  // the queue is emptied first
+    }
+
+    // `text` is set for a document write: reads of `name` get it until done.
+    void push(std::string name, std::shared_ptr<const std::string> text, std::function<bool()> run,
+              std::function<void(const std::string&)> onFailed) {
+        {
+            std::lock_guard lock(mutex_);
+            const std::uint64_t seq = ++lastSeq_;
+            if (text) pending_[name] = {seq, text};
+            jobs_.push_back(
+                {std::move(name), seq, text != nullptr, std::move(run), std::move(onFailed)});
+            if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+        }
+        wake_.notify_one();
+    }
+
+    std::shared_ptr<const std::string> pendingText(const std::string& name) const {
+        std::lock_guard lock(mutex_);
+        auto it = pending_.find(name);
+        return it == pending_.end() ? nullptr : it->second.text;
+    }
+
+    void drain() const {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+    std::size_t pending() const {
+        std::lock_guard lock(mutex_);
+        return jobs_.size() + (busy_ ? 1 : 0);
+    }
+
+  private:
+    struct Job {
+        std::string name;
+        std::uint64_t seq;
+        bool document;
+        std::function<bool()> run;
+        std::function<void(const std::string&)> onFailed;
+    };
+    struct Pending {
+        std::uint64_t seq;
+        std::shared_ptr<const std::string> text;
+    };
+
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, nothing left
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            const bool ok = job.run();
+            lock.lock();
+            // The last write of a document done: reads go to the disk again,
+            // which holds it - or, after a failure, the version before it.
+            auto it = pending_.find(job.name);
+            if (job.document && it != pending_.end() && it->second.seq == job.seq)
+                pending_.erase(it);
+            if (!ok && job.onFailed) {
+                auto told = [fn = std::move(job.onFailed), name = job.name] { fn(name); };
+                if (post_)
+                    post_(std::move(told));
+                else
+                    told();
+            }
+            busy_ = false;
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    Post post_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    mutable std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    std::map<std::string, Pending> pending_;
+    std::uint64_t lastSeq_ = 0;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+void Files::writeInBackground(std::function<void(std::function<void()>)> post) {
+#ifdef __EMSCRIPTEN__
+    (void)post;  // no threads: every write stays inline
+#else
+    if (writer_) writer_->drain();
+    writer_ = std::make_shared<Writer>(std::move(post));
+#endif
+}
+
+void Files::afterWrites(std::string what, std::function<bool()> job) const {
+    if (!job) return;
+    if (!writer_) {
+        if (!job() && onWriteFailed) onWriteFailed(what);
+        return;
+    }
+    writer_->push(std::move(what), nullptr, std::move(job), onWriteFailed);
+}
+
+void Files::drain() const {
+    if (writer_) writer_->drain();
+}
+
+std::size_t Files::pendingWrites() const {
+    return writer_ ? writer_->pending() : 0;
+}
+
 Files::Files() : Files(defaultDocumentsDir(), defaultResourceDir()) {}
 
 Files::Files(fs::path documentsDir, fs::path resourceDir)
@@ -296,6 +425,7 @@ fs::path Files::resourcePath(std::string_view name) const {
 
 bool Files::exists(std::string_view name) const {
     const fs::path path = documentPath(name);
+    if (!path.empty() && writer_ && writer_->pendingText(std::string(name))) return true;
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
 }
@@ -303,6 +433,14 @@ bool Files::exists(std::string_view name) const {
 TextResult Files::readText(std::string_view name) const {
     const fs::path path = documentPath(name);
     if (path.empty()) return {};
+    if (writer_) {
+        if (auto text = writer_->pendingText(std::string(name))) {
+            TextResult r;
+            r.status = text->size() > maxSize_ ? ReadStatus::Broken : ReadStatus::Ok;
+            if (r.ok()) r.text = *text;
+            return r;
+        }
+    }
     return readFile(path, maxSize_);
 }
 
@@ -319,6 +457,13 @@ ReadResult Files::readResourceJson(std::string_view name) const {
 bool Files::writeText(std::string_view name, std::string_view text) const {
     const fs::path path = documentPath(name);
     if (path.empty() || isHeld(name)) return false;
+    if (writer_) {
+        auto bytes = std::make_shared<const std::string>(text);
+        writer_->push(
+            std::string(name), bytes, [path, bytes] { return writeFileAtomic(path, *bytes); },
+            onWriteFailed);
+        return true;
+    }
     if (writeFileAtomic(path, text)) return true;
     if (onWriteFailed) onWriteFailed(std::string(name));
     return false;
@@ -339,6 +484,7 @@ bool Files::moveAside(std::string_view name, std::string_view newName) const {
     const fs::path from = documentPath(name);
     const fs::path to = documentPath(newName);
     if (from.empty() || to.empty()) return false;
+    drain();
     if (::rename(from.c_str(), to.c_str()) != 0) return false;
     syncDirectory(documentsDir_);
     return true;
@@ -347,6 +493,7 @@ bool Files::moveAside(std::string_view name, std::string_view newName) const {
 std::optional<std::string> Files::keepAside(std::string_view name) const {
     const fs::path path = documentPath(name);
     if (path.empty()) return std::nullopt;
+    drain();
     auto kept = engine::keepAside(path);
     if (!kept) return std::nullopt;
     return kept->filename().string();
@@ -354,6 +501,7 @@ std::optional<std::string> Files::keepAside(std::string_view name) const {
 
 int Files::removeLeftoverTemporaries() const {
     if (documentsDir_.empty()) return 0;
+    drain();  // our own temporaries count as leftovers
     DIR* dir = ::opendir(documentsDir_.c_str());
     if (dir == nullptr) return 0;
     std::vector<std::string> gone;
@@ -380,7 +528,9 @@ int Files::removeLeftoverTemporaries() const {
 
 bool Files::remove(std::string_view name) const {
     const fs::path path = documentPath(name);
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    if (path.empty()) return false;
+    drain();
+    return ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace engine

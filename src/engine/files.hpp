@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,6 +47,11 @@ struct TextResult {
 // or ".." is refused, so a name that came from outside cannot reach another
 // folder. Writes replace a document whole or not at all: a crash or a full disk
 // leaves the previous version in place. Nothing here throws.
+//
+// Writes happen on the calling thread until writeInBackground() hands them to
+// one writer thread: then a write returns at once, the writes run in the order
+// they were asked for, and a read of a document with a write still queued is
+// served that write's text. Copies of a Files share its writer.
 class Files {
   public:
     static constexpr std::size_t kDefaultMaxSize = 4 * 1024 * 1024;
@@ -77,8 +83,24 @@ class Files {
     TextResult readText(std::string_view name) const;
     ReadResult readResourceJson(std::string_view name) const;
 
+    // False when refused or (written here) failed; a queued write returns true
+    // and a failure is reported to onWriteFailed later.
     bool writeJson(std::string_view name, const nlohmann::json& value) const;
     bool writeText(std::string_view name, std::string_view text) const;
+
+    // From now on writes go to the writer thread; `post` runs a failure report
+    // on the event thread (Runtime::post). A build without threads keeps
+    // writing inline.
+    void writeInBackground(std::function<void(std::function<void()>)> post);
+    bool writesInBackground() const { return static_cast<bool>(writer_); }
+    // Runs `job` on the writer after every write queued so far (at once without
+    // a writer); `what` is told to onWriteFailed when it returns false.
+    void afterWrites(std::string what, std::function<bool()> job) const;
+    // Waits until every write handed over so far has finished. Whatever reads
+    // the folder other than through this object calls it first.
+    void drain() const;
+    // Writes handed over and not finished yet.
+    std::size_t pendingWrites() const;
 
     // Renames a document (replacing newName); used to keep a broken one aside.
     bool moveAside(std::string_view name, std::string_view newName) const;
@@ -101,10 +123,12 @@ class Files {
     std::function<void(const std::string&)> onWriteFailed;
 
   private:
+    class Writer;
     std::filesystem::path documentsDir_;
     std::filesystem::path resourceDir_;
     std::size_t maxSize_ = kDefaultMaxSize;
     std::set<std::string> held_;
+    std::shared_ptr<Writer> writer_;
 };
 
 // Reads a file whole; Broken when it cannot be read or is over maxSize bytes.

@@ -1,7 +1,11 @@
 #include "persistence/progressDb.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <map>
 #include <set>
@@ -160,7 +164,40 @@ bool quickCheckPasses(SQLite::Database& db) {
     return lines == std::vector<std::string>{"ok"};
 }
 
+// Flushes a file to the disk; one that is not there (a log already folded into
+// the database) has nothing to flush.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace
+
+void ProgressDb::useWriter() {
+#ifndef __EMSCRIPTEN__
+    if (!options_.writer || !db_ || !writable_) return;
+    try {
+        // In WAL mode a commit appends to the log and a crash of the program
+        // cannot lose it; NORMAL leaves the fsync to whoever calls committed().
+        SQLite::Statement q(*db_, "PRAGMA journal_mode=WAL;");
+        if (!q.executeStep() || q.getColumn(0).getString() != "wal") return;
+        q.reset();
+        db_->exec("PRAGMA synchronous=NORMAL;");
+        deferredSync_ = true;
+    } catch (const std::exception&) {
+        // The journal it had: every commit syncs here.
+    }
+#endif
+}
+
+bool ProgressDb::committed() {
+    if (deferredSync_)
+        options_.writer->afterWrites("data.db", [wal = path_ + "-wal"] { return syncFile(wal); });
+    return true;
+}
 
 std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options options) {
     auto self = std::unique_ptr<ProgressDb>(new ProgressDb(path, options));
@@ -194,6 +231,7 @@ std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options op
     if (v == Verdict::Good) {
         self->state_ = hadContent ? State::Ok : State::Fresh;
         self->report_ = hadContent ? "data.db is whole" : "data.db made and seeded";
+        self->useWriter();
         return self;
     }
     if (v == Verdict::Busy || v == Verdict::Unusable) {
@@ -232,6 +270,7 @@ std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options op
             path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, options.busyTimeoutMs);
         addMissingRows(*self->db_, kept);
         self->state_ = State::Replaced;
+        self->useWriter();
         self->report_ =
             std::string(v == Verdict::Foreign ? "data.db was not ours" : "data.db was damaged") +
             "; kept as " + *self->keptAs_ + ", " + std::to_string(salvaged) + " rows saved from it";
@@ -252,6 +291,8 @@ void ProgressDb::reopen() {
             path_, writable_ ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
             writable_ ? options_.busyTimeoutMs : 0);
         db_ = std::move(db);
+        deferredSync_ = false;
+        useWriter();
     } catch (const std::exception&) {
         // The connection held so far goes on.
     }
@@ -266,7 +307,7 @@ bool ProgressDb::createAndSeed() {
     if (!db_ || !writable_) return false;
     try {
         addMissingRows(*db_, {});
-        return true;
+        return committed();
     } catch (const std::exception&) {
         return wrote(false);
     }
@@ -300,7 +341,7 @@ bool ProgressDb::bookLevelStart(int levelNo) {
             p.bind(1, levelNo);
             p.exec();
         }
-        return true;
+        return committed();
     } catch (const std::exception&) {
         return wrote(false);
     }
@@ -360,7 +401,7 @@ bool ProgressDb::storeResult(int levelNo, int gameMode, int stars, int score) {
             u.bind(3, gameMode);
             u.exec();
         }
-        return true;
+        return committed();
     } catch (const std::exception&) {
         return wrote(false);
     }

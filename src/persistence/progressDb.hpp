@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class Files;
+}
+
 namespace bingle {
 
 struct LevelRow {
@@ -24,6 +28,10 @@ class ProgressDb {
         // How long opening waits for another program's lock before the run
         // goes on without writing progress.
         int busyTimeoutMs = 3000;
+        // Whose writer makes each commit durable (fsync of the write-ahead
+        // log), after the document writes queued before it. Without one,
+        // commits sync on the calling thread.
+        const engine::Files* writer = nullptr;
     };
 
     // How the file stood at open.
@@ -78,11 +86,15 @@ class ProgressDb {
   private:
     ProgressDb(std::string path, Options options) : path_(std::move(path)), options_(options) {}
     bool wrote(bool ok);
+    // Write-ahead log, commits that do not sync, the sync handed to the writer.
+    void useWriter();
+    bool committed();
     std::string path_;
     Options options_;
     std::unique_ptr<SQLite::Database> db_;
     State state_ = State::Ok;
     bool writable_ = true;
+    bool deferredSync_ = false;
     std::optional<std::string> keptAs_;
     std::string report_;
 };

@@ -56,9 +56,21 @@ Game::Game(GameServices s)
       lifetime(engine::Group::create()) {
     http.setRequestTimeoutMs(settings.requestTimeoutMs);
     analytics = std::make_unique<Analytics>(http, lifetime);
+    // Saves go to the writer thread, so no frame waits for the disk; a failed
+    // one is told during a frame, as network answers are.
+    engine::WeakOwner owner = lifetime;
+    engine::Runtime* runtime = &rt;
+    files.writeInBackground(
+        [runtime, owner](std::function<void()> fn) { runtime->post(owner, std::move(fn)); });
+    // A suspended game may be ended without another word: what it saved is on
+    // the disk before it sleeps.
+    rt.events().subscribe<engine::SystemEvent>(lifetime, [this](const engine::SystemEvent& e) {
+        if (e.type != engine::SystemEvent::Type::Resume) files.drain();
+    });
 }
 
 Game::~Game() {
+    files.drain();
     lifetime->removeSelf();
     analytics.reset();
 }

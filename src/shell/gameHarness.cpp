@@ -47,6 +47,10 @@ void GameHarness::makeGame() {
     s.settings.socialGraphUrl = std::string(kNowhere) + "graph/";
     s.settings.probeTimeoutMs = 1000;
     game_ = std::make_unique<Game>(std::move(s));
+    if (opt_.settleWrites) {
+        Game* gp = game_.get();
+        rt().onFrame(game_->lifetime, [gp](double) { gp->files.drain(); });
+    }
     registerScenes(*game_);
 }
 
@@ -77,6 +81,7 @@ void GameHarness::remakeGame() {
     // Whatever scene is up goes with the old process.
     rt().scenes().gotoScene("engine-test", engine::Effect::None);
     frame();
+    game_->files.drain();
     game_.reset();
     makeGame();
 }

@@ -17,6 +17,10 @@ class GameHarness : public engine::Harness {
         std::string documentsDir;    // empty: the harness's temporary one
         std::string probeUrl;        // empty: an address nobody answers (offline)
         std::string dateServiceUrl;  // empty: offline too
+        // Every frame waits for the saves handed to the writer before it, so
+        // a test sees them on the disk, and their failures, a frame later.
+        // A benchmark of the real frame turns it off and calls drain().
+        bool settleWrites = true;
     };
     GameHarness() : GameHarness(Options{}) {}
     explicit GameHarness(Options options);
@@ -35,7 +39,10 @@ class GameHarness : public engine::Harness {
     // Delivers the answer of the connectivity check under way, in frames
     // that take no clock time, so timers and animations stand still.
     void settleCheck();
-    // A new process on the same documents: the game is made afresh.
+    // Waits until every save handed to the writer is on the disk.
+    void drain() { game_->files.drain(); }
+    // A new process on the same documents: the game is made afresh (the old
+    // one's saves reach the disk first, as at its exit).
     void relaunch();
     // The same for the level-editor program (launchEditor).
     void launchEditor();

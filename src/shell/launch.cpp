@@ -28,7 +28,7 @@ void watchSaves(Game& game) {
                              {"OK"}, [](int) {});
     };
     game.files.onWriteFailed = [tell](const std::string& name) {
-        if (name == kGameDataFile || name == kLevelFile) tell();
+        if (name == kGameDataFile || name == kLevelFile || name == "data.db") tell();
     };
     if (game.db) game.db->onWriteFailed = tell;
 }
@@ -53,6 +53,7 @@ void launch(Game& game, const std::string& firstScene) {
     checkInternet(game);
     ProgressDb::Options dbOptions;
     dbOptions.busyTimeoutMs = game.settings.dbBusyTimeoutMs;
+    dbOptions.writer = &game.files;
     game.db = ProgressDb::open(game.files.documentPath("data.db").string(), dbOptions);
     if (game.db->state() != ProgressDb::State::Ok) game.debug(game.db->report());
     watchSaves(game);

@@ -197,6 +197,7 @@ Tally soakLaunch(int n, const std::string& game, std::mt19937& rng) {
         h.frame();
         h.rt().scenes().gotoScene("menu", engine::Effect::None);
         h.frame();
+        h.drain();  // what is reported below is on the disk
         bool whole = false;
         Progress p;
         p.gamePlayed = bingle::gameDataInt(files, "gamePlayed");
