@@ -2,7 +2,7 @@
 // Play, hat 1, the instructions tapped away, level 1 flung through its ring
 // with a finger, the level-complete board; then a reload, and level 1's stars
 // must still be on its hat; then, with the network gone, the game starts again
-// from what its service worker kept.
+// from what its service worker kept; and a page hidden mid-level pauses it.
 //
 //   node play.test.js --server PATH --site DIR --assets DIR --out DIR
 //   (scripts/web-test.sh passes them). Chromium: $CHROMIUM, else `chromium` on PATH.
@@ -220,6 +220,22 @@ async function main() {
     await waitForMenu(page);
     await shot(page, a.out, '5-menu-offline.png');
     await page.setOfflineMode(false);
+
+    // A page hidden in the middle of a level is a phone sent to the
+    // background: the level pauses, and stays paused when it comes back.
+    await page.evaluate(() => Module._bingleGotoLevel(2));
+    await until('level 2', async () => ((await state(page)).level || {}).grab);
+    const visible = (shown) => page.evaluate((shown) => {
+      Object.defineProperty(document, 'hidden', { value: !shown, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: shown ? 'visible' : 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, shown);
+    const paused = async () => ((await state(page)).buttons || []).some((b) => b.id === 'resume');
+    if (await paused()) throw new Error('level 2 started paused');
+    await visible(false);
+    await visible(true);
+    await until('the pause overlay after the page was hidden', paused, 5000);
+    await shot(page, a.out, '6-paused-after-hidden.png');
     // Offline, the game's online calls fail as they should; nothing else may.
     const real = errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
     if (real.length) throw new Error('the page reported errors:\n  ' + real.join('\n  '));
