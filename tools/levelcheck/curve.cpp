@@ -142,8 +142,7 @@ bool drawCurve(const std::vector<CurvePoint>& points, const std::vector<double>&
     plot.text("How many drags win, level by level", (kLeft + kRight) / 2, 12, 11, rgb(20, 20, 20));
     plot.text("solid: three stars", kRight + 8, kTop + 76, 7, rgb(60, 60, 60),
               engine::TextAlign::Left);
-    plot.text("faint: won within retry", kRight + 8, kTop + 86, 7, rgb(60, 60, 60),
-              engine::TextAlign::Left);
+    plot.text("faint: any win", kRight + 8, kTop + 86, 7, rgb(60, 60, 60), engine::TextAlign::Left);
     plot.text("digits: fewest flings", kRight + 8, kTop + 96, 7, rgb(60, 60, 60),
               engine::TextAlign::Left);
 
