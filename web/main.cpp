@@ -113,6 +113,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bingleStart() {
     engine::AudioOptions audio;
     audio.resourceDir = page.rt->resourceDir();
     services.audio = engine::createAudio(audio);
+    // The build's addresses are paths on the server the page came from; links
+    // and posts need them whole.
+    const std::string origin = emscripten_run_script_string("location.origin");
+    auto& st = services.settings;
+    for (std::string* url :
+         {&st.analyticsUrl, &st.storeUrl, &st.shortLink, &st.pictureUrl, &st.moreAppsUrl,
+          &st.facebookPageUrl, &st.dateServiceUrl, &st.probeUrl, &st.socialGraphUrl})
+        if (url->size() > 1 && (*url)[0] == '/' && (*url)[1] != '/') *url = origin + *url;
     page.game = std::make_unique<bingle::Game>(std::move(services));
     bingle::registerScenes(*page.game);
     bingle::launch(*page.game);

@@ -169,6 +169,12 @@ async function main() {
     // Menu, Play, hat 1.
     await waitForMenu(page);
     await shot(page, a.out, '1-menu.png');
+    // A link of the game opens in a new tab, on the server the page came from.
+    const more = (await state(page)).buttons.find((b) => b.id === 'more');
+    const tab = browser.waitForTarget((t) => t.url().startsWith(server.address + '/store/apps/developer'),
+      { timeout: 10000 });
+    await tap(page, more.at);
+    await (await (await tab).page()).close();
     let s = await toLevelSelection(page);
     const hatAt = s.images.find((i) => i.name === 'hat1').at;
     await tapUntil(page, hatAt, 'level 1', (t) => t.scene === 'level-player');
