@@ -3,7 +3,7 @@
 // go, page load to the first menu frame and the frame cost of the busiest level
 // with a flight in progress, the CPU slowed four times (about a mid-range phone).
 //
-//   node measure.js --server PATH --site DIR --assets DIR [--runs N] [--level N]
+//   node measure.js --server PATH --site DIR --assets DIR [--runs N] [--level N] [--cpu N]
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
@@ -17,6 +17,7 @@ const a = {};
 for (let i = 2; i < process.argv.length; i += 2) a[process.argv[i].slice(2)] = process.argv[i + 1];
 const runs = Number(a.runs || 5);
 const busyLevel = Number(a.level || 50);
+const cpu = Number(a.cpu || 4); // how many times slower the CPU runs
 
 function chromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -82,7 +83,7 @@ async function main() {
       const cdp = await page.createCDPSession();
       await cdp.send('Network.enable');
       await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
       const urls = {};
       let bytes = 0;
       files = {};
@@ -131,12 +132,12 @@ async function main() {
         const costs = await page.evaluate(() => window.__costs);
         costs.sort((x, y) => x - y);
         const q = (p) => costs[Math.min(costs.length - 1, Math.floor(costs.length * p))];
-        console.log(`frame cost, level ${busyLevel} in flight, CPU 4x slower: ${costs.length} frames, ` +
+        console.log(`frame cost, level ${busyLevel} in flight, CPU ${cpu}x slower: ${costs.length} frames, ` +
           `median ${q(0.5).toFixed(2)} ms, 90th ${q(0.9).toFixed(2)} ms, worst ${q(1 - 1e-9).toFixed(2)} ms`);
         await ctx.close();
       }
     }
-    console.log(`page load to the first menu frame, CPU 4x slower: median ${median(loads).toFixed(0)} ms ` +
+    console.log(`page load to the first menu frame, CPU ${cpu}x slower: median ${median(loads).toFixed(0)} ms ` +
       `of ${runs} (${loads.map((x) => x.toFixed(0)).join(', ')})`);
     console.log(`bytes sent up to the first menu: ${mb(median(menuBytes))} (the whole game is loaded by then)`);
     for (const [name, n] of Object.entries(files).sort((x, y) => y[1] - x[1]))
