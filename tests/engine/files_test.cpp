@@ -8,14 +8,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -318,6 +323,154 @@ TEST_F(FilesTest, DocumentSurvivesKillsDuringWrites) {
         EXPECT_NE(std::find(versions.begin(), versions.end(), r.value), versions.end())
             << "run " << run << ": not one of the written versions";
     }
+}
+
+// The event thread's queue of a background writer: what the writer posts
+// runs when the test says, on the test's thread.
+struct PostedReports {
+    std::mutex m;
+    std::vector<std::function<void()>> queued;
+    std::function<void(std::function<void()>)> post() {
+        return [this](std::function<void()> fn) {
+            std::lock_guard lock(m);
+            queued.push_back(std::move(fn));
+        };
+    }
+    int run() {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(m);
+            batch.swap(queued);
+        }
+        for (auto& fn : batch) fn();
+        return static_cast<int>(batch.size());
+    }
+};
+
+// Holds the writer inside a job until let go, so that writes stay queued; a
+// test that stops early lets it go too, and the writer ends.
+class Gate {
+  public:
+    ~Gate() { release(); }
+    std::function<bool()> job() {
+        return [s = s_] {
+            std::unique_lock lock(s->m);
+            s->cv.wait(lock, [&] { return s->open; });
+            return true;
+        };
+    }
+    void release() {
+        {
+            std::lock_guard lock(s_->m);
+            s_->open = true;
+        }
+        s_->cv.notify_all();
+    }
+
+  private:
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+    };
+    std::shared_ptr<State> s_ = std::make_shared<State>();
+};
+
+TEST_F(FilesTest, BackgroundWritesKeepTheirOrderAndAreReadBackAtOnce) {
+    PostedReports reports;
+    Files f = files();
+    Gate gate;  // after f: let go before f waits for its writer
+    spit(docs_ / "save.json", R"({"n":-1})");
+    f.writeInBackground(reports.post());
+    f.afterWrites("gate", gate.job());
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(f.writeJson("save.json", json{{"n", i}}));
+        // Still on the writer's queue, not on the disk: the read sees it.
+        ASSERT_EQ(f.readJson("save.json").value, (json{{"n", i}}));
+    }
+    EXPECT_TRUE(f.writeText("other.txt", "new"));
+    EXPECT_TRUE(f.exists("other.txt"));
+    EXPECT_EQ(slurp(docs_ / "save.json"), R"({"n":-1})");
+    EXPECT_FALSE(fs::exists(docs_ / "other.txt"));
+    EXPECT_EQ(f.pendingWrites(), 42u);
+
+    gate.release();
+    f.drain();
+    EXPECT_EQ(f.pendingWrites(), 0u);
+    EXPECT_EQ(slurp(docs_ / "save.json"), R"({"n":39})") << "the last write is the one kept";
+    EXPECT_EQ(slurp(docs_ / "other.txt"), "new");
+    EXPECT_EQ(listing(docs_), (std::vector<std::string>{"other.txt", "save.json"}));
+    EXPECT_EQ(reports.run(), 0);
+}
+
+TEST_F(FilesTest, ABackgroundWriteThatFailsIsToldOnTheEventThreadAndChangesNothing) {
+    PostedReports reports;
+    Files f = files();
+    spit(docs_ / "save.json", R"({"n":1})");
+    f.writeInBackground(reports.post());
+    std::vector<std::pair<std::string, std::thread::id>> told;
+    f.onWriteFailed = [&](const std::string& name) {
+        told.emplace_back(name, std::this_thread::get_id());
+    };
+    {
+        // Nothing fits on the disk: the write fails on the writer thread too.
+        struct FullDisk {
+            rlimit saved{};
+            void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
+            FullDisk() {
+                ::getrlimit(RLIMIT_FSIZE, &saved);
+                rlimit full = saved;
+                full.rlim_cur = 1;
+                ::setrlimit(RLIMIT_FSIZE, &full);
+            }
+            ~FullDisk() {
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+                ::signal(SIGXFSZ, previous);
+            }
+        } full;
+        EXPECT_TRUE(f.writeJson("save.json", json{{"n", 2}})) << "handed over";
+        f.drain();
+    }
+    EXPECT_TRUE(told.empty()) << "nothing is told from the writer thread";
+    EXPECT_EQ(reports.run(), 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, "save.json");
+    EXPECT_EQ(told[0].second, std::this_thread::get_id());
+    EXPECT_EQ(f.readJson("save.json").value, (json{{"n", 1}})) << "the read is the disk's again";
+    EXPECT_EQ(listing(docs_), std::vector<std::string>{"save.json"});
+    // A job of its own that fails is told under its name.
+    f.afterWrites("data.db", [] { return false; });
+    f.drain();
+    reports.run();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].first, "data.db");
+}
+
+TEST_F(FilesTest, TheLastCopyOfABackgroundWriterWritesEverythingBeforeItGoes) {
+    PostedReports reports;
+    Gate gate;
+    std::thread opener;
+    {
+        Files f = files();
+        f.writeInBackground(reports.post());
+        f.afterWrites("gate", gate.job());
+        for (int i = 0; i < 20; ++i) f.writeJson("save.json", json{{"n", i}});
+        Files copy = f;
+        EXPECT_EQ(copy.readJson("save.json").value, (json{{"n", 19}})) << "copies share the queue";
+        opener = std::thread([&gate] { gate.release(); });
+    }
+    opener.join();
+    EXPECT_EQ(slurp(docs_ / "save.json"), R"({"n":19})");
+    // Work on the folder itself waits for the queue first.
+    Files f = files();
+    Gate second;
+    f.writeInBackground(reports.post());
+    f.afterWrites("gate", second.job());
+    f.writeText("gone.txt", "x");
+    std::thread secondOpener([&second] { second.release(); });
+    EXPECT_TRUE(f.remove("gone.txt"));
+    secondOpener.join();
+    EXPECT_FALSE(fs::exists(docs_ / "gone.txt"));
 }
 
 TEST(FilesDefaults, FoldersComeFromThePlatformAndTheBuild) {

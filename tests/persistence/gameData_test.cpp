@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "shell/gameHarness.hpp"
 
@@ -161,6 +164,47 @@ TEST(GameData, KeptCopiesAreNumberedAndNeverReplaced) {
     EXPECT_FALSE(writeGameData(files, kGameDataFile, defaultGameData()));
     EXPECT_EQ(slurp(kGameDataFile), "{\"last\": ");
     EXPECT_EQ(slurp("game-data.txt.broken"), "{\"version\": 0");
+}
+
+// The game's saves go through the writer: what the level's end wrote reads
+// back at once, and reaches the disk before the game may be ended.
+TEST(GameData, TheGamesSavesReadBackAtOnceAndAreOnTheDiskAtSuspendAndExit) {
+    for (auto ending : {engine::SystemEvent::Type::Suspend, engine::SystemEvent::Type::Exit}) {
+        SCOPED_TRACE(ending == engine::SystemEvent::Type::Suspend ? "suspend" : "exit");
+        GameHarness::Options o;
+        o.settleWrites = false;
+        GameHarness h(o);
+        h.launch();
+        h.drain();
+        auto& files = h.game().files;
+        ASSERT_TRUE(files.writesInBackground());
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        files.afterWrites("held", [&] {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return open; });
+            return true;
+        });
+        updateGameData(files, [](json& d) { d["totalCoin"] = 4321; });
+        updateLevelData(files, [](json& d) { d[0]["level"] = 7; });
+        EXPECT_EQ(gameDataInt(files, "totalCoin"), 4321);
+        EXPECT_EQ(levelReached(files, 1), 7);
+        EXPECT_GT(files.pendingWrites(), 0u);
+        std::thread opener([&] {
+            {
+                std::lock_guard lock(m);
+                open = true;
+            }
+            cv.notify_all();
+        });
+        h.rt().events().dispatch(engine::SystemEvent{ending});
+        opener.join();
+        EXPECT_EQ(files.pendingWrites(), 0u);
+        engine::Files disk(files.documentsDir(), {});
+        EXPECT_EQ(gameDataInt(disk, "totalCoin"), 4321);
+        EXPECT_EQ(levelReached(disk, 1), 7);
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -238,6 +240,50 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
             EXPECT_EQ(after->row(12)->levelPlay, 0);
         }
     }
+}
+
+// With a writer, a commit does not sync on the frame: the log holds it at
+// once (another connection reads it, a killed program keeps it) and its
+// fsync waits on the writer's queue behind the documents.
+TEST_F(ProgressDbTest, AWritersDatabaseCommitsToItsLogAndSyncsBehindTheDocuments) {
+    engine::Files files(h.documentsDir(), {});
+    std::mutex m;
+    std::vector<std::function<void()>> posted;
+    files.writeInBackground([&](std::function<void()> fn) {
+        std::lock_guard lock(m);
+        posted.push_back(std::move(fn));
+    });
+    ProgressDb::Options o;
+    o.writer = &files;
+    auto db = ProgressDb::open(path, o);
+    ASSERT_TRUE(db->writable());
+    files.drain();
+    EXPECT_EQ(db->raw().execAndGet("PRAGMA journal_mode;").getString(), "wal");
+
+    // The writer is held up by the document writes before it.
+    std::mutex gm;
+    std::condition_variable cv;
+    bool open = false;
+    files.afterWrites("documents", [&] {
+        std::unique_lock lock(gm);
+        cv.wait(lock, [&] { return open; });
+        return true;
+    });
+    EXPECT_TRUE(db->storeResult(4, 1, 3, 2000));
+    EXPECT_TRUE(db->bookLevelStart(5));
+    EXPECT_EQ(files.pendingWrites(), 3u) << "the held job and one sync per write";
+    EXPECT_EQ(db->row(4)->totalStar, 3);
+    EXPECT_EQ(ProgressDb::open(path)->row(4)->levelBestScore, 2000) << "committed already";
+    {
+        std::lock_guard lock(gm);
+        open = true;
+    }
+    cv.notify_all();
+    files.drain();
+    EXPECT_EQ(files.pendingWrites(), 0u);
+    EXPECT_TRUE(posted.empty()) << "no failure to tell";
+    db.reset();
+    EXPECT_EQ(ProgressDb::open(path)->row(5)->totalRetry, 1);
 }
 
 }  // namespace
