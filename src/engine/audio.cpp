@@ -40,6 +40,13 @@ int clampLoops(int extraLoops) {
 
 bool mixerInUse = false;
 
+// SDL_mixer holds the audio lock while it decodes an MP3 into a chunk, and
+// halting takes that lock: a halt of a silent channel would wait for the
+// decode under way. Asking whether it plays takes no lock.
+void haltIfPlaying(int mixerChannel) {
+    if (Mix_Playing(mixerChannel) != 0) Mix_HaltChannel(mixerChannel);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -211,7 +218,7 @@ int MixerAudio::play(Sound sound, int channel, int extraLoops) {
         impl_->waiting[which] = {};
 #if BINGLE_AUDIO_THREADS
         if (e.state == Impl::State::Queued || e.state == Impl::State::Decoding) {
-            Mix_HaltChannel(which);
+            haltIfPlaying(which);
             impl_->waiting[which] = {sound.id, clampLoops(extraLoops)};
             impl_->changed.notify_all();
             return channel;
@@ -236,13 +243,13 @@ void MixerAudio::stop(int channel) {
     if (channel < 1 || channel > channels_) return;
     std::lock_guard lock(impl_->mutex);
     impl_->waiting[channel - 1] = {};
-    Mix_HaltChannel(channel - 1);
+    haltIfPlaying(channel - 1);
 }
 
 void MixerAudio::stopAll() {
     std::lock_guard lock(impl_->mutex);
     for (Impl::Waiting& w : impl_->waiting) w = {};
-    Mix_HaltChannel(-1);
+    if (Mix_Playing(-1) > 0) Mix_HaltChannel(-1);
 }
 
 void MixerAudio::setVolume(int channel, float volume) {

@@ -1,0 +1,163 @@
+// Start to the first menu frame of the real program, in its own window: the
+// window and its renderer, the mixer with the whole sound table, the
+// documents, the database (a first run) and the connectivity check, whose
+// probe refuses or accepts and never answers; against a minimal SDL program that opens a window,
+// loads one picture and one font and shows one frame. Run it with a display (e.g. under xvfb-run)
+// and with SDL_VIDEODRIVER=dummy for no display; the audio device is SDL's dummy one unless
+// SDL_AUDIODRIVER says otherwise.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/app.hpp"
+#include "engine/audio.hpp"
+#include "engine/runtime.hpp"
+#include "shell/game.hpp"
+#include "shell/launch.hpp"
+#include "shell/scenes.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long residentKb() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// A loopback port that takes connections into its backlog and never answers.
+class SilentProbe {
+  public:
+    SilentProbe() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
+            ::listen(fd_, 64) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentProbe() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe.png"; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+fs::path freshDocuments(int n) {
+    fs::path p = fs::temp_directory_path() /
+                 ("bingle-launch-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+void BM_GameWindowToFirstMenuFrame(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SilentProbe probe;
+    const std::string nowhere = "http://127.0.0.1:0/";
+    long rss = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const fs::path docs = freshDocuments(n++);  // a first run each time
+        {
+            engine::Runtime rt(BINGLE_ASSET_DIR);
+            engine::App app(rt);
+            if (!app.open()) {
+                state.SkipWithError("no window opens");
+                break;
+            }
+            bingle::GameServices s;
+            s.rt = &rt;
+            s.documentsDir = docs.string();
+            s.resourceDir = rt.resourceDir();
+            s.audio = engine::createAudio({.resourceDir = rt.resourceDir()});
+            s.settings.probeUrl = state.range(0) == 1 ? probe.url() : nowhere;
+            s.settings.dateServiceUrl = s.settings.analyticsUrl = nowhere;
+            s.settings.socialGraphUrl = nowhere + "graph/";
+            bingle::Game game(std::move(s));
+            bingle::registerScenes(game);
+            bingle::launch(game);
+            app.run(1);
+            state.PauseTiming();
+            rss = residentKb();
+        }
+        SDL_Quit();
+        fs::remove_all(docs);
+        state.ResumeTiming();
+    }
+    state.counters["rss_kb"] = static_cast<double>(rss);
+}
+// arg 0: the probe refuses at once; 1: it accepts and never answers.
+BENCHMARK(BM_GameWindowToFirstMenuFrame)
+    ->ArgName("probeHolds")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+void BM_MinimalSdlWindowFrame(benchmark::State& state) {
+    long rss = 0;
+    for (auto _ : state) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        TTF_Init();
+        SDL_Window* w = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         960, 640, SDL_WINDOW_RESIZABLE);
+        if (w == nullptr) {
+            state.SkipWithError("no window opens");
+            break;
+        }
+        SDL_Renderer* r =
+            SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (r == nullptr) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+        SDL_Surface* pic = IMG_Load(BINGLE_ASSET_DIR "/tarvo_menu/menuBg@2x.png");
+        SDL_Texture* tex = pic ? SDL_CreateTextureFromSurface(r, pic) : nullptr;
+        TTF_Font* font = TTF_OpenFont(BINGLE_ASSET_DIR "/fonts/LiberationSans-Bold.ttf", 32);
+        SDL_Surface* text =
+            font ? TTF_RenderUTF8_Blended(font, "Bingle Bop", SDL_Color{255, 255, 255, 255})
+                 : nullptr;
+        SDL_Texture* ttex = text ? SDL_CreateTextureFromSurface(r, text) : nullptr;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        SDL_RenderClear(r);
+        if (tex) SDL_RenderCopy(r, tex, nullptr, nullptr);
+        if (ttex) SDL_RenderCopy(r, ttex, nullptr, nullptr);
+        SDL_RenderPresent(r);
+        state.PauseTiming();
+        rss = residentKb();
+        if (ttex) SDL_DestroyTexture(ttex);
+        if (text) SDL_FreeSurface(text);
+        if (font) TTF_CloseFont(font);
+        if (tex) SDL_DestroyTexture(tex);
+        if (pic) SDL_FreeSurface(pic);
+        SDL_DestroyRenderer(r);
+        SDL_DestroyWindow(w);
+        TTF_Quit();
+        SDL_Quit();
+        state.ResumeTiming();
+    }
+    state.counters["rss_kb"] = static_cast<double>(rss);
+}
+BENCHMARK(BM_MinimalSdlWindowFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
