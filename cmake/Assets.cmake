@@ -1,7 +1,8 @@
 # Builds the game's asset folder, ${BINGLE_ASSET_DIR}, from the sources under assets/.
 # A source sits at the path of the file it becomes; its extension says how it is made:
 #
-#   assets/DIR/NAME.svg       -> DIR/NAME.png and DIR/NAME@2x.png   rsvg-convert at 1x and 2x
+#   assets/DIR/NAME.svg       -> DIR/NAME.png and DIR/NAME@2x.png   rsvg-convert at 1x and 2x,
+#                                                                   then a palette (quantize-png.sh)
 #   assets/DIR/NAME.jpg.svg   -> DIR/NAME.jpg and DIR/NAME@2x.jpg   rsvg-convert, then png-to-jpeg
 #   assets/DIR/NAME.sound     -> DIR/NAME.mp3                       synth recipe -> WAV -> lame
 #   (Debian's fonts-liberation2) -> fonts/LiberationSans-Bold.ttf   copied
@@ -19,6 +20,8 @@ set(BINGLE_ASSET_WORK_DIR ${CMAKE_BINARY_DIR}/asset-work)
 set(assets_source_dir ${CMAKE_SOURCE_DIR}/assets)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(LAME lame REQUIRED)
+find_program(PNGQUANT pngquant REQUIRED)
+set(quantize_png ${CMAKE_CURRENT_LIST_DIR}/quantize-png.sh)
 
 # The game's font, and the one that draws what it lacks (stars, symbols, scripts).
 set(BINGLE_FONT_SOURCES
@@ -61,14 +64,19 @@ foreach(rel ${svg_sources})
   else()
     string(REGEX REPLACE "\\.svg$" "" stem ${rel})
     get_filename_component(dir ${BINGLE_ASSET_DIR}/${stem} DIRECTORY)
+    get_filename_component(work ${BINGLE_ASSET_WORK_DIR}/${stem} DIRECTORY)
     set(out1 ${BINGLE_ASSET_DIR}/${stem}.png)
     set(out2 ${BINGLE_ASSET_DIR}/${stem}@2x.png)
+    set(png1 ${BINGLE_ASSET_WORK_DIR}/${stem}.png)
+    set(png2 ${BINGLE_ASSET_WORK_DIR}/${stem}@2x.png)
     add_custom_command(
       OUTPUT ${out1} ${out2}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${RSVG_CONVERT} -z 1 -o ${out1} ${src}
-      COMMAND ${RSVG_CONVERT} -z 2 -o ${out2} ${src}
-      DEPENDS ${src}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${work}
+      COMMAND ${RSVG_CONVERT} -z 1 -o ${png1} ${src}
+      COMMAND ${RSVG_CONVERT} -z 2 -o ${png2} ${src}
+      COMMAND sh ${quantize_png} ${png1} ${out1} ${PNGQUANT}
+      COMMAND sh ${quantize_png} ${png2} ${out2} ${PNGQUANT}
+      DEPENDS ${src} ${quantize_png}
       COMMENT "Picture ${stem}.png")
   endif()
   list(APPEND asset_outputs ${out1} ${out2})

@@ -1,6 +1,7 @@
 // The built asset folder against the code and the sources: every file the game names
 // is built (from a source that still exists), every picture has its drawn size (twice
-// it for "@2x"), every sound recipe became an MP3, and music loops play seamlessly.
+// it for "@2x") and its bytes within bounds, every sound recipe became an MP3, and
+// music loops play seamlessly.
 // One case per file, so a failure names it.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/sourceScan.hpp"
@@ -197,6 +200,44 @@ TEST_P(PictureSource, RendersAtItsDrawnSizeAndTwiceIt) {
 INSTANTIATE_TEST_SUITE_P(Sources, PictureSource, testing::ValuesIn(sources(".svg")),
                          [](const auto& info) { return caseName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PictureSource);
+
+// ---------------------------------------------------------------------------
+
+// Pictures are most of the download: the build stores them with a palette where the
+// eye cannot tell (most of the art is flat colour). All of them together stay under
+// the share of the download they were given, with a margin for new art: a build that
+// stops quantizing, or new art in full colour, fails here, and growing the budget is
+// a choice to make on purpose.
+constexpr std::uintmax_t kPictureBytesBudget = 3'700'000;  // 3.34 MB when set
+
+// Every built picture, both sizes, relative to the asset folder.
+std::vector<std::string> builtPictures() {
+    std::vector<std::string> out;
+    for (const std::string& rel : sources(".svg")) {
+        std::string built = endsWith(rel, ".jpg.svg") ? replaceSuffix(rel, ".svg", "")
+                                                      : replaceSuffix(rel, ".svg", ".png");
+        out.push_back(built);
+        out.push_back(twiceName(built));
+    }
+    return out;
+}
+
+TEST(PictureBytes, AllPicturesStayWithinTheirShareOfTheDownload) {
+    std::uintmax_t total = 0;
+    std::vector<std::pair<std::uintmax_t, std::string>> largest;
+    for (const std::string& name : builtPictures()) {
+        std::error_code ec;
+        std::uintmax_t bytes = fs::file_size(kAssetDir / name, ec);
+        ASSERT_FALSE(ec) << name << ": " << ec.message();
+        total += bytes;
+        largest.emplace_back(bytes, name);
+    }
+    std::sort(largest.rbegin(), largest.rend());
+    std::string top;
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, largest.size()); ++i)
+        top += " " + largest[i].second + " " + std::to_string(largest[i].first);
+    EXPECT_LE(total, kPictureBytesBudget) << "largest:" << top;
+}
 
 // ---------------------------------------------------------------------------
 
