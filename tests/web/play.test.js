@@ -162,7 +162,11 @@ async function main() {
   try {
     page = await browser.newPage();
     page.on('pageerror', (e) => errors.push(e.message));
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    // Chromium's own notice when a second finger's events cannot be cancelled
+    // is about the browser's gesture handling, not the game.
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !/^Ignored attempt to cancel a touch/.test(m.text())) errors.push(m.text());
+    });
     await page.setViewport({ ...VIEW, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 1 });
     await page.goto(server.address + '/');
 
@@ -183,15 +187,28 @@ async function main() {
     s = await tapUntil(page, [240, 160], 'the instructions to go',
       (t) => t.level && !t.level.instructions ? t : null);
 
-    // The stored win: grab, pull, hold a frame, let go.
+    // The stored win: grab, pull, hold a frame, let go. A second finger rests
+    // on the pause button meanwhile: one finger plays, the other is ignored.
     const f = levelOneFling();
     const from = px(s.level.grab);
     const to = px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
-    await page.touchscreen.touchStart(from[0], from[1]);
-    for (let i = 1; i <= 6; i++)
-      await page.touchscreen.touchMove(from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    await page.touchscreen.touchEnd();
+    const pause = px(s.buttons.find((b) => b.id === 'pause').at);
+    const touch = await page.createCDPSession();
+    const fingers = (...pts) => pts.map(([x, y], id) => ({ x, y, id, radiusX: 0.5, radiusY: 0.5, force: 0.5 }));
+    const send = (type, touchPoints) => touch.send('Input.dispatchTouchEvent', { type, touchPoints });
+    const nextFrame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+    await send('touchStart', fingers(from));
+    await nextFrame();
+    await send('touchStart', fingers(from, pause));
+    for (let i = 1; i <= 6; i++) {
+      const at = [from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6];
+      await send('touchMove', fingers(at, pause));
+      await nextFrame();
+    }
+    await send('touchMove', fingers(to)); // the second finger lifts
+    await nextFrame();
+    await send('touchEnd', []);
+    await touch.detach();
     await until('the flight', async () => ((await state(page)).level || {}).flying, 5000);
     // A few frames into the flight, for the picture only.
     await page.evaluate(() => new Promise((r) => setTimeout(r, 250)));
