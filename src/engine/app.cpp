@@ -53,6 +53,7 @@ bool App::open() {
         return false;
     }
     renderer_ = new Renderer(sdl_, rt_.resourceDir(), rt_.fonts());
+    if (opt_.pictureCacheBytes) renderer_->setPictureCacheBytes(*opt_.pictureCacheBytes);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -26,6 +28,9 @@ struct AppOptions {
     // Told when the player has resized the window or switched full screen,
     // once the change has settled, and at the end of the run.
     std::function<void(const WindowState&)> onWindowChange;
+    // Bytes of pictures kept uploaded (Renderer::setPictureCacheBytes); none: the
+    // renderer's default.
+    std::optional<std::size_t> pictureCacheBytes;
 };
 
 // The desktop window: real time drives the runtime's clock, the mouse is

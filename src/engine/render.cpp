@@ -102,6 +102,37 @@ void Renderer::draw(const DisplayObject& obj, const Affine& view) {
     drawNode(obj, parent, alpha);
     SDL_RenderSetClipRect(sdl_, nullptr);
     trimTextCache();
+    trimPictureCache();
+}
+
+void Renderer::setPictureCacheBytes(std::size_t bytes) {
+    cacheBudget_ = bytes;
+    trimPictureCache();
+}
+
+std::size_t Renderer::residentPictures() const {
+    return static_cast<std::size_t>(
+        std::count_if(textures_.begin(), textures_.end(), [](auto& e) { return e.second.tex; }));
+}
+
+void Renderer::trimPictureCache() {
+    // Every picture ever shown would stay decoded (over 100 MB for a player who
+    // visits everything): past the bound, let go of those drawn longest ago. The
+    // current frame's pictures stay even over it, or the screen would decode them
+    // again every frame.
+    if (cacheBudget_ == 0 || cacheBytes_ <= cacheBudget_) return;
+    std::vector<std::pair<std::uint64_t, std::string>> idle;
+    for (auto& [key, t] : textures_)
+        if (t.tex && t.lastUsed < frame_) idle.emplace_back(t.lastUsed, key);
+    std::sort(idle.begin(), idle.end());
+    for (auto& [used, key] : idle) {
+        if (cacheBytes_ <= cacheBudget_) break;
+        Tex& t = textures_[key];
+        SDL_DestroyTexture(t.tex);
+        if (t.pixels) SDL_FreeSurface(t.pixels);
+        cacheBytes_ -= t.bytes;
+        textures_.erase(key);
+    }
 }
 
 SDL_Surface* Renderer::decode(const std::string& file, bool wantHi, bool& hiRes) const {
@@ -129,6 +160,10 @@ const Renderer::Tex* Renderer::upload(const std::string& key, const std::string&
     t.tex = SDL_CreateTextureFromSurface(sdl_, s);
     if (target_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
+    t.bytes =
+        static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4 * (t.pixels ? 2 : 1);
+    t.lastUsed = frame_;
+    if (t.tex) cacheBytes_ += t.bytes;
     if (t.tex) {
         SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -141,7 +176,10 @@ const Renderer::Tex* Renderer::texture(const std::string& file) {
     bool wantHi = contentScale_ >= 2;
     std::string key = (wantHi ? "2x:" : "1x:") + file;
     auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second.tex ? &it->second : nullptr;
+    if (it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex ? &it->second : nullptr;
+    }
     bool hiRes = false;
     SDL_Surface* s = decode(file, wantHi, hiRes);
     return upload(key, file, s, hiRes);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,12 +47,24 @@ class Renderer {
 
     float contentScale() const { return contentScale_; }
 
+    // Pictures stay uploaded while they fit in this many bytes (four a pixel, twice
+    // that on a software target); past it those drawn longest ago go, never one
+    // drawn in the current frame. 0: no bound.
+    void setPictureCacheBytes(std::size_t bytes);
+    std::size_t pictureCacheBytes() const { return cacheBudget_; }
+    // Bytes of the pictures uploaded now, and how many.
+    std::size_t residentPictureBytes() const { return cacheBytes_; }
+    std::size_t residentPictures() const;
+    static constexpr std::size_t kDefaultPictureCacheBytes = 48u << 20;
+
   private:
     struct Tex {
         SDL_Texture* tex = nullptr;
         SDL_Surface* pixels = nullptr;  // ARGB copy, kept only for a software target
         int w = 0, h = 0;
         bool hiRes = false;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
     };
     struct TextTex {
         SDL_Texture* tex = nullptr;
@@ -72,6 +86,7 @@ class Renderer {
                        bool closed);
     void drawText(const Text& t, const Affine& m, float alpha);
     void trimTextCache();
+    void trimPictureCache();
 
     SDL_Renderer* sdl_;
     std::string resourceDir_;
@@ -85,6 +100,8 @@ class Renderer {
     bool software_ = false;
     SDL_Surface* target_ = nullptr;
     std::uint64_t frame_ = 0;
+    std::size_t cacheBudget_ = kDefaultPictureCacheBytes;
+    std::size_t cacheBytes_ = 0;
 };
 
 // A renderer into memory, for tests, the screenshot tool and saved pictures:

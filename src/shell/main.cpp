@@ -4,6 +4,7 @@
 
 #include "engine/app.hpp"
 #include "engine/runtime.hpp"
+#include "settings.hpp"
 #include "shell/config.hpp"
 #include "shell/game.hpp"
 #include "shell/launch.hpp"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     engine::AppOptions options;
     options.window = shell::readWindowState(windowDocs);
     options.icon = "icon/bingle-bop@2x.png";
+    options.pictureCacheBytes = std::size_t{settings::pictureCacheMb} << 20;
     options.onWindowChange = [&windowDocs](const engine::WindowState& s) {
         shell::writeWindowState(windowDocs, s);
     };

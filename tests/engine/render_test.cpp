@@ -103,6 +103,58 @@ TEST_F(RenderTest, SpritesShowTheirCurrentFrameOnly) {
     EXPECT_TRUE(ren.missingAssets().empty());
 }
 
+TEST_F(RenderTest, PicturesNotDrawnLongestGoPastTheCacheBound) {
+    // 1x sizes: the sheet 96x96, the star 48x48, the coin 44x40, four bytes a pixel.
+    const std::size_t sheetBytes = 96 * 96 * 4, starBytes = 48 * 48 * 4, coinBytes = 44 * 40 * 4;
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{"dev/sample-sheet.png", 32, 32, 9, 3});
+    std::vector<std::shared_ptr<DisplayObject>> pictures = {
+        rt.newSprite(scene.get(), sheet), Image::create(scene.get(), "dev/sample-star.png", 48, 48),
+        Image::create(scene.get(), "images/coin.png", 44, 40)};
+    for (auto& p : pictures) p->setPosition(240, 160);
+    auto show = [&](std::initializer_list<int> which) {
+        for (auto& p : pictures) p->isVisible = false;
+        for (int k : which) pictures[static_cast<std::size_t>(k)]->isVisible = true;
+    };
+    HeadlessTarget t(480, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.setPictureCacheBytes(sheetBytes + starBytes + 1000);
+
+    // The sheet, then the star: both fit. Then the coin: the sheet, drawn longest
+    // ago, goes; the star, though idle too, is not needed to get under the bound.
+    show({0});
+    ren.drawFrame(*rt.stage());
+    show({1});
+    ren.drawFrame(*rt.stage());
+    EXPECT_EQ(ren.residentPictures(), 2u);
+    show({2});
+    ren.drawFrame(*rt.stage());
+    EXPECT_EQ(ren.residentPictures(), 2u);
+    EXPECT_EQ(ren.residentPictureBytes(), starBytes + coinBytes);
+
+    // A frame that needs more than the bound keeps all it draws, and a dropped
+    // picture comes back when drawn again.
+    ren.setPictureCacheBytes(1000);
+    EXPECT_EQ(ren.residentPictureBytes(), coinBytes) << "lowering the bound lets go at once";
+    show({0, 1, 2});
+    for (int frame = 0; frame < 2; ++frame) {
+        ren.drawFrame(*rt.stage());
+        EXPECT_EQ(ren.residentPictureBytes(), sheetBytes + starBytes + coinBytes);
+    }
+    show({1});
+    ren.drawFrame(*rt.stage());
+    EXPECT_FALSE(near(t.pixel(240, 160), rgb(27, 31, 59))) << "the star is drawn";
+    EXPECT_EQ(ren.residentPictureBytes(), starBytes);
+    EXPECT_TRUE(ren.missingAssets().empty());
+
+    // No bound: everything shown stays.
+    ren.setPictureCacheBytes(0);
+    for (int k : {0, 1, 2}) {
+        show({k});
+        ren.drawFrame(*rt.stage());
+    }
+    EXPECT_EQ(ren.residentPictures(), 3u);
+}
+
 TEST_F(RenderTest, AGroupIsSavedAsAJpegOfItsBounds) {
     auto g = Group::create(scene.get());
     g->setPosition(200, 100);
