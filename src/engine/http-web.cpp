@@ -6,7 +6,6 @@
 #include <emscripten/fetch.h>
 
 #include <cstring>
-#include <map>
 #include <string_view>
 
 #include "engine/files.hpp"
@@ -30,11 +29,8 @@ bool allowedUrl(std::string_view url) {
            url.starts_with("https://");
 }
 
-// What the blocking GET answers with: the last answer each address gave, asked
-// again in the background at every call.
 struct Memory {
     std::size_t inFlight = 0;
-    std::map<std::string, HttpResult> lastAnswer;
 };
 
 }  // namespace
@@ -50,7 +46,6 @@ struct Request {
     WeakOwner owner;
     std::string url, body, contentType;
     std::size_t cap;
-    bool remember = false;  // the answer feeds the blocking GET's memory
     std::function<void(const HttpResult&)> onDone = {};
 };
 
@@ -73,7 +68,6 @@ void finished(emscripten_fetch_t* f) {
     emscripten_fetch_close(f);
     if (!req->alive.expired()) {
         --req->worker->inFlight;
-        if (req->remember) req->worker->lastAnswer[req->url] = r;
         if (req->onDone)
             req->runtime->post(req->owner, [token = req->alive, fn = std::move(req->onDone), r] {
                 if (!token.expired()) fn(r);
@@ -112,14 +106,9 @@ Http::~Http() {
     alive_.reset();
 }
 
-HttpResult Http::fetch(const std::string& url, int timeoutMs) const {
-    if (!allowedUrl(url)) return failure("only http and https");
-    auto* req = new Request{&runtime_, alive_, worker_.get(), {}, url, {}, {}, maxBodyBytes_};
-    req->remember = true;
-    send(req, timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs, false);
-    auto it = worker_->lastAnswer.find(url);
-    if (it == worker_->lastAnswer.end()) return failure("not answered yet");
-    return it->second;
+// The page's one thread must never wait: a blocking GET has no answer here.
+HttpResult Http::fetch(const std::string&, int) const {
+    return failure("no blocking requests in the browser");
 }
 
 std::optional<std::string> Http::getBlocking(const std::string& url, int timeoutMs) const {

@@ -259,6 +259,11 @@ async function main() {
     await visible(true);
     await until('the pause overlay after the page was hidden', paused, 5000);
     await shot(page, a.out, '6-paused-after-hidden.png');
+    // The game's calls went through the browser's fetch to the server: the
+    // probe found it online, and analytics posted the launch.
+    const kept = execFileSync(a.server, ['--list', path.join(dir, 'game-server.db')], { encoding: 'utf8' });
+    if (!/^event\t.*\tGAME_LAUNCH$/m.test(kept)) throw new Error('no launch event reached game-server:\n' + kept);
+
     // Offline, the game's online calls fail as they should; nothing else may.
     const real = errors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
     if (real.length) throw new Error('the page reported errors:\n  ' + real.join('\n  '));
