@@ -34,5 +34,5 @@ set(BINGLE_SOCIAL_GRAPH_URL "${BINGLE_SERVER}/graph/" CACHE STRING "Social netwo
 set(BINGLE_PROBE_URL "${BINGLE_SERVER}/probe.png" CACHE STRING "Connectivity probe address (serves the game's probe.png)")
 set(BINGLE_PROBE_TIMEOUT_MS 2500 CACHE STRING "Timeout of the blocking connectivity probe, in ms")
 set(BINGLE_REQUEST_TIMEOUT_MS 30000 CACHE STRING "Timeout of every background request, in ms")
-set(BINGLE_PICTURE_CACHE_MB 48 CACHE STRING "Megabytes of pictures the game keeps uploaded; those drawn longest ago go past it (0: no bound)")
+set(BINGLE_PICTURE_CACHE_MB 32 CACHE STRING "Megabytes of pictures the game keeps uploaded; those drawn longest ago go past it (0: no bound)")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.hpp.in ${CMAKE_CURRENT_BINARY_DIR}/generated/settings.hpp @ONLY)

@@ -10,6 +10,10 @@
 #include <functional>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/runtime.hpp"
 
 namespace engine {
@@ -125,6 +129,7 @@ void Renderer::trimPictureCache() {
     for (auto& [key, t] : textures_)
         if (t.tex && t.lastUsed < frame_) idle.emplace_back(t.lastUsed, key);
     std::sort(idle.begin(), idle.end());
+    bool dropped = false;
     for (auto& [used, key] : idle) {
         if (cacheBytes_ <= cacheBudget_) break;
         Tex& t = textures_[key];
@@ -132,7 +137,15 @@ void Renderer::trimPictureCache() {
         if (t.pixels) SDL_FreeSurface(t.pixels);
         cacheBytes_ -= t.bytes;
         textures_.erase(key);
+        dropped = true;
     }
+#ifdef __GLIBC__
+    // The pictures were decoded on worker threads, whose heaps keep freed pages
+    // resident; hand them back (a screen change's worth, a few ms at most).
+    if (dropped) malloc_trim(0);
+#else
+    (void)dropped;
+#endif
 }
 
 SDL_Surface* Renderer::decode(const std::string& file, bool wantHi, bool& hiRes) const {

@@ -55,7 +55,7 @@ class Renderer {
     // Bytes of the pictures uploaded now, and how many.
     std::size_t residentPictureBytes() const { return cacheBytes_; }
     std::size_t residentPictures() const;
-    static constexpr std::size_t kDefaultPictureCacheBytes = 48u << 20;
+    static constexpr std::size_t kDefaultPictureCacheBytes = 32u << 20;
 
   private:
     struct Tex {
