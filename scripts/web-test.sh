@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web version (scripts/web.sh --build-only) and plays it in headless
-# Chromium (tests/web). Screenshots go to the web build's test-output/.
+# Builds the web version (scripts/web.sh --build-only), replays the stored level
+# wins with its code under node, and plays it in headless Chromium (tests/web).
+# Screenshots go to the web build's test-output/.
 #   BINGLE_NATIVE_BUILD, BINGLE_WEB_BUILD  as for scripts/web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,5 +16,8 @@ if [ ! -f "$stamp" ] || ! cmp -s tests/web/package-lock.json "$stamp"; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   cp tests/web/package-lock.json "$stamp"
 fi
+# The same physics in the browser's build: every stored win wins as stored.
+NODE_PATH=/usr/share/nodejs cmake --build "$web" -j "$(nproc)" --target bingle-replay >/dev/null
+(cd "$web" && node --no-experimental-fetch bingle-replay.js "$root/tests/fixtures/levelSolutions.json")
 node tests/web/play.test.js --server "$native/tools/game-server" --site "$web/site" \
   --assets "$native/assets" --out "$web/test-output"
