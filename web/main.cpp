@@ -16,6 +16,7 @@
 #include "play/Tarvo.hpp"
 #include "play/character.hpp"
 #include "play/level-player.hpp"
+#include "settings.hpp"
 #include "shell/config.hpp"
 #include "shell/game.hpp"
 #include "shell/launch.hpp"
@@ -132,6 +133,7 @@ int main() {
         emscripten_log(EM_LOG_CONSOLE, "%s", m.c_str());
     };
     engine::AppOptions options;
+    options.pictureCacheBytes = std::size_t{settings::pictureCacheMb} << 20;
     page.app = std::make_unique<engine::App>(*page.rt, options);
     if (!page.app->open()) return 1;
     // Frames run from now on; the stage stays empty until the game starts.

@@ -83,6 +83,7 @@ bool App::open() {
         return false;
     }
     renderer_ = new Renderer(sdl_, rt_.resourceDir(), rt_.fonts());
+    if (opt_.pictureCacheBytes) renderer_->setPictureCacheBytes(*opt_.pictureCacheBytes);
     SDL_AddEventWatch(watchVisibility, &rt_);
     return true;
 }
