@@ -247,4 +247,23 @@ TEST(Launch, ADatabaseThatIsNotOneIsKeptAsideAndSeededAfresh) {
     EXPECT_EQ(h.game().db->rowCount(), 50);
 }
 
+// A tap on the daily prize during the check is answered once the game knows
+// whether it is online, not before.
+TEST(Launch, TheDailyPrizeTappedDuringTheCheckOpensAfterIt) {
+    LoopbackServer server;
+    server.holdProbe(true);
+    GameHarness h(online(server));
+    h.game().settings.probeTimeoutMs = 20000;  // the release ends this check
+    launch(h.game());
+    h.frame();
+    h.tap(engine::Harness::centreOf(*h.findButton("slotButton")));
+    h.frame();
+    EXPECT_EQ(h.rt().scenes().popupName(), "");
+    server.holdProbe(false);
+    h.settleCheck();
+    h.frame();
+    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.rt().scenes().popupName(), "slots");
+}
+
 }  // namespace
