@@ -111,22 +111,6 @@ HttpResult Http::fetch(const std::string&, int) const {
     return failure("no blocking requests in the browser");
 }
 
-std::optional<std::string> Http::getBlocking(const std::string& url, int timeoutMs) const {
-    HttpResult r = fetch(url, timeoutMs);
-    if (!r.ok) return std::nullopt;
-    return std::move(r.body);
-}
-
-void Http::get(const Owner& owner, std::string url, int timeoutMs,
-               std::function<void(const HttpResult&)> onDone) {
-    start(owner, url, timeoutMs, nullptr, {}, std::move(onDone));
-}
-
-void Http::post(const Owner& owner, std::string url, std::string body, std::string contentType,
-                int timeoutMs, std::function<void(const HttpResult&)> onDone) {
-    start(owner, url, timeoutMs, &body, contentType, std::move(onDone));
-}
-
 void Http::start(const Owner& owner, const std::string& url, int timeoutMs,
                  const std::string* postBody, const std::string& contentType,
                  std::function<void(const HttpResult&)> onDone) {
