@@ -282,6 +282,22 @@ class Files::Writer {
         wake_.notify_one();
     }
 
+    // A job at the back of the queue that hands `done` to the event thread:
+    // whatever was queued before it is on the disk when it runs.
+    void pushMarker(std::function<void()> done) {
+        if (!post_) {  // nobody to hand it to: wait here rather than call it on this thread
+            drain();
+            done();
+            return;
+        }
+        push({}, nullptr,
+             [post = post_, done = std::move(done)]() mutable {
+                 post(std::move(done));
+                 return true;
+             },
+             {});
+    }
+
     std::shared_ptr<const std::string> pendingText(const std::string& name) const {
         std::lock_guard lock(mutex_);
         auto it = pending_.find(name);
@@ -367,6 +383,15 @@ void Files::afterWrites(std::string what, std::function<bool()> job) const {
         return;
     }
     writer_->push(std::move(what), nullptr, std::move(job), onWriteFailed);
+}
+
+void Files::whenWritten(std::function<void()> done) const {
+    if (!done) return;
+    if (writer_) {
+        writer_->pushMarker(std::move(done));
+        return;
+    }
+    done();
 }
 
 void Files::drain() const {

@@ -96,6 +96,10 @@ class Files {
     // Runs `job` on the writer after every write queued so far (at once without
     // a writer); `what` is told to onWriteFailed when it returns false.
     void afterWrites(std::string what, std::function<bool()> job) const;
+    // Runs `done` on the event thread (through the writer's `post`) once every
+    // write and job queued so far has finished, failed ones included; at once,
+    // here, without a writer. The frame never waits for it.
+    void whenWritten(std::function<void()> done) const;
     // Waits until every write handed over so far has finished. Whatever reads
     // the folder other than through this object calls it first.
     void drain() const;

@@ -1,5 +1,7 @@
 #include "play/scoreboard.hpp"
 
+#include <utility>
+
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
@@ -122,19 +124,44 @@ void ScoreboardGroup::update(const UpdateEvent& e) {
     }
     levelEnded();
 
+    // The board waits for the result to be on the disk (a kill after it shows
+    // must not lose the level's coins), but the frame never does: the writer
+    // says so on the event thread, a frame later at the soonest.
+    std::weak_ptr<ScoreboardGroup> weak =
+        std::static_pointer_cast<ScoreboardGroup>(shared_from_this());
+    level_.game.files.whenWritten([weak] {
+        auto self = weak.lock();
+        if (!self || self->isRemoved()) return;
+        self->resultSaved_ = true;
+        self->openBoard();
+    });
+
     ScoreboardGroup* self = this;
     if (e.phase == "gameOver") {
-        showOnTop(anim::game_over(level_));
+        board_ = [self] { return anim::game_over(self->level_); };
+        boardDue_ = true;
     } else if (level_.game.g.levelNo == kLastLevel) {
-        showOnTop(anim::gameComplete(level_));
+        board_ = [self] { return anim::gameComplete(self->level_); };
+        boardDue_ = true;
     } else {
+        board_ = [self] { return anim::levelComplete(self->level_); };
         auto& rt = level_.rt;
         auto me = shared_from_this();
         rt.timer(me, kCompleteStepMs, [self] {
-            self->level_.rt.timer(self->shared_from_this(), kCompleteDelayMs,
-                                  [self] { self->showOnTop(anim::levelComplete(self->level_)); });
+            self->level_.rt.timer(self->shared_from_this(), kCompleteDelayMs, [self] {
+                self->boardDue_ = true;
+                self->openBoard();
+            });
         });
     }
+    openBoard();
+}
+
+void ScoreboardGroup::openBoard() {
+    if (!boardDue_ || !resultSaved_ || !board_) return;
+    // Built now, from the result as it stands now.
+    auto build = std::exchange(board_, nullptr);
+    showOnTop(build());
 }
 
 void ScoreboardGroup::levelEnded() {

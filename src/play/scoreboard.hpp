@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/runtime.hpp"
@@ -33,12 +34,16 @@ class ScoreboardGroup : public engine::Group, public Scoreboard {
     void openPause();
     void levelEnded();
     void showOnTop(const std::shared_ptr<engine::Group>& overlay);
+    // Shows the result's board once it is due and the result is saved.
+    void openBoard();
     void destroy();
 
     LevelContext& level_;
     std::weak_ptr<engine::Group> pauseGroup_;
     std::weak_ptr<engine::Group> powerPanel_;  // owns the power buttons' questions
     engine::Subscription resumeSub_, destroySub_;
+    std::function<std::shared_ptr<engine::Group>()> board_;
+    bool boardDue_ = false, resultSaved_ = false;
 };
 
 // The gameplay scene's HUD factory.

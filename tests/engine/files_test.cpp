@@ -446,6 +446,38 @@ TEST_F(FilesTest, ABackgroundWriteThatFailsIsToldOnTheEventThreadAndChangesNothi
     EXPECT_EQ(told[1].first, "data.db");
 }
 
+// The results board asks to be told once the level's saves are on the disk;
+// it must hear on the event thread, after them, failed ones included.
+TEST_F(FilesTest, WhenWrittenIsToldOnTheEventThreadOnceEverythingBeforeItIsOnTheDisk) {
+    {
+        Files inline_ = files();
+        int told = 0;
+        inline_.whenWritten([&] { ++told; });
+        EXPECT_EQ(told, 1) << "without a writer it is told at once";
+    }
+    PostedReports reports;
+    Files f = files();
+    Gate gate;
+    f.writeInBackground(reports.post());
+    f.afterWrites("gate", gate.job());
+    f.writeJson("save.json", json{{"n", 1}});
+    f.afterWrites("data.db", [] { return false; });
+    std::vector<std::string> onDisk;  // save.json as the callback found it
+    std::thread::id where;
+    f.whenWritten([&] {
+        onDisk.push_back(slurp(docs_ / "save.json"));
+        where = std::this_thread::get_id();
+    });
+    EXPECT_EQ(reports.run(), 0);
+    EXPECT_TRUE(onDisk.empty());
+    gate.release();
+    f.drain();
+    EXPECT_TRUE(onDisk.empty()) << "handed to the event thread, not run on the writer";
+    EXPECT_EQ(reports.run(), 1);
+    EXPECT_EQ(onDisk, std::vector<std::string>{R"({"n":1})"});
+    EXPECT_EQ(where, std::this_thread::get_id());
+}
+
 TEST_F(FilesTest, TheLastCopyOfABackgroundWriterWritesEverythingBeforeItGoes) {
     PostedReports reports;
     Gate gate;

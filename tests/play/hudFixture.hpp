@@ -15,6 +15,8 @@
 struct HudFixture : ::testing::Test {
     bingle::GameHarness h;
 
+    HudFixture() = default;
+    explicit HudFixture(bingle::GameHarness::Options o) : h(std::move(o)) {}
     void SetUp() override { h.launch(); }
 
     // Starts level n; with `replay` the intro is skipped.
@@ -63,10 +65,17 @@ struct HudFixture : ::testing::Test {
             }
         character()->reset();
     }
-    void win() { attempt(true); }
+    // Then a frame that takes no clock time: a board due at once shows when
+    // the writer has said the result is saved, which it tells during a frame.
+    void win() {
+        attempt(true);
+        savedFrame();
+    }
     void lose() {
         while (character() && character()->retryCount > 0) attempt(false);
+        savedFrame();
     }
+    void savedFrame() { h.rt().frameAt(h.rt().now()); }
 
     std::shared_ptr<engine::Button> button(const std::string& id) {
         for (auto& o : h.findAll([](const engine::DisplayObject&) { return true; }))

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
 #include "play/hudFixture.hpp"
@@ -143,6 +149,93 @@ TEST_F(Hud, ALostLevelShowsGameOverAtOnce) {
     lose();
     EXPECT_TRUE(shown(kGameOver));
     EXPECT_TRUE(tarvo()->physics().isPaused());
+}
+
+// The game's writer held up as a slow flash card would hold it: the frames go
+// on, nothing waits for the disk.
+struct SlowSaves : HudFixture {
+    static bingle::GameHarness::Options options() {
+        bingle::GameHarness::Options o;
+        o.settleWrites = false;
+        return o;
+    }
+    SlowSaves() : HudFixture(options()) {}
+
+    // A job on the writer that holds everything queued after it until let go
+    // (at the latest when it goes, so the game's exit can empty the queue).
+    struct Gate {
+        struct State {
+            std::mutex m;
+            std::condition_variable cv;
+            bool open = false;
+        };
+        std::shared_ptr<State> s = std::make_shared<State>();
+        explicit Gate(const engine::Files& files) {
+            files.afterWrites("slow disk", [s = s] {
+                std::unique_lock lock(s->m);
+                s->cv.wait(lock, [&] { return s->open; });
+                return true;
+            });
+        }
+        ~Gate() { release(); }
+        void release() {
+            {
+                std::lock_guard lock(s->m);
+                s->open = true;
+            }
+            s->cv.notify_all();
+        }
+    };
+
+    int coinsOnDisk() {
+        engine::Files disk(h.game().files.documentsDir(), {});
+        return gameDataInt(disk, "totalCoin");
+    }
+};
+
+// A kill the moment a board shows must not lose the level's coins: every
+// board waits for the saves of its result, and shows in the first frame after
+// they are on the disk. The win's board is a second late anyway.
+TEST_F(SlowSaves, TheResultsBoardShowsOnlyOnceTheResultIsOnTheDisk) {
+    struct Case {
+        const char* name;
+        int level;
+        bool won;
+        const char* board;
+    } cases[] = {
+        {"lost", 1, false, kGameOver},
+        {"the last level won", 50, true, kGameComplete},
+        {"a level won", 1, true, kComplete},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateGameData(h.game().files, [](json& d) { d["totalCoin"] = 100; });
+        play(1);
+        h.g().levelNo = c.level;
+        h.drain();
+        character()->coinsCollected = 4;
+        Gate gate(h.game().files);
+        if (c.won)
+            win();
+        else
+            lose();
+        EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), 200) << "scored at once";
+        h.advance(3000);
+        EXPECT_FALSE(shown(c.board));
+        EXPECT_EQ(coinsOnDisk(), 100);
+
+        gate.release();
+        int paidWhenShown = -1;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (paidWhenShown < 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            savedFrame();
+            if (shown(c.board)) paidWhenShown = coinsOnDisk();
+        }
+        EXPECT_EQ(paidWhenShown, 200);
+        EXPECT_EQ(count(c.board), 1);
+        h.rt().events().dispatch(DestroyEvent{});
+    }
 }
 
 TEST_F(Hud, ReturnsFromTheBackgroundPauseWithOneOverlay) {
