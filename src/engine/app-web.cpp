@@ -27,6 +27,8 @@ struct Loop {
     Uint64 last = 0;
     SDL_FingerID finger = 0;  // the finger that plays
     bool fingerDown = false;
+    // Frames a new screen has kept the old one up, decoding its pictures.
+    int held = 0;
     bool hidden = false;
 };
 Loop loop;
@@ -154,6 +156,10 @@ void frame() {
                 static_cast<double>(SDL_GetPerformanceFrequency());
     loop.last = now;
     rt.frame(std::min(dt, 100.0));
+    // The canvas keeps the old frame while a new screen's pictures decode, a few
+    // a frame; past a quarter of a second the rest are decoded by the frame.
+    if (!loop.renderer->prepare(*rt.stage()) && ++loop.held <= 15) return;
+    loop.held = 0;
     loop.renderer->drawFrame(*rt.stage());
     SDL_RenderPresent(loop.sdl);
 }

@@ -95,6 +95,10 @@ int App::run(long maxFrames) {
     FramePacer pacer(vsync);
     const Uint64 start = last;
     long frames = 0;
+    // Since when a new screen has kept the old one up, waiting for its pictures.
+    bool holding = false;
+    Uint64 heldSince = 0;
+    constexpr Uint64 kMaxHoldMs = 250;
     bool running = true;
     while (running) {
         SDL_Event e;
@@ -180,8 +184,20 @@ int App::run(long maxFrames) {
         last = nowTicks;
         // After a stall (suspend, debugger) go on from where we were.
         rt_.frame(std::min(dt, 100.0));
-        renderer_->drawFrame(*rt_.stage());
-        SDL_RenderPresent(sdl_);
+        // A new screen's pictures decode off this thread while the old frame stays
+        // up; past a quarter of a second it is drawn anyway, decoding what is left.
+        bool ready = renderer_->prepare(*rt_.stage());
+        if (!ready && !holding) {
+            holding = true;
+            heldSince = SDL_GetTicks64();
+        }
+        if (ready || SDL_GetTicks64() - heldSince > kMaxHoldMs) {
+            holding = false;
+            renderer_->drawFrame(*rt_.stage());
+            SDL_RenderPresent(sdl_);
+        } else {
+            SDL_Delay(2);
+        }
         double presented = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                            static_cast<double>(freq);
         double wait = pacer.afterPresent(presented);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -62,6 +63,26 @@ std::vector<Vec2> circlePoints(Vec2 c, float r, float pixelRadius) {
 
 }  // namespace
 
+// Pictures of a new screen being decoded ahead of its first frame.
+struct Renderer::Batch {
+    bool wantHi = false;
+    std::vector<std::string> files;
+    std::vector<Decoded> out;
+    std::size_t next = 0;  // the browser build decodes in turns, on this thread
+    std::atomic<std::size_t> left{0};
+    std::vector<std::thread> workers;
+    ~Batch() {
+        for (auto& w : workers) w.join();
+        for (auto& d : out)
+            if (d.s) SDL_FreeSurface(d.s);
+    }
+};
+
+namespace {
+// Fewer new pictures than this are decoded one by one by the frame that draws them.
+constexpr std::size_t kBatchMin = 4;
+}  // namespace
+
 Renderer::Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<Fonts> fonts)
     : sdl_(sdl), resourceDir_(std::move(resourceDir)), fonts_(std::move(fonts)) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
@@ -70,6 +91,7 @@ Renderer::Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<F
 }
 
 Renderer::~Renderer() {
+    batch_.reset();
     for (auto& [k, t] : textures_) {
         if (t.tex) SDL_DestroyTexture(t.tex);
         if (t.pixels) SDL_FreeSurface(t.pixels);
@@ -198,10 +220,7 @@ const Renderer::Tex* Renderer::texture(const std::string& file) {
     return upload(key, file, s, hiRes);
 }
 
-void Renderer::preload(const DisplayObject& root) {
-    // A new screen brings many pictures at once: decode them side by side
-    // (the decoder is the slow part), then hand them to the renderer here.
-    bool wantHi = contentScale_ >= 2;
+std::vector<std::string> Renderer::newPictures(const DisplayObject& root, bool wantHi) const {
     std::vector<std::string> files;
     std::set<std::string> seen;
     std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
@@ -215,11 +234,15 @@ void Renderer::preload(const DisplayObject& root) {
             for (auto& c : static_cast<const Group&>(o).children()) walk(*c);
     };
     walk(root);
-    if (files.size() < 4) return;
-    struct Decoded {
-        SDL_Surface* s = nullptr;
-        bool hiRes = false;
-    };
+    return files;
+}
+
+void Renderer::preload(const DisplayObject& root) {
+    // A new screen brings many pictures at once: decode them side by side
+    // (the decoder is the slow part), then hand them to the renderer here.
+    bool wantHi = contentScale_ >= 2;
+    std::vector<std::string> files = newPictures(root, wantHi);
+    if (files.size() < kBatchMin) return;
     std::vector<Decoded> out(files.size());
 #ifdef __EMSCRIPTEN__
     // The browser build has one thread.
@@ -238,6 +261,68 @@ void Renderer::preload(const DisplayObject& root) {
 #endif
     for (std::size_t k = 0; k < files.size(); ++k)
         upload((wantHi ? "2x:" : "1x:") + files[k], files[k], out[k].s, out[k].hiRes);
+}
+
+bool Renderer::prepare(const DisplayObject& root) {
+    if (batch_) {
+        if (!batchDone()) return false;
+        finishBatch();
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    bool wantHi = std::min(static_cast<float>(w) / kContentWidth,
+                           static_cast<float>(h) / kContentHeight) >= 2;
+    std::vector<std::string> files = newPictures(root, wantHi);
+    if (files.empty()) return true;
+    batch_ = std::make_unique<Batch>();
+    Batch& b = *batch_;
+    b.wantHi = wantHi;
+    b.files = std::move(files);
+    b.out.resize(b.files.size());
+    b.left = b.files.size();
+#ifndef __EMSCRIPTEN__
+    unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    n = std::min<unsigned>(n, static_cast<unsigned>(b.files.size()));
+    for (unsigned i = 0; i < n; ++i)
+        b.workers.emplace_back([this, &b, i, n] {
+            // Each worker takes every n-th picture.
+            for (std::size_t k = i; k < b.files.size(); k += n) {
+                b.out[k].s = decode(b.files[k], b.wantHi, b.out[k].hiRes);
+                b.left.fetch_sub(1, std::memory_order_release);
+            }
+        });
+#endif
+    return false;
+}
+
+bool Renderer::batchDone() {
+#ifdef __EMSCRIPTEN__
+    // One thread: pictures in turns of about half a frame, at least one a turn.
+    Batch& b = *batch_;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 turn = SDL_GetPerformanceFrequency() / 120;
+    while (b.next < b.files.size()) {
+        std::size_t k = b.next++;
+        // A frame drawn meanwhile may have taken it already.
+        if (!textures_.count((b.wantHi ? "2x:" : "1x:") + b.files[k]))
+            b.out[k].s = decode(b.files[k], b.wantHi, b.out[k].hiRes);
+        b.left.fetch_sub(1);
+        if (SDL_GetPerformanceCounter() - start >= turn) break;
+    }
+#endif
+    return batch_->left.load(std::memory_order_acquire) == 0;
+}
+
+void Renderer::finishBatch() {
+    std::unique_ptr<Batch> b = std::move(batch_);
+    for (auto& w : b->workers) w.join();
+    b->workers.clear();
+    for (std::size_t k = 0; k < b->files.size(); ++k) {
+        std::string key = (b->wantHi ? "2x:" : "1x:") + b->files[k];
+        // A frame drawn meanwhile may have decoded it already.
+        if (textures_.count(key)) continue;
+        upload(key, b->files[k], std::exchange(b->out[k].s, nullptr), b->out[k].hiRes);
+    }
 }
 
 void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h) {

@@ -30,6 +30,12 @@ class Renderer {
 
     // Clears the output and draws `root` stretched to it.
     void drawFrame(const DisplayObject& root);
+    // Before drawing a frame that brings a new screen: decodes the pictures of
+    // `root` not uploaded yet on worker threads (a few a call in the browser) and
+    // uploads them once all are done. False while that is under way, and the
+    // caller keeps the old frame on the screen instead of stalling one. A handful
+    // of new pictures is left to the frame itself.
+    bool prepare(const DisplayObject& root);
     // Draws `obj` with an explicit content-to-pixel transform.
     void draw(const DisplayObject& obj, const Affine& view);
     void setClearColor(Color c) { clear_ = c; }
@@ -71,6 +77,14 @@ class Renderer {
         int w = 0, h = 0;
         std::uint64_t lastUsed = 0;
     };
+    struct Decoded {
+        SDL_Surface* s = nullptr;
+        bool hiRes = false;
+    };
+    struct Batch;
+    std::vector<std::string> newPictures(const DisplayObject& root, bool wantHi) const;
+    bool batchDone();
+    void finishBatch();
     void drawNode(const DisplayObject& obj, const Affine& parent, float alpha);
     const Tex* texture(const std::string& file);
     SDL_Surface* decode(const std::string& file, bool wantHi, bool& hiRes) const;
@@ -102,6 +116,7 @@ class Renderer {
     std::uint64_t frame_ = 0;
     std::size_t cacheBudget_ = kDefaultPictureCacheBytes;
     std::size_t cacheBytes_ = 0;
+    std::unique_ptr<Batch> batch_;
 };
 
 // A renderer into memory, for tests, the screenshot tool and saved pictures:

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "engine/harness.hpp"
 #include "engine/render.hpp"
@@ -153,6 +156,46 @@ TEST_F(RenderTest, PicturesNotDrawnLongestGoPastTheCacheBound) {
         ren.drawFrame(*rt.stage());
     }
     EXPECT_EQ(ren.residentPictures(), 3u);
+}
+
+TEST_F(RenderTest, ANewScreensPicturesAreDecodedAheadOfItsFirstFrame) {
+    const std::size_t starBytes = 48 * 48 * 4, coinBytes = 44 * 40 * 4;
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{"dev/sample-sheet.png", 32, 32, 9, 3});
+    auto sprite = rt.newSprite(scene.get(), sheet);
+    auto star = Image::create(scene.get(), "dev/sample-star.png", 48, 48);
+    auto coin = Image::create(scene.get(), "images/coin.png", 44, 40);
+    auto lost = Image::create(scene.get(), "dev/no-such-picture.png", 10, 10);
+    star->setPosition(240, 160);
+    HeadlessTarget t(480, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    // The decoding runs on other threads: wait for it, not for a time.
+    auto prepared = [&](Renderer& r) {
+        for (int i = 0; i < 10'000'000; ++i) {
+            if (r.prepare(*rt.stage())) return true;
+            std::this_thread::yield();
+        }
+        return false;
+    };
+
+    EXPECT_FALSE(ren.prepare(*rt.stage())) << "new pictures: the old frame stays up";
+    EXPECT_EQ(ren.residentPictures(), 0u) << "nothing is uploaded before all are decoded";
+    ASSERT_TRUE(prepared(ren));
+    EXPECT_EQ(ren.residentPictures(), 3u);
+    EXPECT_EQ(ren.missingAssets(), std::set<std::string>{"dev/no-such-picture.png"});
+    EXPECT_TRUE(ren.prepare(*rt.stage())) << "nothing new: the frame is drawn at once";
+    ren.drawFrame(*rt.stage());
+    EXPECT_FALSE(near(t.pixel(240, 160), rgb(27, 31, 59))) << "the star is drawn";
+    EXPECT_EQ(ren.residentPictures(), 3u);
+
+    // A frame drawn while they decode (the wait ran out) decodes them itself; the
+    // pictures decoded ahead then add no second copy.
+    Renderer again(t.renderer(), rt.resourceDir(), rt.fonts());
+    sprite->isVisible = lost->isVisible = false;
+    EXPECT_FALSE(again.prepare(*rt.stage()));
+    again.drawFrame(*rt.stage());
+    ASSERT_TRUE(prepared(again));
+    EXPECT_EQ(again.residentPictures(), 2u);
+    EXPECT_EQ(again.residentPictureBytes(), starBytes + coinBytes);
 }
 
 TEST_F(RenderTest, AGroupIsSavedAsAJpegOfItsBounds) {
