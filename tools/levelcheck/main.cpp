@@ -1,6 +1,6 @@
 // level-check [--level N]... [--performer NAME]... [--jobs J] [--dir DIR]
 //             [--solutions FILE] [--no-write] [--curve FILE.png] [--picture FILE.png]
-//             [--scale S] [--replay] [--json]
+//             [--scale S] [--replay] [--json] [--moments M] [--grid UNITS]
 // Plays levels headless with the game's own scene, character and objects and
 // measures how hard each one is for each performer (clown, newClown,
 // magician, stuntMan): every drag of the aiming box on a one-unit grid, on a
@@ -11,6 +11,7 @@
 // page of ten and where they break the designed curve (falling within a
 // page, rising only at its first level). Writes each performer's most
 // repeatable win to the solutions file the replay test reads.
+// --grid 0.5 flings the drags half a unit apart: do the shares hold?
 // --curve draws the three-star shares of all levels as a plot; the designed
 // shares of tools/levels/curve.json are drawn under them.
 // --dir reads levelN.json from DIR instead of the built-in level table.
@@ -279,7 +280,14 @@ int main(int argc, char** argv) {
             jobs = std::max(1, std::atoi(next().c_str()));
         else if (k == "--moments")
             measureOptions.moments = std::max(1, std::atoi(next().c_str()));
-        else if (k == "--dir")
+        else if (k == "--grid") {
+            // A finer grid shows whether the shares have settled; the search is slower.
+            measureOptions.grid = std::strtof(next().c_str(), nullptr);
+            if (!(measureOptions.grid >= 0.125f && measureOptions.grid <= 4)) {
+                std::fprintf(stderr, "--grid takes units between drags, 0.125 to 4\n");
+                return 2;
+            }
+        } else if (k == "--dir")
             dir = next();
         else if (k == "--solutions")
             solutionsFile = next();
@@ -312,7 +320,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: level-check [--level N]... [--performer NAME]... [--jobs J] "
                          "[--dir DIR] [--solutions FILE] [--no-write] [--replay] [--json] "
-                         "[--curve FILE.png] [--picture FILE.png] [--scale S] [--moments M]\n");
+                         "[--curve FILE.png] [--picture FILE.png] [--scale S] [--moments M] "
+                         "[--grid UNITS]\n");
             return 2;
         }
     }

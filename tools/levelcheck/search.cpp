@@ -17,10 +17,22 @@ namespace {
 constexpr int kMaxCycleFrames = 360;
 constexpr int kCandidateFrames = 900;  // a flight still going after 15 s is no answer
 
-// The drags of the aiming box on a one-unit grid: dx from -34 to 34, dy from
-// 1 to 49. Every other point of it in both directions is flung; a point in
-// between only where the outcomes around it differ.
-constexpr int kHalfWidth = 34, kColumns = 2 * kHalfWidth + 1, kRows = 49;
+// The drags of the aiming box on a grid of `step` units (one by default): dx
+// from -34 to 34, dy from 1 to 49. Every other point of it in both directions
+// is flung; a point in between only where the outcomes around it differ.
+struct Grid {
+    explicit Grid(float s)
+        : step(s),
+          halfWidth(static_cast<int>(std::lround(34 / s))),
+          columns(2 * halfWidth + 1),
+          rows(static_cast<int>(std::lround(48 / s)) + 1),
+          unit(std::max(1, static_cast<int>(std::lround(1 / s)))) {}
+    float step;
+    int halfWidth, columns, rows;
+    int unit;  // grid points in one unit: a player's hand is no surer than that
+    float dx(int ix) const { return static_cast<float>(ix - halfWidth) * step; }
+    float dy(int iy) const { return 1 + static_cast<float>(iy) * step; }
+};
 constexpr unsigned char kUnknown = 0xff;
 
 // Runs fn(0..n-1) on up to `threads` threads.
@@ -45,6 +57,7 @@ struct Target {
     Fling best;
     bool found = false;
     bool fragile = false;
+    int holding = 0, around = 0;  // of a fragile fling: neighbours that do the same, of how many
 };
 
 struct Node {
@@ -58,16 +71,17 @@ struct Node {
 
 class Sweep {
   public:
-    Sweep(const nlohmann::json& doc, int performer, const Node& from, std::atomic<int>& flights)
-        : doc_(doc), performer_(performer), from_(from), flights_(flights) {}
+    Sweep(const nlohmann::json& doc, int performer, const Node& from, const Grid& grid,
+          std::atomic<int>& flights)
+        : doc_(doc), performer_(performer), from_(from), grid_(grid), flights_(flights) {}
 
-    Point fling(int wait, int dx, int dy) {
+    Point fling(int wait, float dx, float dy) {
         Playback p(doc_, performer_);
         p.play(from_.prefix);
         FlightOptions o;
         o.stopAtRimHit = true;
         o.maxFrames = kCandidateFrames;
-        auto out = p.fling({static_cast<float>(dx), static_cast<float>(dy), wait}, o);
+        auto out = p.fling({dx, dy, wait}, o);
         ++flights_;
         Point r;
         r.mask = static_cast<unsigned char>(out.landed && !out.rimHit ? p.ringMask() : from_.mask);
@@ -77,33 +91,34 @@ class Sweep {
 
     // The grids at each release moment, `threads` flinging at once.
     std::vector<std::vector<Point>> grids(const std::vector<int>& waits, int threads) {
-        std::vector<std::vector<Point>> gs(waits.size(), std::vector<Point>(kColumns * kRows));
-        int rows = static_cast<int>(waits.size()) * kRows;
+        const int columns = grid_.columns, gridRows = grid_.rows;
+        std::vector<std::vector<Point>> gs(waits.size(), std::vector<Point>(columns * gridRows));
+        int rows = static_cast<int>(waits.size()) * gridRows;
         // The coarse points first, row by row...
         parallelFor(rows, threads, [&](int t) {
-            int w = t / kRows, iy = t % kRows;
+            int w = t / gridRows, iy = t % gridRows;
             if (iy % 2) return;
-            for (int ix = 0; ix < kColumns; ix += 2)
-                gs[w][iy * kColumns + ix] = fling(waits[w], ix - kHalfWidth, iy + 1);
+            for (int ix = 0; ix < columns; ix += 2)
+                gs[w][iy * columns + ix] = fling(waits[w], grid_.dx(ix), grid_.dy(iy));
         });
         // ...then those between them where the points around them differ.
         parallelFor(rows, threads, [&](int t) {
-            int w = t / kRows, iy = t % kRows;
+            int w = t / gridRows, iy = t % gridRows;
             auto& g = gs[w];
-            for (int ix = 0; ix < kColumns; ++ix) {
+            for (int ix = 0; ix < columns; ++ix) {
                 if (ix % 2 == 0 && iy % 2 == 0) continue;
                 unsigned char m = kUnknown;
                 bool same = true;
                 for (int cx : {ix - ix % 2, ix + ix % 2})
                     for (int cy : {iy - iy % 2, iy + iy % 2}) {
-                        unsigned char c = g[cy * kColumns + cx].mask;
+                        unsigned char c = g[cy * columns + cx].mask;
                         if (m == kUnknown) m = c;
                         same = same && c == m;
                     }
                 if (same)
-                    g[iy * kColumns + ix].mask = m;
+                    g[iy * columns + ix].mask = m;
                 else
-                    g[iy * kColumns + ix] = fling(waits[w], ix - kHalfWidth, iy + 1);
+                    g[iy * columns + ix] = fling(waits[w], grid_.dx(ix), grid_.dy(iy));
             }
         });
         return gs;
@@ -113,47 +128,73 @@ class Sweep {
     const nlohmann::json& doc_;
     int performer_;
     const Node& from_;
+    const Grid& grid_;
     std::atomic<int>& flights_;
 };
 
 struct Candidate {
     bool robust;
-    int coins, depth, wait, dx, dy;
+    int coins, depth, wait;
+    float dx, dy;
     auto key() const { return std::tie(robust, coins, depth); }
 };
+
+// How many of the drags a unit away (and, on a moving stage, the releases
+// two frames early or late) lead to the same rings left: flung, not read off
+// the grid, whose points in between are partly guessed.
+int neighboursHolding(Sweep& sweep, const Candidate& c, unsigned mask, bool moving) {
+    int n = 0;
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i)
+            if ((i || j) &&
+                sweep.fling(c.wait, c.dx + static_cast<float>(i), c.dy + static_cast<float>(j))
+                        .mask == mask)
+                ++n;
+    if (moving)
+        for (int w : {c.wait - 2, c.wait + 2})
+            if (w >= 0 && sweep.fling(w, c.dx, c.dy).mask == mask) ++n;
+    return n;
+}
 
 // Sweeps one set of rings left: where every drag and moment leads, and for
 // each next set the fling a player repeats best.
 void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::vector<int>& waits,
-               bool moving, int threads, std::atomic<int>& flights) {
-    Sweep sweep(doc, performer, node, flights);
+               bool moving, const Grid& grid, int threads, std::atomic<int>& flights) {
+    Sweep sweep(doc, performer, node, grid, flights);
     std::map<unsigned, int> counts;
-    std::map<unsigned, std::vector<Candidate>> cands;
+    std::map<unsigned, std::vector<Candidate>> cands, between;
     auto gs = sweep.grids(waits, threads);
     for (std::size_t wi = 0; wi < waits.size(); ++wi) {
         int w = waits[wi];
         auto& g = gs[wi];
         auto mask = [&](int ix, int iy) -> int {
-            if (ix < 0 || iy < 0 || ix >= kColumns || iy >= kRows) return -1;
-            return g[iy * kColumns + ix].mask;
+            if (ix < 0 || iy < 0 || ix >= grid.columns || iy >= grid.rows) return -1;
+            return g[iy * grid.columns + ix].mask;
         };
         for (auto& p : g) ++counts[p.mask];
-        for (int iy = 0; iy < kRows; iy += 2)
-            for (int ix = 0; ix < kColumns; ix += 2) {
-                auto& p = g[iy * kColumns + ix];
+        const int u = grid.unit;
+        for (int iy = 0; iy < grid.rows; ++iy)
+            for (int ix = 0; ix < grid.columns; ++ix) {
+                auto& p = g[iy * grid.columns + ix];
                 if (p.mask == node.mask) continue;
+                // The points flung between the coarse ones sit where outcomes
+                // change: a narrow window's best line may be one of them.
+                bool coarse = ix % 2 == 0 && iy % 2 == 0;
+                if (!coarse && p.coins < 0) continue;
                 bool robust = true;
                 int depth = 0;
                 for (int j = -2; j <= 2; ++j)
                     for (int i = -2; i <= 2; ++i) {
-                        bool same = mask(ix + i, iy + j) == p.mask;
+                        bool same = mask(ix + i * u, iy + j * u) == p.mask;
                         depth += same;
                         if (std::abs(i) <= 1 && std::abs(j) <= 1) robust = robust && same;
                     }
-                cands[p.mask].push_back({robust, p.coins, depth, w, ix - kHalfWidth, iy + 1});
+                (coarse ? cands : between)[p.mask].push_back(
+                    {robust, p.coins, depth, w, grid.dx(ix), grid.dy(iy)});
             }
     }
-    double total = static_cast<double>(kColumns * kRows * waits.size());
+    double total =
+        static_cast<double>(grid.columns * grid.rows) * static_cast<double>(waits.size());
     for (auto& [m, n] : counts) {
         if (m == node.mask) continue;
         Target t;
@@ -170,17 +211,29 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
                 for (int w : {c.wait - 2, c.wait + 2})
                     if (w >= 0 && sweep.fling(w, c.dx, c.dy).mask != m) holds = false;
             if (holds) {
-                t.best = {static_cast<float>(c.dx), static_cast<float>(c.dy), c.wait};
+                t.best = {c.dx, c.dy, c.wait};
                 t.found = true;
                 break;
             }
         }
         if (!t.found && !cs.empty()) {
+            // None holds all round: of the deepest in the grid, the one whose
+            // neighbours, flung for real, most often do the same.
+            auto& more = between[m];
+            cs.insert(cs.end(), more.begin(), more.end());
             std::stable_sort(cs.begin(), cs.end(), [](const Candidate& a, const Candidate& b) {
-                return a.depth > b.depth;
+                return std::tie(a.depth, a.coins) > std::tie(b.depth, b.coins);
             });
-            auto& c = cs.front();
-            t.best = {static_cast<float>(c.dx), static_cast<float>(c.dy), c.wait};
+            int best = -1;
+            for (std::size_t i = 0; i < std::min<std::size_t>(cs.size(), 12); ++i) {
+                int n = neighboursHolding(sweep, cs[i], m, moving);
+                if (n > best) {
+                    best = n;
+                    t.best = {cs[i].dx, cs[i].dy, cs[i].wait};
+                    t.holding = n;
+                    t.around = moving ? 10 : 8;
+                }
+            }
             t.found = t.fragile = true;
         }
         // A set reached only between the flung points counts, with no fling to store.
@@ -232,6 +285,7 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
         for (int j = 0; j < n; ++j) waits.push_back(j * cycle / n);
     }
 
+    const Grid grid(opt.grid > 0 ? opt.grid : 1.0f);
     std::vector<Node> nodes(1);
     {
         Playback p(doc, performer);
@@ -248,7 +302,7 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
             if (next == nodes.size() || n.reach > nodes[next].reach) next = i;
         }
         if (next == nodes.size()) break;
-        sweepNode(doc, performer, nodes[next], waits, moving,
+        sweepNode(doc, performer, nodes[next], waits, moving, grid,
                   opt.threads ? std::max(1, opt.threads()) : 1, flights);
         ++m.statesSwept;
         std::vector<Node> children;
@@ -285,23 +339,37 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
     m.winShare = chance(0, m.retry);
 
     // The fewest flings: the shallowest swept set with a winning fling.
-    const Node* last = nullptr;
-    for (auto& n : nodes) {
+    auto wins = [](const Node& n) {
         auto it = n.to.find(0);
-        if (!n.swept || it == n.to.end() || !it->second.found) continue;
-        if (!last || n.depth < last->depth ||
-            (n.depth == last->depth &&
-             n.reach * it->second.share > last->reach * last->to.at(0).share))
-            last = &n;
-    }
-    if (!last) {
+        return n.swept && it != n.to.end() && it->second.found;
+    };
+    for (auto& n : nodes)
+        if (wins(n) && (!m.fewest || n.depth + 1 < m.fewest)) m.fewest = n.depth + 1;
+    if (!m.fewest) {
         m.solution.note = "no win found";
         return m;
     }
-    m.fewest = last->depth + 1;
+    // The stored win: the surest last fling that still earns three stars,
+    // then the fewest flings, then the likeliest way there. A fragile win in
+    // two flings gives way to a sure one in three.
+    auto sureness = [](const Target& t) {
+        return t.fragile ? static_cast<double>(t.holding) / std::max(1, t.around) : 1.0;
+    };
+    int within = std::max(m.fewest, m.minimumRetry);
+    const Node* last = nullptr;
+    for (auto& n : nodes) {
+        if (!wins(n) || n.depth + 1 > within) continue;
+        auto key = [&](const Node& x) {
+            auto& t = x.to.at(0);
+            return std::make_tuple(sureness(t), -x.depth, x.reach * t.share);
+        };
+        if (!last || key(n) > key(*last)) last = &n;
+    }
     m.solution.flings = last->prefix;
     m.solution.flings.push_back(last->to.at(0).best);
-    if (last->to.at(0).fragile) m.solution.note = "fragile last fling";
+    if (auto& t = last->to.at(0); t.fragile)
+        m.solution.note = "fragile last fling (" + std::to_string(t.holding) + " of " +
+                          std::to_string(t.around) + " around it win)";
     Replay r = replay(doc, m.solution.flings, performer);
     m.solution.won = r.won;
     m.solution.coins = r.coins;

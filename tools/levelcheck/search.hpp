@@ -22,6 +22,7 @@ int motionCycleFrames(const nlohmann::json& doc);
 
 struct MeasureOptions {
     int moments = 8;          // release moments swept over a moving stage's cycle
+    float grid = 1;           // units between the drags of the aiming box flung
     int maxStates = 6;        // sets of rings left swept beyond the start
     double minReach = 0.002;  // a set of rings reached less often is not swept
     // How many threads a sweep may fling on now (none given: one).
@@ -29,7 +30,7 @@ struct MeasureOptions {
 };
 
 // How hard a level is for one performer. Every drag of the aiming box on a
-// one-unit grid is flung (on a moving stage at each of a spread of release
+// one-unit grid (options.grid) is flung (on a moving stage at each of a spread of release
 // moments), from the start and from the sets of rings left that the first
 // flings reach. From those shares: the chance that drags picked anywhere in
 // the box win within the level's retry (winShare) and within its
