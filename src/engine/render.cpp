@@ -256,6 +256,9 @@ void Renderer::preload(const DisplayObject& root) {
         workers.emplace_back([&] {
             for (std::size_t k; (k = next.fetch_add(1)) < files.size();)
                 out[k].s = decode(files[k], wantHi, out[k].hiRes);
+            // A failed decode leaves SDL's error text in this thread's storage,
+            // which SDL frees only for threads it started itself.
+            SDL_TLSCleanup();
         });
     for (auto& w : workers) w.join();
 #endif
@@ -290,6 +293,7 @@ bool Renderer::prepare(const DisplayObject& root) {
                 b.out[k].s = decode(b.files[k], b.wantHi, b.out[k].hiRes);
                 b.left.fetch_sub(1, std::memory_order_release);
             }
+            SDL_TLSCleanup();
         });
 #endif
     return false;
