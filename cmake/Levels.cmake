@@ -1,6 +1,7 @@
 # The level table: every src/play/levels/levelN.json is compiled into the
 # `levels` module as its text, so the editor's output can be dropped in as is.
-file(GLOB level_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/play/levels/level*.json)
+# The desktop and the web build both include this file.
+file(GLOB level_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../src/play/levels/level*.json)
 set(level_entries "")
 foreach(f ${level_files})
   get_filename_component(stem ${f} NAME_WE)

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/fullDisk.hpp"
+
 namespace engine {
 namespace {
 
@@ -414,20 +416,7 @@ TEST_F(FilesTest, ABackgroundWriteThatFailsIsToldOnTheEventThreadAndChangesNothi
     };
     {
         // Nothing fits on the disk: the write fails on the writer thread too.
-        struct FullDisk {
-            rlimit saved{};
-            void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
-            FullDisk() {
-                ::getrlimit(RLIMIT_FSIZE, &saved);
-                rlimit full = saved;
-                full.rlim_cur = 1;
-                ::setrlimit(RLIMIT_FSIZE, &full);
-            }
-            ~FullDisk() {
-                ::setrlimit(RLIMIT_FSIZE, &saved);
-                ::signal(SIGXFSZ, previous);
-            }
-        } full;
+        FullDisk full;
         EXPECT_TRUE(f.writeJson("save.json", json{{"n", 2}})) << "handed over";
         f.drain();
     }

@@ -16,6 +16,7 @@
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
 #include "shell/gameHarness.hpp"
+#include "support/fullDisk.hpp"
 
 using namespace bingle;
 namespace fs = std::filesystem;
@@ -164,24 +165,7 @@ TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
     const std::string gameData = slurp(files.documentPath(kGameDataFile));
     const std::string levels = slurp(files.documentPath(kLevelFile));
 
-    // Nothing more fits on the disk: a file-size limit of one byte binds root
-    // too. SIGXFSZ ignored, writes fail with an error instead. Lifted again
-    // however the test ends.
-    struct FullDisk {
-        rlimit saved{};
-        void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
-        FullDisk() {
-            ::getrlimit(RLIMIT_FSIZE, &saved);
-            rlimit full = saved;
-            full.rlim_cur = 1;
-            ::setrlimit(RLIMIT_FSIZE, &full);
-        }
-        ~FullDisk() {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            ::signal(SIGXFSZ, previous);
-        }
-    };
-    auto full = std::make_unique<FullDisk>();
+    auto full = std::make_unique<FullDisk>();  // nothing more fits on the disk
 
     // Level 3 is won with three coins: what the level's end saves.
     auto& g = h.g();
