@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 
 #include <map>
 #include <set>
@@ -176,6 +177,47 @@ bool syncFile(const std::string& path) {
 
 }  // namespace
 
+// The writer thread's own connection to the file. Copying the log back into
+// the database syncs both files; here it happens on the writer, in its queue,
+// never on the game's thread, whose connection does not checkpoint. Closed
+// last, it also takes the log away.
+class ProgressDb::Checkpointer {
+  public:
+    explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+    ~Checkpointer() { close(); }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // PASSIVE: copies what no reader still needs and never waits for the
+    // game's connection. A checkpoint that cannot run loses nothing: the rows
+    // stay in the log, which is synced, for the next one.
+    bool run() {
+        if (!db_) {
+            if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                close();
+                return true;
+            }
+            sqlite3_busy_timeout(db_, 1000);
+            // A connection finds the log only once it has read the file.
+            if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                             nullptr) != SQLITE_OK) {
+                close();
+                return true;
+            }
+        }
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return true;
+    }
+    void close() {
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    std::string path_;
+    sqlite3* db_ = nullptr;
+};
+
 void ProgressDb::useWriter() {
 #ifndef __EMSCRIPTEN__
     if (!options_.writer || !db_ || !writable_) return;
@@ -185,18 +227,51 @@ void ProgressDb::useWriter() {
         SQLite::Statement q(*db_, "PRAGMA journal_mode=WAL;");
         if (!q.executeStep() || q.getColumn(0).getString() != "wal") return;
         q.reset();
+        // Checkpoints sync too: they go to the writer's connection, and this
+        // one neither checkpoints every thousand pages nor when it closes.
+        int noCheckpointOnClose = 0;
+        if (sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1,
+                              &noCheckpointOnClose) != SQLITE_OK ||
+            noCheckpointOnClose != 1)
+            throw std::runtime_error("checkpoints on close stay on");
+        db_->exec("PRAGMA wal_autocheckpoint=0;");
         db_->exec("PRAGMA synchronous=NORMAL;");
         deferredSync_ = true;
+        if (!checkpointer_) checkpointer_ = std::make_shared<Checkpointer>(path_);
     } catch (const std::exception&) {
-        // The journal it had: every commit syncs here.
+        // Every commit syncs here, and SQLite checkpoints by itself.
+        try {
+            db_->exec("PRAGMA wal_autocheckpoint=1000;");
+        } catch (const std::exception&) {
+        }
     }
 #endif
 }
 
 bool ProgressDb::committed() {
-    if (deferredSync_)
+    if (deferredSync_) {
         options_.writer->afterWrites("data.db", [wal = path_ + "-wal"] { return syncFile(wal); });
+        if (++commitsSinceCheckpoint_ >= kCommitsPerCheckpoint) checkpoint();
+    }
     return true;
+}
+
+void ProgressDb::checkpoint() {
+    if (!checkpointer_ || !options_.writer) return;
+    commitsSinceCheckpoint_ = 0;
+    options_.writer->afterWrites("data.db", [c = checkpointer_] { return c->run(); });
+}
+
+ProgressDb::~ProgressDb() {
+    // This connection goes first, so the writer's is the last and its close
+    // folds the whole log in and removes it.
+    db_.reset();
+    if (!checkpointer_ || !options_.writer) return;
+    options_.writer->afterWrites("data.db", [c = std::move(checkpointer_)] {
+        c->run();
+        c->close();
+        return true;
+    });
 }
 
 std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options options) {

@@ -29,10 +29,16 @@ class ProgressDb {
         // goes on without writing progress.
         int busyTimeoutMs = 3000;
         // Whose writer makes each commit durable (fsync of the write-ahead
-        // log), after the document writes queued before it. Without one,
-        // commits sync on the calling thread.
+        // log), after the document writes queued before it, and folds the log
+        // back into the file (checkpoints) on a connection of its own. Without
+        // one, commits and checkpoints sync on the calling thread. It must
+        // outlive this object.
         const engine::Files* writer = nullptr;
     };
+
+    // A writer's checkpoint follows this many saves (each of one or two
+    // commits of a page or so), keeping the log to a few hundred kilobytes.
+    static constexpr int kCommitsPerCheckpoint = 100;
 
     // How the file stood at open.
     enum class State {
@@ -48,6 +54,11 @@ class ProgressDb {
     // ever deleted. Never null.
     static std::unique_ptr<ProgressDb> open(const std::string& path, Options options);
     static std::unique_ptr<ProgressDb> open(const std::string& path) { return open(path, {}); }
+    // With a writer the log's last checkpoint is queued on it, after the
+    // game's connection has closed.
+    ~ProgressDb();
+    ProgressDb(const ProgressDb&) = delete;
+    ProgressDb& operator=(const ProgressDb&) = delete;
     // A new connection to the same file, keeping what open found (a run
     // without progress writes stays one).
     void reopen();
@@ -79,6 +90,10 @@ class ProgressDb {
     // Sum of levelBestScore over all rows.
     int totalBestScore();
 
+    // Queues a checkpoint on the writer behind everything queued so far, as
+    // on suspend and exit; without a writer SQLite checkpoints by itself.
+    void checkpoint();
+
     // The connection; there is none in state Stuck.
     bool hasConnection() const { return static_cast<bool>(db_); }
     SQLite::Database& raw() { return *db_; }
@@ -89,12 +104,16 @@ class ProgressDb {
     // Write-ahead log, commits that do not sync, the sync handed to the writer.
     void useWriter();
     bool committed();
+    class Checkpointer;
     std::string path_;
     Options options_;
     std::unique_ptr<SQLite::Database> db_;
     State state_ = State::Ok;
     bool writable_ = true;
     bool deferredSync_ = false;
+    // The writer's connection; used on the writer's thread only.
+    std::shared_ptr<Checkpointer> checkpointer_;
+    int commitsSinceCheckpoint_ = 0;
     std::optional<std::string> keptAs_;
     std::string report_;
 };

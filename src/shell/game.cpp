@@ -63,9 +63,11 @@ Game::Game(GameServices s)
     files.writeInBackground(
         [runtime, owner](std::function<void()> fn) { runtime->post(owner, std::move(fn)); });
     // A suspended game may be ended without another word: what it saved is on
-    // the disk before it sleeps.
+    // the disk before it sleeps, and data.db's log folded back into it.
     rt.events().subscribe<engine::SystemEvent>(lifetime, [this](const engine::SystemEvent& e) {
-        if (e.type != engine::SystemEvent::Type::Resume) files.drain();
+        if (e.type == engine::SystemEvent::Type::Resume) return;
+        if (db) db->checkpoint();
+        files.drain();
     });
 }
 

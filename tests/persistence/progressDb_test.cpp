@@ -286,4 +286,118 @@ TEST_F(ProgressDbTest, AWritersDatabaseCommitsToItsLogAndSyncsBehindTheDocuments
     EXPECT_EQ(ProgressDb::open(path)->row(5)->totalRetry, 1);
 }
 
+// Holds the writer thread in a job until let go.
+struct HeldWriter {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    explicit HeldWriter(const engine::Files& files) {
+        files.afterWrites("held", [this] {
+            std::unique_lock lock(m);
+            cv.wait(lock, [this] { return open; });
+            return true;
+        });
+    }
+    void letGo() {
+        {
+            std::lock_guard lock(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+
+// Checkpoints copy the log into the file and sync both: on the writer's own
+// connection, never on the game's, however long the log grows (SQLite's own
+// would come at about a thousand pages, in the frame's commit).
+TEST_F(ProgressDbTest, TheGamesConnectionLeavesEveryCheckpointToTheWriter) {
+    engine::Files files(h.documentsDir(), {});
+    files.writeInBackground([](std::function<void()> fn) { fn(); });
+    ProgressDb::Options o;
+    o.writer = &files;
+    auto db = ProgressDb::open(path, o);
+    ASSERT_TRUE(db->writable());
+    files.drain();
+    const std::string fileBefore = slurp(path);
+
+    HeldWriter held(files);
+    constexpr int kStarts = 1500;  // a page or more each: past SQLite's own threshold
+    for (int i = 0; i < kStarts; ++i) ASSERT_TRUE(db->bookLevelStart(1 + i % 50));
+    EXPECT_GT(std::filesystem::file_size(path + "-wal"), 1000u * 4096);
+    EXPECT_EQ(slurp(path), fileBefore) << "the game's connection wrote its log into the file";
+    EXPECT_EQ(db->row(50)->totalRetry, kStarts / 50);
+
+    held.letGo();
+    files.drain();
+    // The file alone, without its log, holds every start now.
+    const std::string alone = h.documentsDir() + "/alone.db";
+    std::filesystem::copy_file(path, alone);
+    auto copy = ProgressDb::open(alone);
+    for (int n : {1, 27, 50}) EXPECT_EQ(copy->row(n)->totalRetry, kStarts / 50) << n;
+}
+
+// Rows written across several of the writer's checkpoints are all there
+// again however the run ends: the program killed once its saves are synced,
+// a suspend, an ordinary exit (which takes the log away with it).
+TEST_F(ProgressDbTest, RowsWrittenAcrossCheckpointsSurviveEveryEnd) {
+    enum class End { Killed, Suspended, Exited };
+    for (End end : {End::Killed, End::Suspended, End::Exited}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        const std::filesystem::path dir = std::filesystem::path(h.documentsDir()) / "run";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string file = (dir / "data.db").string();
+        const std::filesystem::path kept = std::filesystem::path(h.documentsDir()) / "kept";
+        std::filesystem::remove_all(kept);
+        std::filesystem::create_directories(kept);
+
+        std::map<int, std::pair<int, int>> best;  // level: stars, best score
+        std::map<int, int> starts;
+        {
+            engine::Files files(dir, {});
+            files.writeInBackground([](std::function<void()> fn) { fn(); });
+            ProgressDb::Options o;
+            o.writer = &files;
+            auto db = ProgressDb::open(file, o);
+            std::mt19937 random(7);
+            for (int i = 0; i < ProgressDb::kCommitsPerCheckpoint * 3 + 17; ++i) {
+                const int n = 1 + static_cast<int>(random() % 50);
+                if (i % 3 == 0) {
+                    const int stars = 1 + static_cast<int>(random() % 3);
+                    const int score = 100 * (1 + static_cast<int>(random() % 90));
+                    ASSERT_TRUE(db->storeResult(n, 1, stars, score));
+                    auto& b = best[n];
+                    b.first = std::max(b.first, stars);
+                    b.second = std::max(b.second, score);
+                } else {
+                    ASSERT_TRUE(db->bookLevelStart(n));
+                    ++starts[n];
+                }
+            }
+            if (end == End::Suspended) db->checkpoint();
+            files.drain();
+            if (end != End::Exited) {
+                // What a kill now would leave: the file and its log as they are.
+                for (const char* f : {"data.db", "data.db-wal"})
+                    if (std::filesystem::exists(dir / f))
+                        std::filesystem::copy_file(dir / f, kept / f);
+            }
+        }
+        const std::filesystem::path found = end == End::Exited ? dir : kept;
+        if (end == End::Exited) {
+            EXPECT_FALSE(std::filesystem::exists(dir / "data.db-wal"))
+                << "the log outlived the run";
+        }
+        auto again = ProgressDb::open((found / "data.db").string());
+        ASSERT_EQ(again->state(), ProgressDb::State::Ok);
+        for (int n = 1; n <= 50; ++n) {
+            auto r = again->row(n);
+            ASSERT_TRUE(r) << n;
+            EXPECT_EQ(r->totalRetry, starts[n]) << n;
+            EXPECT_EQ(r->totalStar, best[n].first) << n;
+            EXPECT_EQ(r->levelBestScore, best[n].second) << n;
+        }
+    }
+}
+
 }  // namespace
