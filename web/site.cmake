@@ -28,9 +28,10 @@ string(REPLACE "@BUILD_VERSION@" ${version} sw "${sw}")
 file(WRITE ${SITE}/sw.js "${sw}")
 file(WRITE ${SITE}/version.txt "${version}\n")
 
-# game-server compresses text, SVG and JSON as it sends them; the program and
-# the packed assets are compressed once, here, at the strongest level.
-foreach(f bingle-bop.wasm bingle-bop.data manifest.webmanifest)
+# game-server compresses the page's small text files as it sends them; the
+# program, its JavaScript and the packed assets are compressed once, here, at
+# the strongest level (packing the JavaScript on each request took half a second).
+foreach(f bingle-bop.js bingle-bop.wasm bingle-bop.data manifest.webmanifest)
   execute_process(COMMAND gzip -9 -n -k -f ${SITE}/${f} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "gzip ${f} failed")

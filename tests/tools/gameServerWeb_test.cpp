@@ -30,7 +30,8 @@ struct WebServer : ::testing::Test {
     void SetUp() override {
         put(site / "index.html", "<!doctype html><title>page</title>");
         put(site / "bingle-bop.js", std::string(4000, 'j'));
-        put(site / "bingle-bop.js.gz", "NOT-TO-BE-SENT");
+        put(site / "bingle-bop.js.gz", "GZIP-COPY-OF-JS");
+        put(site / "page.js", std::string(3000, 'p'));
         put(site / "bingle-bop.wasm", std::string("\0asm", 4) + std::string(3000, 'w'));
         put(site / "bingle-bop.wasm.gz", "GZIP-COPY-OF-WASM");
         put(site / ".hidden", "secret");
@@ -99,13 +100,28 @@ TEST_F(WebServer, TheProgramGoesAsItsGzipCopyToABrowserThatTakesGzip) {
     EXPECT_EQ(r->body.size(), 3004u);
 }
 
-TEST_F(WebServer, TextIsCompressedOnceOnTheWayNotSentAsItsCopy) {
+TEST_F(WebServer, TextGoesAsItsGzipCopyWhenItHasOneElseIsCompressedOnceOnTheWay) {
+    // The bytes as sent: the copy is not packed again on the way.
+    auto raw = client(false);
+    for (const char* accept : {"gzip", "gzip, deflate, br, zstd"}) {
+        SCOPED_TRACE(accept);
+        auto r = raw.Get("/bingle-bop.js", {{"Accept-Encoding", accept}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+        EXPECT_EQ(r->get_header_value("Content-Encoding"), "gzip");
+        EXPECT_EQ(r->body, "GZIP-COPY-OF-JS");
+    }
+    // Without a copy, decoded once it is the file: packed once, not twice.
     auto c = client();
-    auto r = c.Get("/bingle-bop.js", {{"Accept-Encoding", "gzip"}});
+    auto r = c.Get("/page.js", {{"Accept-Encoding", "gzip"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
     EXPECT_EQ(r->get_header_value("Content-Encoding"), "gzip");
-    // Decoded once, it is the file: neither the copy nor packed twice.
+    EXPECT_EQ(r->body, std::string(3000, 'p'));
+    // A browser that refuses gzip is not sent the copy (cpp-httplib may still
+    // pack the file on the way: decoded, it is the file).
+    r = c.Get("/bingle-bop.js", {{"Accept-Encoding", "gzip;q=0"}});
+    ASSERT_TRUE(r);
     EXPECT_EQ(r->body, std::string(4000, 'j'));
 }
 

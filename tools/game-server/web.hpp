@@ -2,9 +2,11 @@
 // game-server's static part: a folder of files (the web build) answered
 // before the game's own calls, so the page and the calls share one origin.
 //
-// "/" is index.html. cpp-httplib compresses text, SVG and JSON itself on the
-// way out; any other file with a gzip copy beside it (NAME.gz: the program,
-// its packed assets) is sent as that copy to a browser that takes gzip. Every answer is revalidated
+// "/" is index.html. A file with a gzip copy beside it (NAME.gz: the program,
+// its JavaScript, its packed assets) is sent as that copy to a browser that
+// takes gzip; cpp-httplib compresses the other text, SVG and JSON itself on the
+// way out (at brotli's slowest level: fine for a page, half a second for the
+// program's JavaScript, which is why that has a copy). Every answer is revalidated
 // (no-cache with an ETag), so a new build is seen at once; the page's service worker is what keeps
 // the files for offline play.
 #include <httplib.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -68,12 +71,6 @@ inline std::filesystem::path siteFile(const std::filesystem::path& dir, std::str
     return file;
 }
 
-// What cpp-httplib compresses by itself (a gzip copy would be packed twice).
-inline bool compressedOnTheWay(const std::string& type) {
-    return type.rfind("text/", 0) == 0 || type == "image/svg+xml" || type == "application/json" ||
-           type == "application/javascript" || type == "application/xml";
-}
-
 inline bool acceptsGzip(const httplib::Request& req) {
     const std::string accept = req.get_header_value("Accept-Encoding");
     std::size_t at = accept.find("gzip");
@@ -94,8 +91,8 @@ inline void serveWeb(httplib::Server& server, std::filesystem::path dir) {
             if (file.empty()) return R::Unhandled;
             const std::string type = webContentType(file);
             std::filesystem::path sent = file;
-            const bool gzip = !detail::compressedOnTheWay(type) && detail::acceptsGzip(req) &&
-                              std::filesystem::is_regular_file(file.string() + ".gz");
+            const bool gzip =
+                detail::acceptsGzip(req) && std::filesystem::is_regular_file(file.string() + ".gz");
             if (gzip) sent = file.string() + ".gz";
             std::error_code ec;
             const auto size = std::filesystem::file_size(sent, ec);
@@ -116,8 +113,19 @@ inline void serveWeb(httplib::Server& server, std::filesystem::path dir) {
                 res.status = 500;
                 return R::Handled;
             }
-            if (gzip) res.set_header("Content-Encoding", "gzip");
-            res.set_content(body, type);
+            if (!gzip) {
+                res.set_content(body, type);
+                return R::Handled;
+            }
+            // Handed over as it is: cpp-httplib packs a body, never what a
+            // provider of known length gives.
+            res.set_header("Content-Encoding", "gzip");
+            auto copy = std::make_shared<std::string>(std::move(body));
+            res.set_content_provider(
+                copy->size(), type,
+                [copy](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    return sink.write(copy->data() + offset, length);
+                });
             return R::Handled;
         });
 }
