@@ -1,7 +1,8 @@
 // The browser's window: the canvas of the page. The browser owns the loop and
 // calls a frame at its display's rate; the runtime's fixed physics step keeps
 // the flights the same at any rate. Touch plays with one finger; the mouse is
-// a finger too, minus the copies the browser makes of touches.
+// a finger too, minus the copies the browser makes of touches; Esc is the
+// back key.
 #ifdef __EMSCRIPTEN__
 #include <SDL.h>
 #include <emscripten.h>
@@ -144,6 +145,10 @@ void frame() {
                 rt.touch(ph, e.tfinger.x * kContentWidth, e.tfinger.y * kContentHeight, 2);
                 break;
             }
+            case SDL_KEYDOWN:
+                // Esc is the back key, as on the desktop; a held key is one press.
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) rt.input().back();
+                break;
             case SDL_APP_TERMINATING:
                 rt.events().dispatch(SystemEvent{SystemEvent::Type::Exit});
                 break;

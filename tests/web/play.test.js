@@ -3,6 +3,9 @@
 // with a finger, the level-complete board; then a reload, and level 1's stars
 // must still be on its hat; then, with the network gone, the game starts again
 // from what its service worker kept; and a page hidden mid-level pauses it.
+// The first tap starts the sound and goes full screen. Then a desktop player
+// in a fresh profile plays level 1 with the mouse, Esc doing what it does on
+// the desktop, and a phone held upright is asked to turn.
 //
 //   node play.test.js --server PATH --site DIR --assets DIR --out DIR
 //   (scripts/web-test.sh passes them). Chromium: $CHROMIUM, else `chromium` on PATH.
@@ -14,7 +17,7 @@ const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('./browser');
 
 const W = 480, H = 320; // the game's content units
 const VIEW = { width: 960, height: 640 };
@@ -29,16 +32,6 @@ function args() {
   for (const k of ['server', 'site', 'assets', 'out'])
     if (!a[k]) throw new Error('missing --' + k);
   return a;
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error('no Chromium: install Debian\'s chromium or set CHROMIUM');
 }
 
 // Starts game-server on a free port; resolves with its address and process.
@@ -72,27 +65,82 @@ async function until(what, fn, timeoutMs = 20000) {
   }
 }
 
-const state = (page) => page.evaluate(() =>
-  (window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' });
+// Runs fn(arg) in the page as a script, not as a gesture of the player:
+// puppeteer's evaluate counts as one, and would let the sound start before
+// the first tap.
+const sessions = new WeakMap();
+async function run(page, fn, arg) {
+  let cdp = sessions.get(page);
+  if (!cdp) sessions.set(page, (cdp = await page.createCDPSession()));
+  const r = await cdp.send('Runtime.evaluate', {
+    expression: '(' + fn + ')(' + JSON.stringify(arg) + ')', awaitPromise: true, returnByValue: true,
+  });
+  if (r.exceptionDetails) {
+    const x = r.exceptionDetails;
+    throw new Error('in the page: ' + (x.exception && x.exception.description || x.text));
+  }
+  return r.result.value;
+}
+
+// Before the page's own scripts: what the player hears (every audio context
+// the page makes, and the blocks of sound its processors send out that are
+// not silence) and whether the page went full screen.
+function watchPage() {
+  const heard = window.bingleHeard = { contexts: [], loudBlocks: 0 };
+  const Base = window.AudioContext;
+  if (Base) {
+    window.AudioContext = window.webkitAudioContext = class extends Base {
+      constructor(...a) { super(...a); heard.contexts.push(this); }
+    };
+    const make = Base.prototype.createScriptProcessor;
+    Base.prototype.createScriptProcessor = function (...a) {
+      const node = make.apply(this, a);
+      let fill = null;
+      Object.defineProperty(node, 'onaudioprocess', { configurable: true, get: () => fill, set: (f) => { fill = f; } });
+      node.addEventListener('audioprocess', (e) => {
+        if (!fill) return;
+        fill.call(node, e);
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+          if (e.outputBuffer.getChannelData(c).some((v) => Math.abs(v) > 1e-4)) { heard.loudBlocks++; return; }
+      });
+      return node;
+    };
+  }
+  window.bingleFullScreen = 0;
+  document.addEventListener('fullscreenchange', () => { if (document.fullscreenElement) window.bingleFullScreen++; });
+}
+
+async function state(page) {
+  try {
+    return await run(page, () => (window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' });
+  } catch (e) {
+    return { scene: '' }; // between two documents
+  }
+}
+
+const frames = (page, n = 1) => run(page, (n) => new Promise((r) => {
+  const next = () => (--n > 0 ? requestAnimationFrame(next) : r());
+  requestAnimationFrame(next);
+}), n);
 
 // Content units to page pixels: the canvas fills the window.
 const px = ([x, y]) => [x * VIEW.width / W, y * VIEW.height / H];
 
-async function tap(page, at) {
-  const [x, y] = px(at);
-  await page.touchscreen.tap(x, y);
-}
+// The player's pointer: a finger on a phone, the mouse on a desktop.
+const finger = (page) => ({ page, press: (at) => page.touchscreen.tap(...px(at)) });
+const mouse = (page) => ({ page, press: (at) => page.mouse.click(...px(at)) });
 
-// Taps until the game shows what the tap leads to: a screen still fading in
-// takes no taps, and how long it fades is the game's business.
-async function tapUntil(page, at, what, cond) {
+// Presses until the game shows what the press leads to: a screen still fading
+// in takes no taps, and how long it fades is the game's business.
+async function pressUntil(who, at, what, cond) {
   for (let i = 0; i < 8; i++) {
-    await tap(page, typeof at === 'function' ? at(await state(page)) : at);
+    if (at === 'Escape') await who.page.keyboard.press('Escape');
+    else await who.press(typeof at === 'function' ? at(await state(who.page)) : at);
     try {
-      return await until(what, async () => cond(await state(page)), 1500);
+      return await until(what, async () => cond(await state(who.page)), 1500);
     } catch (e) { /* not yet: again */ }
   }
-  throw new Error('tapping never led to ' + what);
+  throw new Error('pressing never led to ' + what);
 }
 
 function image(s, file) {
@@ -123,17 +171,18 @@ async function waitForMenu(page) {
 
 // The menu may ask for a review once a level has been played, when the
 // connectivity check answers: not now.
-async function notNow(page) {
-  const s = await state(page);
+async function notNow(who) {
+  const s = await state(who.page);
   const b = s.alert && s.alert.buttons.find((x) => x.label === 'Not Now');
-  if (b) await tapUntil(page, b.at, 'the alert to close', (t) => !t.alert);
+  if (b) await pressUntil(who, b.at, 'the alert to close', (t) => !t.alert);
 }
 
-async function toLevelSelection(page) {
+async function toLevelSelection(who) {
+  const page = who.page;
   await waitForMenu(page);
   for (let i = 0; i < 8; i++) {
-    await notNow(page);
-    await tap(page, image(await state(page), 'tarvo_menu/play-sprite.png').at);
+    await notNow(who);
+    await who.press(image(await state(page), 'tarvo_menu/play-sprite.png').at);
     try {
       await until('the level selection', async () => (await state(page)).scene === 'levelSelection', 1500);
       break;
@@ -145,120 +194,259 @@ async function toLevelSelection(page) {
   });
 }
 
+// From the level selection into level 1, its instructions tapped away.
+async function openLevelOne(who, hatAt) {
+  await pressUntil(who, hatAt, 'level 1', (t) => t.scene === 'level-player');
+  // The intro plays first; the instructions of a first play come after it.
+  await until('the instructions of level 1', async () => ((await state(who.page)).level || {}).instructions);
+  return pressUntil(who, [240, 160], 'the instructions to go', (t) => t.level && !t.level.instructions ? t : null);
+}
+
+const heard = (page) => run(page, () => ({
+  states: window.bingleHeard.contexts.map((c) => c.state),
+  loudBlocks: window.bingleHeard.loudBlocks,
+  gesture: navigator.userActivation.hasBeenActive,
+}));
+
+// Browsers let a page make sound only once the player has touched it.
+async function silentBeforeTheFirstGesture(page) {
+  const h = await until('the game to open its audio', async () => {
+    const h = await heard(page);
+    return h.states.length ? h : null;
+  });
+  if (h.gesture) throw new Error('the page had a gesture before the player touched it');
+  if (h.states.some((x) => x !== 'suspended') || h.loudBlocks)
+    throw new Error('sound before the first tap: ' + JSON.stringify(h));
+}
+
+async function soundAfter(page, what) {
+  await until('sound after ' + what, async () => {
+    const h = await heard(page);
+    return h.states.includes('running') && h.loudBlocks > 0;
+  }, 10000).catch(async (e) => {
+    throw new Error(e.message + ': ' + JSON.stringify(await heard(page)));
+  });
+}
+
+const paused = async (page) => ((await state(page)).buttons || []).find((b) => b.id === 'resume');
+
+function watchErrors(page, errors) {
+  page.on('pageerror', (e) => errors.push(e.message));
+  // Chromium's own notice when a second finger's events cannot be cancelled
+  // is about the browser's gesture handling, not the game.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/^Ignored attempt to cancel a touch/.test(m.text())) errors.push(m.text());
+  });
+}
+
+// A phone held in landscape, the way the game is played.
+async function phone(browser, a, server, errors) {
+  const page = await browser.newPage();
+  watchErrors(page, errors);
+  await page.evaluateOnNewDocument(watchPage);
+  await page.setViewport({ ...VIEW, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 1 });
+  await page.goto(server.address + '/');
+  const who = finger(page);
+
+  // Menu, the first tap, Play, hat 1.
+  await waitForMenu(page);
+  await shot(page, a.out, '1-menu.png');
+  await silentBeforeTheFirstGesture(page);
+  let s = await toLevelSelection(who);
+  // Play was the first tap: the phone went full screen and the sound started.
+  await until('full screen after the first tap', () => run(page, () => window.bingleFullScreen > 0), 5000);
+  await soundAfter(page, 'the first tap');
+  const hatAt = s.images.find((i) => i.name === 'hat1').at;
+  s = await openLevelOne(who, hatAt);
+
+  // The stored win: grab, pull, hold a frame, let go. A second finger rests
+  // on the pause button meanwhile: one finger plays, the other is ignored.
+  const f = levelOneFling();
+  const from = px(s.level.grab);
+  const to = px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
+  const pause = px(s.buttons.find((b) => b.id === 'pause').at);
+  const touch = await page.createCDPSession();
+  const fingers = (...pts) => pts.map(([x, y], id) => ({ x, y, id, radiusX: 0.5, radiusY: 0.5, force: 0.5 }));
+  const send = (type, touchPoints) => touch.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await send('touchStart', fingers(from));
+  await frames(page);
+  await send('touchStart', fingers(from, pause));
+  for (let i = 1; i <= 6; i++) {
+    const at = [from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6];
+    await send('touchMove', fingers(at, pause));
+    await frames(page);
+  }
+  await send('touchMove', fingers(to)); // the second finger lifts
+  await frames(page);
+  await send('touchEnd', []);
+  await touch.detach();
+  await until('the flight', async () => ((await state(page)).level || {}).flying, 5000);
+  // A few frames into the flight, for the picture only.
+  await run(page, () => new Promise((r) => setTimeout(r, 250)));
+  await shot(page, a.out, '2-level1-flight.png');
+  await until('the level-complete board', async () =>
+    image(await state(page), 'level_complete_gameover/level_complete.png'), 20000);
+  // The board's stars and score come in; let them settle for the picture.
+  await run(page, () => new Promise((r) => setTimeout(r, 1500)));
+  await shot(page, a.out, '3-level-complete.png');
+
+  // Everything written is in the browser's storage before the reload.
+  await until('the save to reach storage', () => run(page, () =>
+    !!(Module.bingleStorage && Module.bingleStorage.saves > 0 && Module.bingleStorage.settled())));
+
+  await page.reload();
+  s = await toLevelSelection(who);
+  const stars = await until('level 1\'s stars on its hat', async () => {
+    const t = await state(page);
+    return (t.images || []).find((i) => /^level_selection\/hat-[123]-stars\.png$/.test(i.file) &&
+      Math.hypot(i.at[0] - hatAt[0], i.at[1] - hatAt[1]) < 20);
+  }, 5000);
+  await shot(page, a.out, '4-level-selection-after-reload.png');
+  console.log('  level 1 shows ' + stars.file);
+
+  // The service worker kept the game: with no network it starts all the same.
+  await until('the service worker to keep the game', () => run(page, async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return !!(reg && reg.active && navigator.serviceWorker.controller);
+  }), 30000);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await waitForMenu(page);
+  await shot(page, a.out, '5-menu-offline.png');
+  await page.setOfflineMode(false);
+
+  // A page hidden in the middle of a level is a phone sent to the
+  // background: the level pauses, and stays paused when it comes back.
+  await run(page, () => Module._bingleGotoLevel(2));
+  await until('level 2', async () => ((await state(page)).level || {}).grab);
+  const visible = (shown) => run(page, (shown) => {
+    Object.defineProperty(document, 'hidden', { value: !shown, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: shown ? 'visible' : 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, shown);
+  if (await paused(page)) throw new Error('level 2 started paused');
+  await visible(false);
+  await visible(true);
+  await until('the pause overlay after the page was hidden', () => paused(page), 5000);
+  await shot(page, a.out, '6-paused-after-hidden.png');
+  return page;
+}
+
+// A desktop browser in a profile of its own: level 1 played with the mouse,
+// and Esc, the desktop's back key, on each kind of screen.
+async function desktop(browser, a, server, errors) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  watchErrors(page, errors);
+  await page.evaluateOnNewDocument(watchPage);
+  await page.setViewport({ ...VIEW, deviceScaleFactor: 1 });
+  await page.goto(server.address + '/');
+  const who = mouse(page);
+  const esc = () => page.keyboard.press('Escape');
+
+  await waitForMenu(page);
+  await silentBeforeTheFirstGesture(page);
+  // Esc on the menu does nothing: the game never quits from there.
+  await esc();
+  await frames(page, 30);
+  let s = await state(page);
+  if (s.scene !== 'menu' || s.alert) throw new Error('Esc on the menu did something: ' + JSON.stringify(s));
+  // A link of the game opens in a new tab, on the server the page came from.
+  const more = s.buttons.find((b) => b.id === 'more');
+  const tab = browser.waitForTarget((t) => t.url().startsWith(server.address + '/store/apps/developer'),
+    { timeout: 10000 });
+  await who.press(more.at);
+  await (await (await tab).page()).close();
+  // Esc is no gesture to a browser; that click was the first.
+  await soundAfter(page, 'the first click');
+
+  await toLevelSelection(who);
+  await pressUntil(who, 'Escape', 'Esc back to the menu from the level selection', (t) => t.scene === 'menu');
+  s = await toLevelSelection(who);
+  s = await openLevelOne(who, s.images.find((i) => i.name === 'hat1').at);
+
+  // Esc pauses the level; held down it is one press, so the pause stays.
+  await page.keyboard.down('Escape');
+  await until('Esc to pause level 1', async () => {
+    const b = await paused(page);
+    return b && b.active;
+  }, 5000);
+  await page.keyboard.down('Escape'); // the key repeats
+  await frames(page, 10);
+  await page.keyboard.up('Escape');
+  if (!(await paused(page))) throw new Error('a held Esc paused and resumed level 1');
+  await shot(page, a.out, '7-desktop-paused-by-esc.png');
+  s = await pressUntil(who, 'Escape', 'Esc to resume level 1', (t) =>
+    t.level && !(t.buttons || []).some((b) => b.id === 'resume') ? t : null);
+
+  // The stored win with the mouse: press on the performer, drag, let go.
+  const f = levelOneFling();
+  const from = px(s.level.grab);
+  const to = px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
+  await page.mouse.move(...from);
+  await page.mouse.down();
+  await frames(page);
+  for (let i = 1; i <= 6; i++) {
+    await page.mouse.move(from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6);
+    await frames(page);
+  }
+  await frames(page);
+  await page.mouse.up();
+  await until('the mouse\'s flight', async () => ((await state(page)).level || {}).flying, 5000);
+  await until('the level-complete board after the mouse\'s fling', async () =>
+    image(await state(page), 'level_complete_gameover/level_complete.png'), 20000);
+  await shot(page, a.out, '8-desktop-level-complete.png');
+  // On the board Esc is its Home button.
+  await pressUntil(who, 'Escape', 'Esc from the board to the menu', (t) => t.scene === 'menu');
+  if (await run(page, () => window.bingleFullScreen))
+    throw new Error('a desktop page went full screen by itself');
+  return page;
+}
+
+// The "turn your phone" notice: over the game on a phone held upright only.
+async function turnNotice(a, phonePage, desktopPage) {
+  const upright = { width: 320, height: 480, isLandscape: false, deviceScaleFactor: 1 };
+  const cases = [
+    { what: 'a phone held upright', page: phonePage, view: { ...upright, isMobile: true, hasTouch: true }, shown: true },
+    { what: 'the phone turned', page: phonePage, view: { ...VIEW, isMobile: true, hasTouch: true, isLandscape: true }, shown: false },
+    { what: 'a narrow desktop window', page: desktopPage, view: upright, shown: false },
+  ];
+  for (const c of cases) {
+    await c.page.setViewport(c.view);
+    await frames(c.page, 2);
+    const seen = await run(c.page, () => {
+      const at = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+      const r = document.getElementById('turn').getBoundingClientRect();
+      return {
+        top: at && (at.closest('#turn') ? 'turn' : at.id),
+        covers: r.left <= 0 && r.top <= 0 && r.right >= innerWidth && r.bottom >= innerHeight,
+      };
+    });
+    const shown = seen.top === 'turn' && seen.covers;
+    if (shown !== c.shown || (!shown && seen.top !== 'canvas'))
+      throw new Error(c.what + ': ' + (c.shown ? 'no notice to turn the phone' : 'the game is not on top') +
+        ' (' + JSON.stringify(seen) + ')');
+    if (c.shown) await shot(c.page, a.out, '9-phone-upright.png');
+  }
+}
+
 async function main() {
   const a = args();
   fs.mkdirSync(a.out, { recursive: true });
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bingle-web-test-'));
   const server = await startServer(a, dir);
   console.log('game-server at ' + server.address);
-  const launchArgs = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, args: launchArgs,
+  // The rule a phone's browser applies to sound: none before a gesture.
+  const browser = await launch({
+    args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=document-user-activation-required'],
     userDataDir: path.join(dir, 'profile'),
   });
   const errors = [];
-  let page;
+  const pages = [];
   try {
-    page = await browser.newPage();
-    page.on('pageerror', (e) => errors.push(e.message));
-    // Chromium's own notice when a second finger's events cannot be cancelled
-    // is about the browser's gesture handling, not the game.
-    page.on('console', (m) => {
-      if (m.type() === 'error' && !/^Ignored attempt to cancel a touch/.test(m.text())) errors.push(m.text());
-    });
-    await page.setViewport({ ...VIEW, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 1 });
-    await page.goto(server.address + '/');
-
-    // Menu, Play, hat 1.
-    await waitForMenu(page);
-    await shot(page, a.out, '1-menu.png');
-    // A link of the game opens in a new tab, on the server the page came from.
-    const more = (await state(page)).buttons.find((b) => b.id === 'more');
-    const tab = browser.waitForTarget((t) => t.url().startsWith(server.address + '/store/apps/developer'),
-      { timeout: 10000 });
-    await tap(page, more.at);
-    await (await (await tab).page()).close();
-    let s = await toLevelSelection(page);
-    const hatAt = s.images.find((i) => i.name === 'hat1').at;
-    await tapUntil(page, hatAt, 'level 1', (t) => t.scene === 'level-player');
-    // The intro plays first; the instructions of a first play come after it.
-    await until('the instructions of level 1', async () => ((await state(page)).level || {}).instructions);
-    s = await tapUntil(page, [240, 160], 'the instructions to go',
-      (t) => t.level && !t.level.instructions ? t : null);
-
-    // The stored win: grab, pull, hold a frame, let go. A second finger rests
-    // on the pause button meanwhile: one finger plays, the other is ignored.
-    const f = levelOneFling();
-    const from = px(s.level.grab);
-    const to = px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
-    const pause = px(s.buttons.find((b) => b.id === 'pause').at);
-    const touch = await page.createCDPSession();
-    const fingers = (...pts) => pts.map(([x, y], id) => ({ x, y, id, radiusX: 0.5, radiusY: 0.5, force: 0.5 }));
-    const send = (type, touchPoints) => touch.send('Input.dispatchTouchEvent', { type, touchPoints });
-    const nextFrame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-    await send('touchStart', fingers(from));
-    await nextFrame();
-    await send('touchStart', fingers(from, pause));
-    for (let i = 1; i <= 6; i++) {
-      const at = [from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6];
-      await send('touchMove', fingers(at, pause));
-      await nextFrame();
-    }
-    await send('touchMove', fingers(to)); // the second finger lifts
-    await nextFrame();
-    await send('touchEnd', []);
-    await touch.detach();
-    await until('the flight', async () => ((await state(page)).level || {}).flying, 5000);
-    // A few frames into the flight, for the picture only.
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 250)));
-    await shot(page, a.out, '2-level1-flight.png');
-    await until('the level-complete board', async () =>
-      image(await state(page), 'level_complete_gameover/level_complete.png'), 20000);
-    // The board's stars and score come in; let them settle for the picture.
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 1500)));
-    await shot(page, a.out, '3-level-complete.png');
-
-    // Everything written is in the browser's storage before the reload.
-    await until('the save to reach storage', () => page.evaluate(() =>
-      Module.bingleStorage && Module.bingleStorage.saves > 0 && Module.bingleStorage.settled()));
-
-    await page.reload();
-    s = await toLevelSelection(page);
-    const stars = await until('level 1\'s stars on its hat', async () => {
-      const t = await state(page);
-      return (t.images || []).find((i) => /^level_selection\/hat-[123]-stars\.png$/.test(i.file) &&
-        Math.hypot(i.at[0] - hatAt[0], i.at[1] - hatAt[1]) < 20);
-    }, 5000);
-    await shot(page, a.out, '4-level-selection-after-reload.png');
-    console.log('  level 1 shows ' + stars.file);
-
-    // The service worker kept the game: with no network it starts all the same.
-    await until('the service worker to keep the game', () => page.evaluate(async () => {
-      const reg = await navigator.serviceWorker.getRegistration();
-      return !!(reg && reg.active && navigator.serviceWorker.controller);
-    }), 30000);
-    await page.setOfflineMode(true);
-    await page.reload();
-    await waitForMenu(page);
-    await shot(page, a.out, '5-menu-offline.png');
-    await page.setOfflineMode(false);
-
-    // A page hidden in the middle of a level is a phone sent to the
-    // background: the level pauses, and stays paused when it comes back.
-    await page.evaluate(() => Module._bingleGotoLevel(2));
-    await until('level 2', async () => ((await state(page)).level || {}).grab);
-    const visible = (shown) => page.evaluate((shown) => {
-      Object.defineProperty(document, 'hidden', { value: !shown, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: shown ? 'visible' : 'hidden', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    }, shown);
-    const paused = async () => ((await state(page)).buttons || []).some((b) => b.id === 'resume');
-    if (await paused()) throw new Error('level 2 started paused');
-    await visible(false);
-    await visible(true);
-    await until('the pause overlay after the page was hidden', paused, 5000);
-    await shot(page, a.out, '6-paused-after-hidden.png');
+    pages.push(await phone(browser, a, server, errors));
+    pages.push(await desktop(browser, a, server, errors));
+    await turnNotice(a, ...pages);
     // The game's calls went through the browser's fetch to the server: the
     // probe found it online, and analytics posted the launch.
     const kept = execFileSync(a.server, ['--list', path.join(dir, 'game-server.db')], { encoding: 'utf8' });
@@ -269,12 +457,13 @@ async function main() {
     if (real.length) throw new Error('the page reported errors:\n  ' + real.join('\n  '));
     console.log('web test passed');
   } catch (e) {
-    // What the screen showed when it went wrong.
-    if (page) {
-      await shot(page, a.out, 'failure.png').catch(() => {});
-      console.error('  the game showed: ' + JSON.stringify(await state(page).catch(() => ({}))));
+    // What the screens showed when it went wrong.
+    const open = (await browser.pages().catch(() => [])).filter((p) => !p.url().startsWith('about:'));
+    for (const [i, page] of open.entries()) {
+      await shot(page, a.out, 'failure-' + (i + 1) + '.png').catch(() => {});
+      console.error('  page ' + (i + 1) + ' showed: ' + JSON.stringify(await state(page).catch(() => ({}))));
     }
-    if (errors.length) console.error('  the page reported:\n    ' + errors.join('\n    '));
+    if (errors.length) console.error('  the pages reported:\n    ' + errors.join('\n    '));
     throw e;
   } finally {
     await browser.close();
