@@ -82,6 +82,30 @@ TEST_F(RenderTest, HighResolutionPicturesAreUsedFromScaleTwo) {
     EXPECT_EQ(ren.sizeMismatches().size(), 1u);
 }
 
+// A picture without an alpha channel (a JPEG background) covers whatever lies
+// beneath it; faded, it lets it show through.
+TEST_F(RenderTest, AnOpaquePictureCoversWhatIsBeneathUnlessFaded) {
+    auto beneath = Rect::create(scene.get(), kContentWidth, kContentHeight);
+    beneath->anchorX = beneath->anchorY = 0;
+    auto bg = Image::create(scene.get(), "shop/BG.jpg", 480, 320);
+    bg->setPosition(240, 160);
+    HeadlessTarget t(480, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    for (float alpha : {1.0f, 0.5f}) {
+        bg->alpha = alpha;
+        std::vector<Color> seen[2];
+        for (int k = 0; k < 2; ++k) {
+            beneath->fill = k == 0 ? rgb(255, 0, 0) : rgb(0, 0, 255);
+            ren.drawFrame(*rt.stage());
+            for (int x = 20; x < 480; x += 50) seen[k].push_back(t.pixel(x, 160));
+        }
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < seen[0].size(); ++i) differing += !near(seen[0][i], seen[1][i]);
+        EXPECT_EQ(differing, alpha == 1.0f ? 0u : seen[0].size()) << "alpha " << alpha;
+    }
+    EXPECT_TRUE(ren.missingAssets().empty());
+}
+
 TEST_F(RenderTest, SpritesShowTheirCurrentFrameOnly) {
     // Frame 5 of the sample sheet, drawn alone, differs from frame 1.
     auto sheet = std::make_shared<ImageSheet>(ImageSheet{"dev/sample-sheet.png", 32, 32, 9, 3});
