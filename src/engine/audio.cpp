@@ -8,11 +8,14 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #define BINGLE_AUDIO_THREADS 0
+#include <emscripten.h>
 #else
 #define BINGLE_AUDIO_THREADS 1
 #include <thread>
@@ -49,6 +52,72 @@ void haltIfPlaying(int mixerChannel) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The browser decodes MP3 on threads of its own (decodeAudioData, at the
+// mixer's rate), the sounds handed over one a task in the order they are
+// wanted; the samples come back as the mixer's 16-bit frames in slices of a
+// few ms between the page's frames, and bingleSoundDecoded makes the chunk. 0 where there is no
+// such decoder (node) or it is no use: the sound decodes inline.
+// clang-format off
+EM_JS(int, bingleDecodeInBrowser, (int id, const char* path, int freq, int channels), {
+    if (typeof OfflineAudioContext === "undefined") return 0;
+    try {
+        if (!Module.bingleDecoder) Module.bingleDecoder = new OfflineAudioContext(channels, 1, freq);
+    } catch (e) {
+        return 0;
+    }
+    var file = UTF8ToString(path);
+    var decode = function () {
+        var bytes;
+        try {
+            bytes = FS.readFile(file);
+        } catch (e) {
+            _bingleSoundDecoded(id, 0);
+            return;
+        }
+        Module.bingleDecoder.decodeAudioData(bytes.buffer).then(function (buf) {
+            var frames = buf.length, ins = [];
+            for (var c = 0; c < channels; c++)
+                ins.push(buf.getChannelData(Math.min(c, buf.numberOfChannels - 1)));
+            var out = _bingleSoundBuffer(id, frames * channels * 2);
+            var at = 0;
+            var step = function () {
+                /* Stops when the sound no longer wants it (decoded inline, mixer closed). */
+                if (!out || _bingleSoundBuffer(id, 0) !== out) return;
+                /* The heap may have grown since the last slice: its view is taken anew. */
+                var heap = HEAP16, o = (out >> 1) + at * channels, until = performance.now() + 3;
+                while (at < frames && performance.now() < until) {
+                    for (var end = Math.min(frames, at + 4096); at < end; at++)
+                        for (var c = 0; c < channels; c++) {
+                            var v = ins[c][at];
+                            heap[o++] = v >= 1 ? 32767 : v <= -1 ? -32768 : v * 32767;
+                        }
+                }
+                if (at < frames) setTimeout(step, 0);
+                else _bingleSoundDecoded(id, 1);
+            };
+            step();
+        }, function () { _bingleSoundDecoded(id, 0); });
+    };
+    var queue = Module.bingleDecodes = Module.bingleDecodes || [];
+    var next = function () {
+        queue.shift().decode();
+        if (queue.length) setTimeout(next, 0);
+    };
+    queue.push({ id: id, decode: decode });
+    if (queue.length === 1) setTimeout(next, 0);
+    return 1;
+});
+
+// A play waits for sound `id`: it goes to the head of the browser's queue.
+EM_JS(void, bingleDecodeSoon, (int id), {
+    var queue = Module.bingleDecodes || [];
+    for (var k = 1; k < queue.length; k++)
+        if (queue[k].id === id) queue.unshift(queue.splice(k, 1)[0]);
+});
+// clang-format on
+#endif
+
 // ---------------------------------------------------------------------------
 // MixerAudio
 
@@ -57,13 +126,17 @@ void haltIfPlaying(int mixerChannel) {
 // channel of a sound still decoding is kept and started by the worker once
 // the sound is ready; a play on any free channel decodes the sound at once
 // (an effect is short) or waits for the worker that has it in hand. Without
-// threads (the browser build) a sound is decoded when first played.
+// threads (the browser build) the browser's own decoder does the worker's
+// part, and a play on any channel of a sound it has not given back yet, or a
+// sound it cannot decode, decodes it at once.
 struct MixerAudio::Impl {
     enum class State { Queued, Decoding, Ready, Failed };
     struct Entry {
         std::string path;
         State state = State::Queued;
         Mix_Chunk* chunk = nullptr;
+        Uint8* samples = nullptr;  // the browser's decode, being filled
+        Uint32 sampleBytes = 0;
     };
     struct Waiting {
         int id = 0;  // 0: nothing waits on the channel
@@ -85,8 +158,14 @@ struct MixerAudio::Impl {
     // else waits for whoever has.
     void settle(std::unique_lock<std::mutex>& lock, int id) {
         Entry& e = entries[id - 1];
+#if !BINGLE_AUDIO_THREADS
+        // Nothing to wait for on one thread: the browser's decode, if under
+        // way, is dropped when it comes.
+        if (e.state == State::Decoding) e.state = State::Queued;
+#endif
         if (e.state == State::Queued) {
-            queue.erase(std::find(queue.begin(), queue.end(), id));
+            if (auto at = std::find(queue.begin(), queue.end(), id); at != queue.end())
+                queue.erase(at);
             decode(lock, id);
         }
         changed.wait(lock, [&] { return e.state != State::Decoding; });
@@ -100,6 +179,65 @@ struct MixerAudio::Impl {
         // Mix_LoadWAV reads any format the mixer knows, MP3 included.
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         lock.lock();
+        ready(id, chunk);
+    }
+
+#if !BINGLE_AUDIO_THREADS
+    int rate = 0, outChannels = 0;
+    bool browserDecodes = false;  // the mixer's format is one the browser's samples come as
+
+    // Hands `id` to the browser's decoder; false when it cannot take it.
+    bool decodeInBrowser(int id) {
+        Entry& e = entries[id - 1];
+        if (!browserDecodes || !bingleDecodeInBrowser(id, e.path.c_str(), rate, outChannels))
+            return false;
+        e.state = State::Decoding;
+        return true;
+    }
+
+    // Room for the browser's samples of `id` (bytes > 0), or where they go
+    // (0); null once the sound no longer wants them.
+    Uint8* browserBuffer(int id, int bytes) {
+        std::lock_guard lock(mutex);
+        if (id < 1 || id > static_cast<int>(entries.size()) || bytes < 0) return nullptr;
+        Entry& e = entries[id - 1];
+        if (e.state != State::Decoding) {
+            SDL_free(std::exchange(e.samples, nullptr));
+            return nullptr;
+        }
+        if (bytes == 0 || e.samples) return bytes == 0 ? e.samples : nullptr;
+        e.samples = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(bytes)));
+        e.sampleBytes = e.samples ? static_cast<Uint32>(bytes) : 0;
+        return e.samples;
+    }
+
+    void browserDecoded(int id, bool ok) {
+        std::unique_lock lock(mutex);
+        if (id < 1 || id > static_cast<int>(entries.size())) return;
+        Entry& e = entries[id - 1];
+        Uint8* samples = std::exchange(e.samples, nullptr);
+        // Decoded inline meanwhile: that chunk stays.
+        if (e.state != State::Decoding) {
+            SDL_free(samples);
+            return;
+        }
+        Mix_Chunk* chunk = ok && samples ? Mix_QuickLoad_RAW(samples, e.sampleBytes) : nullptr;
+        if (!chunk) {
+            SDL_free(samples);
+            // What the browser could not read, the mixer may.
+            decode(lock, id);
+            return;
+        }
+        chunk->allocated = 1;  // the mixer frees the samples with the chunk
+        queue.erase(std::remove(queue.begin(), queue.end(), id), queue.end());
+        ready(id, chunk);
+    }
+#endif
+
+    // With the lock held: `id` is decoded (or failed, chunk null); the plays
+    // waiting for it start.
+    void ready(int id, Mix_Chunk* chunk) {
+        Entry& e = entries[id - 1];
         e.chunk = chunk;
         e.state = chunk != nullptr ? State::Ready : State::Failed;
         for (std::size_t c = 0; c < waiting.size(); ++c) {
@@ -128,6 +266,25 @@ struct MixerAudio::Impl {
     }
 };
 
+#if !BINGLE_AUDIO_THREADS
+namespace {
+// The open mixer's side of the browser's decodes (set while one is open).
+std::function<Uint8*(int, int)> browserBuffer;
+std::function<void(int, bool)> browserDecoded;
+}  // namespace
+
+// Room for the browser's samples of sound `id` (bytes > 0), or where they go
+// (0); null once it no longer wants them.
+extern "C" EMSCRIPTEN_KEEPALIVE Uint8* bingleSoundBuffer(int id, int bytes) {
+    return browserBuffer ? browserBuffer(id, bytes) : nullptr;
+}
+
+// The browser's decode of `id` is in its buffer (ok) or failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void bingleSoundDecoded(int id, int ok) {
+    if (browserDecoded) browserDecoded(id, ok != 0);
+}
+#endif
+
 std::unique_ptr<MixerAudio> MixerAudio::open(const AudioOptions& options) {
     if (mixerInUse || options.channels < 1) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
@@ -152,6 +309,18 @@ MixerAudio::MixerAudio(int channels, std::string resourceDir)
     impl_->waiting.resize(static_cast<std::size_t>(channels));
 #if BINGLE_AUDIO_THREADS
     impl_->worker = std::thread([impl = impl_.get()] { impl->work(); });
+#else
+    int rate = 0, outChannels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &outChannels) != 0 && format == AUDIO_S16LSB) {
+        impl_->rate = rate;
+        impl_->outChannels = outChannels;
+        impl_->browserDecodes = true;
+    }
+    browserBuffer = [impl = impl_.get()](int id, int bytes) {
+        return impl->browserBuffer(id, bytes);
+    };
+    browserDecoded = [impl = impl_.get()](int id, bool ok) { impl->browserDecoded(id, ok); };
 #endif
 }
 
@@ -163,10 +332,15 @@ MixerAudio::~MixerAudio() {
     impl_->changed.notify_all();
 #if BINGLE_AUDIO_THREADS
     impl_->worker.join();
+#else
+    // Decodes still in the browser find no one and stop.
+    browserBuffer = nullptr;
+    browserDecoded = nullptr;
 #endif
     Mix_HaltChannel(-1);
     for (Impl::Entry& e : impl_->entries) {
         if (e.chunk != nullptr) Mix_FreeChunk(e.chunk);
+        SDL_free(e.samples);
     }
     Mix_CloseAudio();
     Mix_Quit();
@@ -185,6 +359,10 @@ Sound MixerAudio::load(const std::string& path) {
         impl_->entries.push_back({.path = full});
         id = static_cast<int>(impl_->entries.size());
         impl_->queue.push_back(id);
+#if !BINGLE_AUDIO_THREADS
+        // Off the page's thread from now; the frames meanwhile go on.
+        impl_->decodeInBrowser(id);
+#endif
     }
     impl_->changed.notify_all();
     impl_->ids.emplace(full, id);
@@ -218,12 +396,16 @@ int MixerAudio::play(Sound sound, int channel, int extraLoops) {
         impl_->waiting[which] = {};
 #if BINGLE_AUDIO_THREADS
         if (e.state == Impl::State::Queued || e.state == Impl::State::Decoding) {
+#else
+        // The browser has it in hand: the play starts when it gives it back.
+        if (e.state == Impl::State::Decoding) {
+            bingleDecodeSoon(sound.id);
+#endif
             haltIfPlaying(which);
             impl_->waiting[which] = {sound.id, clampLoops(extraLoops)};
             impl_->changed.notify_all();
             return channel;
         }
-#endif
     }
     impl_->settle(lock, sound.id);
     if (e.state != Impl::State::Ready) return 0;
