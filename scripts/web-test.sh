@@ -6,6 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+# A CI user may have no home to write to; npm, the web libraries and Chromium
+# keep their caches in one of the temporary folder's then.
+if [ -z "${HOME:-}" ] || [ ! -d "$HOME" ] || [ ! -w "$HOME" ]; then
+  HOME="${TMPDIR:-/tmp}/bingle-bop-home-$(id -u)"
+  mkdir -p -m 700 "$HOME"
+  [ -O "$HOME" ] || { echo "web-test.sh: $HOME belongs to someone else" >&2; exit 1; }
+  export HOME
+fi
 native="${BINGLE_NATIVE_BUILD:-$root/build-release}"
 web="${BINGLE_WEB_BUILD:-$root/build-web}"
 

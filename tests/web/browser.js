@@ -18,7 +18,8 @@ function findChromium() {
 // it only ever opens our own page on the loopback server.
 async function launch(options) {
   const base = { executablePath: findChromium(), headless: true, ...options };
-  const args = base.args || [];
+  // A container's /dev/shm is often too small for a renderer's shared memory.
+  const args = [...(base.args || []), '--disable-dev-shm-usage'];
   const root = process.getuid && process.getuid() === 0;
   if (!root) {
     try {

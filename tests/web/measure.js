@@ -5,12 +5,12 @@
 //
 //   node measure.js --server PATH --site DIR --assets DIR [--runs N] [--level N] [--cpu N]
 'use strict';
-const { spawn, execFileSync } = require('child_process');
+const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
+const { launch } = require('./browser');
 
 const VIEW = { width: 960, height: 640 };
 const a = {};
@@ -18,11 +18,6 @@ for (let i = 2; i < process.argv.length; i += 2) a[process.argv[i].slice(2)] = p
 const runs = Number(a.runs || 5);
 const busyLevel = Number(a.level || 50);
 const cpu = Number(a.cpu || 4); // how many times slower the CPU runs
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-}
 
 function startServer(dir) {
   return new Promise((resolve, reject) => {
@@ -69,9 +64,7 @@ function assetShares() {
 async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bingle-web-measure-'));
   const server = await startServer(dir);
-  const args = ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'];
-  if (process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args });
+  const browser = await launch({ args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
   try {
     const loads = [], menuBytes = [];
     let files = {};

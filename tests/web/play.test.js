@@ -354,7 +354,7 @@ async function desktop(browser, a, server, errors) {
   // A link of the game opens in a new tab, on the server the page came from.
   const more = s.buttons.find((b) => b.id === 'more');
   const tab = browser.waitForTarget((t) => t.url().startsWith(server.address + '/store/apps/developer'),
-    { timeout: 10000 });
+    { timeout: 10000 }).catch(() => { throw new Error('the More button opened no tab'); });
   await who.press(more.at);
   await (await (await tab).page()).close();
   // Esc is no gesture to a browser; that click was the first.
