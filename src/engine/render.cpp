@@ -70,6 +70,7 @@ struct Renderer::Batch {
     std::vector<Decoded> out;
     std::size_t next = 0;  // the browser build decodes in turns, on this thread
     std::atomic<std::size_t> left{0};
+    std::size_t uploaded = 0;  // pictures handed to the renderer so far
     std::vector<std::thread> workers;
     ~Batch() {
         for (auto& w : workers) w.join();
@@ -87,7 +88,11 @@ Renderer::Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<F
     : sdl_(sdl), resourceDir_(std::move(resourceDir)), fonts_(std::move(fonts)) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_GetRendererInfo(sdl_, &info) == 0) {
+        software_ = info.flags & SDL_RENDERER_SOFTWARE;
+        textureFormats_.assign(info.texture_formats,
+                               info.texture_formats + info.num_texture_formats);
+    }
 }
 
 Renderer::~Renderer() {
@@ -170,6 +175,38 @@ void Renderer::trimPictureCache() {
 #endif
 }
 
+namespace {
+
+// Converts a decoded picture to the format SDL_CreateTextureFromSurface would
+// convert it to, so that the upload is a copy: decoded on a worker, the
+// conversion (a palette picture at 960 by 640 takes milliseconds) is done
+// there too, not in the frame. The same choice as SDL's: the picture's own
+// format when the renderer takes it, else the renderer's first format with an
+// alpha channel for pictures with transparency, without one for opaque ones.
+SDL_Surface* inTextureFormat(SDL_Surface* s, const std::vector<std::uint32_t>& formats) {
+    if (!s || formats.empty()) return s;
+    const SDL_PixelFormat* f = s->format;
+    const bool keyed = SDL_HasColorKey(s);
+    bool needAlpha = f->Amask != 0 || keyed;
+    if (f->palette)
+        for (int i = 0; i < f->palette->ncolors; ++i) needAlpha |= f->palette->colors[i].a != 255;
+    if (!keyed && std::find(formats.begin(), formats.end(), f->format) != formats.end()) return s;
+    Uint32 to = formats.front();
+    for (Uint32 t : formats)
+        if (!SDL_ISPIXELFORMAT_FOURCC(t) && SDL_ISPIXELFORMAT_ALPHA(t) == needAlpha) {
+            to = t;
+            break;
+        }
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, to, 0);
+    if (!c) return s;  // the upload converts it then
+    SDL_FreeSurface(s);
+    // The key is in the alpha channel now; left set, the upload would convert again.
+    if (c->format->Amask && SDL_HasColorKey(c)) SDL_SetColorKey(c, SDL_FALSE, 0);
+    return c;
+}
+
+}  // namespace
+
 SDL_Surface* Renderer::decode(const std::string& file, bool wantHi, bool& hiRes) const {
     SDL_Surface* s = nullptr;
     hiRes = false;
@@ -178,7 +215,7 @@ SDL_Surface* Renderer::decode(const std::string& file, bool wantHi, bool& hiRes)
         if (s) hiRes = true;
     }
     if (!s) s = IMG_Load((resourceDir_ + "/" + file).c_str());
-    return s;
+    return inTextureFormat(s, textureFormats_);
 }
 
 const Renderer::Tex* Renderer::upload(const std::string& key, const std::string& file,
@@ -268,8 +305,7 @@ void Renderer::preload(const DisplayObject& root) {
 
 bool Renderer::prepare(const DisplayObject& root) {
     if (batch_) {
-        if (!batchDone()) return false;
-        finishBatch();
+        if (!batchDone() || !finishBatch()) return false;
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -317,16 +353,27 @@ bool Renderer::batchDone() {
     return batch_->left.load(std::memory_order_acquire) == 0;
 }
 
-void Renderer::finishBatch() {
-    std::unique_ptr<Batch> b = std::move(batch_);
-    for (auto& w : b->workers) w.join();
-    b->workers.clear();
-    for (std::size_t k = 0; k < b->files.size(); ++k) {
-        std::string key = (b->wantHi ? "2x:" : "1x:") + b->files[k];
+bool Renderer::finishBatch() {
+    Batch& b = *batch_;
+    for (auto& w : b.workers) w.join();
+    b.workers.clear();
+    // An upload copies a picture into the driver: about 2 ms for a full-screen
+    // one through a software GL, so a screen's worth goes in over a few turns,
+    // at least one picture a turn, while the old frame stays up.
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const auto budget = static_cast<Uint64>(uploadTurnMs_ / 1000.0 *
+                                            static_cast<double>(SDL_GetPerformanceFrequency()));
+    const std::size_t first = b.uploaded;
+    for (; b.uploaded < b.files.size(); ++b.uploaded) {
+        if (b.uploaded > first && SDL_GetPerformanceCounter() - start >= budget) return false;
+        const std::size_t k = b.uploaded;
+        std::string key = (b.wantHi ? "2x:" : "1x:") + b.files[k];
         // A frame drawn meanwhile may have decoded it already.
         if (textures_.count(key)) continue;
-        upload(key, b->files[k], std::exchange(b->out[k].s, nullptr), b->out[k].hiRes);
+        upload(key, b.files[k], std::exchange(b.out[k].s, nullptr), b.out[k].hiRes);
     }
+    batch_.reset();
+    return true;
 }
 
 void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h) {

@@ -32,10 +32,14 @@ class Renderer {
     void drawFrame(const DisplayObject& root);
     // Before drawing a frame that brings a new screen: decodes the pictures of
     // `root` not uploaded yet on worker threads (a few a call in the browser) and
-    // uploads them once all are done. False while that is under way, and the
-    // caller keeps the old frame on the screen instead of stalling one. A handful
-    // of new pictures is left to the frame itself.
+    // uploads them once all are done, over a few calls. False while that is under
+    // way, and the caller keeps the old frame on the screen instead of stalling
+    // one. A handful of new pictures is left to the frame itself.
     bool prepare(const DisplayObject& root);
+    // How long one call of prepare() spends handing decoded pictures to the
+    // renderer before it leaves the rest to the next (at least one a call).
+    static constexpr double kDefaultUploadTurnMs = 4;
+    void setUploadTurnMs(double ms) { uploadTurnMs_ = ms; }
     // Draws `obj` with an explicit content-to-pixel transform.
     void draw(const DisplayObject& obj, const Affine& view);
     void setClearColor(Color c) { clear_ = c; }
@@ -84,7 +88,8 @@ class Renderer {
     struct Batch;
     std::vector<std::string> newPictures(const DisplayObject& root, bool wantHi) const;
     bool batchDone();
-    void finishBatch();
+    // Uploads decoded pictures for one turn's budget; true once all are in.
+    bool finishBatch();
     void drawNode(const DisplayObject& obj, const Affine& parent, float alpha);
     const Tex* texture(const std::string& file);
     SDL_Surface* decode(const std::string& file, bool wantHi, bool& hiRes) const;
@@ -112,10 +117,13 @@ class Renderer {
     Color clear_ = rgb(0, 0, 0);
     float contentScale_ = 1;
     bool software_ = false;
+    // What the renderer keeps textures in, in its order of preference.
+    std::vector<std::uint32_t> textureFormats_;
     SDL_Surface* target_ = nullptr;
     std::uint64_t frame_ = 0;
     std::size_t cacheBudget_ = kDefaultPictureCacheBytes;
     std::size_t cacheBytes_ = 0;
+    double uploadTurnMs_ = kDefaultUploadTurnMs;
     std::unique_ptr<Batch> batch_;
 };
 

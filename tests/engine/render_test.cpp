@@ -222,6 +222,36 @@ TEST_F(RenderTest, ANewScreensPicturesAreDecodedAheadOfItsFirstFrame) {
     EXPECT_EQ(again.residentPictureBytes(), starBytes + coinBytes);
 }
 
+// Handing a new screen's decoded pictures to the renderer takes time too: a
+// call spends its budget and leaves the rest to the next, at least one
+// picture a call, the old frame up until the last is in.
+TEST_F(RenderTest, DecodedPicturesGoInOverSeveralCallsWhenTheirBudgetIsSpent) {
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{"dev/sample-sheet.png", 32, 32, 9, 3});
+    rt.newSprite(scene.get(), sheet);
+    Image::create(scene.get(), "dev/sample-star.png", 48, 48)->setPosition(240, 160);
+    Image::create(scene.get(), "images/coin.png", 44, 40);
+    Image::create(scene.get(), "shop/BG.jpg", 480, 320)->alpha = 0.5f;
+    HeadlessTarget t(480, 320);
+    for (double budgetMs : {0.0, 1000.0}) {
+        SCOPED_TRACE(budgetMs);
+        Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+        ren.setUploadTurnMs(budgetMs);
+        // Pictures in, and whether the new frame may be drawn, after each call
+        // once the decoding is done.
+        std::vector<std::pair<std::size_t, bool>> calls;
+        for (int i = 0; i < 10'000'000; ++i) {
+            const bool ready = ren.prepare(*rt.stage());
+            if (ren.residentPictures() > 0) calls.emplace_back(ren.residentPictures(), ready);
+            if (ready) break;
+            std::this_thread::yield();
+        }
+        const std::vector<std::pair<std::size_t, bool>> oneByOne{
+            {1, false}, {2, false}, {3, false}, {4, true}};
+        const std::vector<std::pair<std::size_t, bool>> atOnce{{4, true}};
+        EXPECT_EQ(calls, budgetMs == 0 ? oneByOne : atOnce);
+    }
+}
+
 TEST_F(RenderTest, AGroupIsSavedAsAJpegOfItsBounds) {
     auto g = Group::create(scene.get());
     g->setPosition(200, 100);
