@@ -377,6 +377,9 @@ bool Renderer::finishBatch() {
 }
 
 void Renderer::checkSize(const std::string& file, const Tex& t, float w, float h) {
+    if (t.checkedW == w && t.checkedH == h) return;
+    t.checkedW = w;
+    t.checkedH = h;
     std::string key =
         file + (t.hiRes ? "@2x" : "") + "|" + std::to_string(w) + "x" + std::to_string(h);
     if (!checked_.insert(key).second) return;

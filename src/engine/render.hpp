@@ -75,6 +75,9 @@ class Renderer {
         bool hiRes = false;
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
+        // The drawn size last checked against the pixels: most pictures are
+        // drawn at one size, and the check's key costs more than the drawing.
+        mutable float checkedW = -1, checkedH = -1;
     };
     struct TextTex {
         SDL_Texture* tex = nullptr;

@@ -82,6 +82,22 @@ TEST_F(RenderTest, HighResolutionPicturesAreUsedFromScaleTwo) {
     EXPECT_EQ(ren.sizeMismatches().size(), 1u);
 }
 
+// The size check is remembered per picture; a picture drawn at its size for a
+// while and then at another is still reported, once.
+TEST_F(RenderTest, APictureDrawnAtAnotherSizeLaterIsReportedOnce) {
+    auto star = Image::create(scene.get(), "dev/sample-star.png", 48, 48);
+    star->setPosition(240, 160);
+    HeadlessTarget t(480, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    for (float width : {48.0f, 48.0f, 30.0f, 48.0f, 30.0f}) {
+        star->width = width;
+        ren.drawFrame(*rt.stage());
+    }
+    ASSERT_EQ(ren.sizeMismatches().size(), 1u);
+    EXPECT_NE(ren.sizeMismatches().begin()->find("drawn 30"), std::string::npos)
+        << *ren.sizeMismatches().begin();
+}
+
 // A picture without an alpha channel (a JPEG background) covers whatever lies
 // beneath it; faded, it lets it show through.
 TEST_F(RenderTest, AnOpaquePictureCoversWhatIsBeneathUnlessFaded) {
