@@ -400,9 +400,10 @@ int main(int argc, char** argv) {
     std::vector<Job> order;
     for (std::size_t i = 0; i < only.size(); ++i) {
         if (!results[i].ok) continue;
+        // Each fling more to three stars sweeps more sets of rings, each after longer flings.
+        int minimumRetry = static_cast<int>(recordNumber(docs[i]["levels"], "minimumRetry", 1));
         int cost = (motionCycleFrames(docs[i]) > 0 ? measureOptions.moments : 1) *
-                   (1 + countOf(docs[i], "ring")) *
-                   static_cast<int>(recordNumber(docs[i]["levels"], "minimumRetry", 1));
+                   (1 + countOf(docs[i], "ring")) * minimumRetry * minimumRetry;
         for (int p : performers) order.push_back({i, p, cost});
     }
     std::stable_sort(order.begin(), order.end(),
@@ -414,10 +415,19 @@ int main(int argc, char** argv) {
     // Once fewer jobs are left than threads, the last ones share the idle threads.
     std::atomic<int> running{0};
     int threads = jobs;
-    measureOptions.threads = [&] {
-        int left = static_cast<int>(order.size() - std::min(order.size(), nextJob.load()));
-        int busy = std::max(1, running.load());
-        return left > 0 ? 1 : std::max(1, threads / busy);
+    // A job costing more than a worker's fair share of the whole (a level of
+    // three flings, swept from many sets of rings) would run alone long after
+    // the rest: it takes more threads from the start.
+    double totalCost = 0;
+    for (auto& o : order) totalCost += o.cost;
+    auto threadsFor = [&](int cost) {
+        int own = std::clamp(
+            static_cast<int>(std::lround(2 * cost * jobs / std::max(1.0, totalCost))), 1, 3);
+        return std::function<int()>([&, own] {
+            int left = static_cast<int>(order.size() - std::min(order.size(), nextJob.load()));
+            int busy = std::max(1, running.load());
+            return left > 0 ? own : std::max(own, threads / busy);
+        });
     };
     auto work = [&] {
         for (;;) {
@@ -436,7 +446,9 @@ int main(int argc, char** argv) {
                 if (stored.contains(key) && stored[key].contains(performerName(k)))
                     pr.solution.flings = flingsOf(stored[key][performerName(k)]["flings"]);
             } else {
-                pr.measure = measure(doc, k, measureOptions);
+                auto options = measureOptions;
+                options.threads = threadsFor(order[j].cost);
+                pr.measure = measure(doc, k, options);
                 pr.solution = pr.measure.solution;
             }
             pr.replay = replay(doc, pr.solution.flings, k, json || !picture.empty());

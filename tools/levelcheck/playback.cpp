@@ -1,7 +1,9 @@
 #include "playback.hpp"
 
+#include <atomic>
 #include <filesystem>
-#include <random>
+
+#include <unistd.h>
 
 #include "objects/ring.hpp"
 #include "overlays/anim.hpp"
@@ -49,9 +51,11 @@ std::string scratchDir() {
     std::error_code ec;
     fs::path base =
         fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::random_device rd;
+    // Thousands of games a second: a counter, not the random device, names them.
+    static std::atomic<unsigned> counter{0};
     for (int i = 0; i < 100; ++i) {
-        auto p = base / ("bingle-check-" + std::to_string(rd()));
+        auto p =
+            base / ("bingle-check-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         if (fs::create_directory(p, ec)) return p.string();
     }
     return {};
@@ -105,6 +109,7 @@ void Playback::restart() {
     won_ = lost_ = broken_ = false;
     h_->rt().scenes().gotoScene("level-check", engine::Effect::None);
     h_->frame();
+    frames_ = 0;
 }
 
 Playback::~Playback() {
@@ -156,6 +161,7 @@ FlightOutcome Playback::fling(const Fling& f, const FlightOptions& o) {
         return out;
     }
     for (int i = 0; i < f.wait; ++i) h_->frame();
+    frames_ += f.wait;
     auto& c = character();
     int ringsBefore = ringsLeft(), coinsBefore = c.coinsCollected;
     std::size_t eventsBefore = board_->events.size();
@@ -163,6 +169,7 @@ FlightOutcome Playback::fling(const Fling& f, const FlightOptions& o) {
     h_->touch(TouchPhase::Began, grab.x, grab.y);
     h_->touch(TouchPhase::Moved, grab.x + f.dx, grab.y + f.dy);
     h_->frame();
+    ++frames_;
     h_->touch(TouchPhase::Ended, grab.x + f.dx, grab.y + f.dy);
     ++flings_;
     auto rimWasHit = [this] {
@@ -186,6 +193,7 @@ FlightOutcome Playback::fling(const Fling& f, const FlightOptions& o) {
             }
         }
         h_->frame();
+        ++frames_;
         ++out.frames;
     }
     out.ringsPassed = ringsBefore - ringsLeft();

@@ -69,6 +69,8 @@ class Playback {
     // Which rings are still on the stage: bit i for the i-th ring of the level.
     unsigned ringMask() const;
     int flings() const { return flings_; }
+    // Frames played since the level started: where the moving stage is in its cycle.
+    int frames() const { return frames_; }
     int coins() const;
     bool won() const { return won_; }
     bool lost() const { return lost_; }
@@ -85,7 +87,7 @@ class Playback {
     std::string docs_;
     std::unique_ptr<GameHarness> h_;
     std::unique_ptr<Board> board_;
-    int flings_ = 0;
+    int flings_ = 0, frames_ = 0;
     bool won_ = false, lost_ = false, broken_ = false;
 };
 

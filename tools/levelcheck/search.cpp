@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -63,8 +65,7 @@ struct Target {
 struct Node {
     unsigned mask = 0;
     std::vector<Fling> prefix;
-    double reach = 1;  // the chance that random drags get here
-    int depth = 0;     // flings spent
+    int depth = 0;  // flings spent
     bool swept = false;
     std::map<unsigned, Target> to;
 };
@@ -76,7 +77,8 @@ class Sweep {
         : doc_(doc), performer_(performer), from_(from), grid_(grid), flights_(flights) {}
 
     Point fling(int wait, float dx, float dy) {
-        Playback p(doc_, performer_);
+        auto game = take();
+        Playback& p = *game;
         p.play(from_.prefix);
         FlightOptions o;
         o.stopAtRimHit = true;
@@ -86,6 +88,7 @@ class Sweep {
         Point r;
         r.mask = static_cast<unsigned char>(out.landed && !out.rimHit ? p.ringMask() : from_.mask);
         r.coins = static_cast<signed char>(std::min(out.coins, 127));
+        give(std::move(game));
         return r;
     }
 
@@ -93,38 +96,44 @@ class Sweep {
     std::vector<std::vector<Point>> grids(const std::vector<int>& waits, int threads) {
         const int columns = grid_.columns, gridRows = grid_.rows;
         std::vector<std::vector<Point>> gs(waits.size(), std::vector<Point>(columns * gridRows));
-        int rows = static_cast<int>(waits.size()) * gridRows;
-        // The coarse points first, row by row...
-        parallelFor(rows, threads, [&](int t) {
-            int w = t / gridRows, iy = t % gridRows;
-            if (iy % 2) return;
-            for (int ix = 0; ix < columns; ix += 2)
-                gs[w][iy * columns + ix] = fling(waits[w], grid_.dx(ix), grid_.dy(iy));
-        });
-        // ...then those between them where the points around them differ.
-        parallelFor(rows, threads, [&](int t) {
-            int w = t / gridRows, iy = t % gridRows;
-            auto& g = gs[w];
-            for (int ix = 0; ix < columns; ++ix) {
-                if (ix % 2 == 0 && iy % 2 == 0) continue;
-                unsigned char m = kUnknown;
-                bool same = true;
-                for (int cx : {ix - ix % 2, ix + ix % 2})
-                    for (int cy : {iy - iy % 2, iy + iy % 2}) {
-                        unsigned char c = g[cy * columns + cx].mask;
-                        if (m == kUnknown) m = c;
-                        same = same && c == m;
-                    }
-                if (same)
-                    g[iy * columns + ix].mask = m;
-                else
-                    g[iy * columns + ix] = fling(waits[w], grid_.dx(ix), grid_.dy(iy));
-            }
-        });
+        auto masks =
+            refineGrids(static_cast<int>(waits.size()), columns, gridRows,
+                        [&](const std::vector<GridPoint>& todo) {
+                            std::vector<unsigned char> out(todo.size());
+                            parallelFor(static_cast<int>(todo.size()), threads, [&](int i) {
+                                auto [w, ix, iy] = todo[i];
+                                auto& p = gs[w][iy * columns + ix];
+                                p = fling(waits[w], grid_.dx(ix), grid_.dy(iy));
+                                out[i] = p.mask;
+                            });
+                            return out;
+                        });
+        for (std::size_t w = 0; w < waits.size(); ++w)
+            for (int i = 0; i < columns * gridRows; ++i) gs[w][i].mask = masks[w][i];
         return gs;
     }
 
   private:
+    // A game played before, started again: building a fresh one for every
+    // fling costs as much as the flight.
+    std::unique_ptr<Playback> take() {
+        {
+            std::lock_guard lock(poolLock_);
+            if (!pool_.empty()) {
+                auto p = std::move(pool_.back());
+                pool_.pop_back();
+                p->restart();
+                return p;
+            }
+        }
+        return std::make_unique<Playback>(doc_, performer_);
+    }
+    void give(std::unique_ptr<Playback> p) {
+        std::lock_guard lock(poolLock_);
+        pool_.push_back(std::move(p));
+    }
+    std::mutex poolLock_;
+    std::vector<std::unique_ptr<Playback>> pool_;
     const nlohmann::json& doc_;
     int performer_;
     const Node& from_;
@@ -158,9 +167,21 @@ int neighboursHolding(Sweep& sweep, const Candidate& c, unsigned mask, bool movi
 
 // Sweeps one set of rings left: where every drag and moment leads, and for
 // each next set the fling a player repeats best.
-void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::vector<int>& waits,
-               bool moving, const Grid& grid, int threads, std::atomic<int>& flights) {
+void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::vector<int>& phases,
+               int cycle, const Grid& grid, int threads, std::atomic<int>& flights) {
     Sweep sweep(doc, performer, node, grid, flights);
+    // The release moments are the same points of the stage's cycle whatever
+    // the flings before took: then no set of rings is measured at luckier
+    // moments than another because of the way it was reached.
+    bool moving = cycle > 0;
+    std::vector<int> waits{0};
+    if (moving) {
+        Playback p(doc, performer);
+        p.play(node.prefix);
+        int at = p.frames() % cycle;
+        waits.clear();
+        for (int phase : phases) waits.push_back(((phase - at) % cycle + cycle) % cycle);
+    }
     std::map<unsigned, int> counts;
     std::map<unsigned, std::vector<Candidate>> cands, between;
     auto gs = sweep.grids(waits, threads);
@@ -216,10 +237,10 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
                 break;
             }
         }
-        if (!t.found && !cs.empty()) {
+        auto& more = between[m];
+        if (!t.found && !(cs.empty() && more.empty())) {
             // None holds all round: of the deepest in the grid, the one whose
             // neighbours, flung for real, most often do the same.
-            auto& more = between[m];
             cs.insert(cs.end(), more.begin(), more.end());
             std::stable_sort(cs.begin(), cs.end(), [](const Candidate& a, const Candidate& b) {
                 return std::tie(a.depth, a.coins) > std::tie(b.depth, b.coins);
@@ -243,6 +264,61 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
 }
 
 }  // namespace
+
+std::vector<std::vector<unsigned char>> refineGrids(int layers, int columns, int rows,
+                                                    const FlingBatch& fling) {
+    std::vector<std::vector<unsigned char>> g(layers,
+                                              std::vector<unsigned char>(columns * rows, kUnknown));
+    std::vector<std::vector<char>> flung(layers, std::vector<char>(columns * rows, 0));
+    auto run = [&](const std::vector<GridPoint>& todo) {
+        auto got = fling(todo);
+        for (std::size_t i = 0; i < todo.size(); ++i) {
+            auto& t = todo[i];
+            g[t.layer][t.iy * columns + t.ix] = got[i];
+            flung[t.layer][t.iy * columns + t.ix] = 1;
+        }
+    };
+    std::vector<GridPoint> todo;
+    for (int l = 0; l < layers; ++l)
+        for (int iy = 0; iy < rows; iy += 2)
+            for (int ix = 0; ix < columns; ix += 2) todo.push_back({l, ix, iy});
+    run(todo);
+    // The outcome of a point not flung is its flung neighbours' only when
+    // they agree; where they differ it is flung, and its own neighbours are
+    // looked at again. So a window thinner than two points is followed along
+    // its length once one point of it is hit.
+    for (;;) {
+        todo.clear();
+        for (int l = 0; l < layers; ++l)
+            for (int iy = 0; iy < rows; ++iy)
+                for (int ix = 0; ix < columns; ++ix) {
+                    if (flung[l][iy * columns + ix]) continue;
+                    unsigned char seen = kUnknown;
+                    bool differ = false;
+                    for (int j = -1; j <= 1 && !differ; ++j)
+                        for (int i = -1; i <= 1; ++i) {
+                            int x = ix + i, y = iy + j;
+                            if (x < 0 || y < 0 || x >= columns || y >= rows ||
+                                !flung[l][y * columns + x])
+                                continue;
+                            unsigned char m = g[l][y * columns + x];
+                            if (seen == kUnknown)
+                                seen = m;
+                            else if (m != seen) {
+                                differ = true;
+                                break;
+                            }
+                        }
+                    if (differ)
+                        todo.push_back({l, ix, iy});
+                    else
+                        g[l][iy * columns + ix] = seen;
+                }
+        if (todo.empty()) break;
+        run(todo);
+    }
+    return g;
+}
 
 int motionCycleFrames(const nlohmann::json& doc) {
     int cycle = 0;
@@ -277,12 +353,11 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
     m.retry = std::max(1, static_cast<int>(recordNumber(doc["levels"], "retry", 3)));
     m.minimumRetry = std::max(1, static_cast<int>(recordNumber(doc["levels"], "minimumRetry", 1)));
     int cycle = motionCycleFrames(doc);
-    bool moving = cycle > 0;
-    std::vector<int> waits{0};
-    if (moving) {
-        waits.clear();
+    std::vector<int> phases{0};
+    if (cycle > 0) {
+        phases.clear();
         int n = std::max(1, std::min(opt.moments, cycle / 2));
-        for (int j = 0; j < n; ++j) waits.push_back(j * cycle / n);
+        for (int j = 0; j < n; ++j) phases.push_back(j * cycle / n);
     }
 
     const Grid grid(opt.grid > 0 ? opt.grid : 1.0f);
@@ -292,17 +367,52 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
         nodes[0].mask = p.ringMask();
     }
     std::map<unsigned, std::size_t> index{{nodes[0].mask, 0}};
+    // How likely drags at random bring the level to each set of rings within
+    // k flings, by the sweeps so far. A set once left is never met again, so
+    // the chances of entering it add up, whichever way it is reached.
+    auto visits = [&](int k) {
+        std::vector<double> visit(nodes.size(), 0), at(nodes.size(), 0);
+        at[0] = visit[0] = 1;
+        for (int step = 0; step < k; ++step) {
+            std::vector<double> next(nodes.size(), 0);
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                if (at[i] <= 0) continue;
+                double stay = 1;
+                if (nodes[i].swept)
+                    for (auto& [mask, t] : nodes[i].to) {
+                        stay -= t.share;
+                        auto it = index.find(mask);
+                        if (it == index.end()) continue;
+                        next[it->second] += at[i] * t.share;
+                        visit[it->second] += at[i] * t.share;
+                    }
+                next[i] += at[i] * std::max(0.0, stay);
+            }
+            at = std::move(next);
+        }
+        return visit;
+    };
     std::atomic<int> flights{0};
+    int winOnly = 0;
     for (int swept = 0; swept <= opt.maxStates; ++swept) {
-        // The likeliest set of rings left not yet swept.
-        std::size_t next = nodes.size();
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            auto& n = nodes[i];
-            if (n.swept || n.depth >= m.retry || (i && n.reach < opt.minReach)) continue;
-            if (next == nodes.size() || n.reach > nodes[next].reach) next = i;
+        // First every set of rings from which three stars can still be won,
+        // likeliest first; then, for the share won within retry, the likeliest others.
+        std::size_t next = swept == 0 ? 0 : nodes.size();
+        if (swept) {
+            auto star = visits(m.minimumRetry - 1), win = visits(m.retry - 1);
+            double best = 0;
+            for (std::size_t i = 1; i < nodes.size(); ++i) {
+                auto& n = nodes[i];
+                if (n.swept || n.depth >= m.retry) continue;
+                double v = star[i] >= opt.minStarReach                            ? 1 + star[i]
+                           : win[i] >= opt.minReach && winOnly < opt.maxWinStates ? win[i]
+                                                                                  : 0;
+                if (v > best) best = v, next = i;
+            }
+            if (next < nodes.size() && best < 1) ++winOnly;
         }
         if (next == nodes.size()) break;
-        sweepNode(doc, performer, nodes[next], waits, moving, grid,
+        sweepNode(doc, performer, nodes[next], phases, cycle, grid,
                   opt.threads ? std::max(1, opt.threads()) : 1, flights);
         ++m.statesSwept;
         std::vector<Node> children;
@@ -312,17 +422,19 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
             child.mask = mask;
             child.prefix = nodes[next].prefix;
             child.prefix.push_back(t.best);
-            child.reach = nodes[next].reach * t.share;
             child.depth = nodes[next].depth + 1;
             index[mask] = nodes.size() + children.size();
             children.push_back(std::move(child));
         }
         for (auto& c : children) nodes.push_back(std::move(c));
     }
+    auto reach = visits(m.retry - 1);
 
     // The chance to clear the rings left within k flings, drags at random.
+    std::map<std::pair<std::size_t, int>, double> known;
     std::function<double(std::size_t, int)> chance = [&](std::size_t i, int k) -> double {
         if (k <= 0) return 0;
+        if (auto it = known.find({i, k}); it != known.end()) return it->second;
         const Node& n = nodes[i];
         double stay = 1, p = 0;
         for (auto& [mask, t] : n.to) {
@@ -332,7 +444,7 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
             else if (auto it = index.find(mask); it != index.end() && nodes[it->second].swept)
                 p += t.share * chance(it->second, k - 1);
         }
-        return p + std::max(0.0, stay) * chance(i, k - 1);
+        return known[{i, k}] = p + std::max(0.0, stay) * chance(i, k - 1);
     };
     m.flights = flights;
     m.starShare = chance(0, m.minimumRetry);
@@ -361,7 +473,7 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
         if (!wins(n) || n.depth + 1 > within) continue;
         auto key = [&](const Node& x) {
             auto& t = x.to.at(0);
-            return std::make_tuple(sureness(t), -x.depth, x.reach * t.share);
+            return std::make_tuple(sureness(t), -x.depth, reach[&x - nodes.data()] * t.share);
         };
         if (!last || key(n) > key(*last)) last = &n;
     }

@@ -20,11 +20,28 @@ struct Solution {
 // cycle of motion in frames, 0 for a still stage.
 int motionCycleFrames(const nlohmann::json& doc);
 
+// A grid of the aiming box's drags in `layers` copies (one per release
+// moment): which rings each drag leaves. Every other point in both
+// directions is flung, then, round after round, every point whose flung
+// neighbours disagree; a point left out takes the outcome its flung
+// neighbours share. fling gets a batch of points and returns their outcomes.
+struct GridPoint {
+    int layer, ix, iy;
+};
+using FlingBatch = std::function<std::vector<unsigned char>(const std::vector<GridPoint>&)>;
+std::vector<std::vector<unsigned char>> refineGrids(int layers, int columns, int rows,
+                                                    const FlingBatch& fling);
+
 struct MeasureOptions {
-    int moments = 8;          // release moments swept over a moving stage's cycle
-    float grid = 1;           // units between the drags of the aiming box flung
-    int maxStates = 6;        // sets of rings left swept beyond the start
-    double minReach = 0.002;  // a set of rings reached less often is not swept
+    int moments = 8;     // release moments swept over a moving stage's cycle
+    float grid = 1;      // units between the drags of the aiming box flung
+    int maxStates = 14;  // sets of rings left swept beyond the start
+    // A set of rings from which three stars can still be won is swept when
+    // drags at random reach it this often; one that only counts towards the
+    // share won within retry, up to maxWinStates of them, at minReach.
+    double minStarReach = 0.0001;
+    double minReach = 0.002;
+    int maxWinStates = 6;
     // How many threads a sweep may fling on now (none given: one).
     std::function<int()> threads;
 };
