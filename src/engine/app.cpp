@@ -100,7 +100,11 @@ int App::run(long maxFrames) {
     Uint64 heldSince = 0;
     constexpr Uint64 kMaxHoldMs = 250;
     bool running = true;
+    auto msBetween = [freq](Uint64 a, Uint64 b) {
+        return static_cast<double>(b - a) * 1000.0 / static_cast<double>(freq);
+    };
     while (running) {
+        const Uint64 turnStart = SDL_GetPerformanceCounter();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             float cx = 0, cy = 0;
@@ -191,13 +195,25 @@ int App::run(long maxFrames) {
             holding = true;
             heldSince = SDL_GetTicks64();
         }
+        AppOptions::FrameWork work;
+        Uint64 workEnd = 0;
         if (ready || SDL_GetTicks64() - heldSince > kMaxHoldMs) {
             holding = false;
             renderer_->drawFrame(*rt_.stage());
+            // Queued drawing runs here rather than inside the present, so the
+            // frame's work is timed apart from the wait for the display (a
+            // software GL still rasterizes some of it in the present).
+            SDL_RenderFlush(sdl_);
+            workEnd = SDL_GetPerformanceCounter();
             SDL_RenderPresent(sdl_);
+            work.drawn = true;
+            work.presentMs = msBetween(workEnd, SDL_GetPerformanceCounter());
         } else {
+            workEnd = SDL_GetPerformanceCounter();
             SDL_Delay(2);
         }
+        work.workMs = msBetween(turnStart, workEnd);
+        if (opt_.onFrameWork) opt_.onFrameWork(work);
         double presented = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                            static_cast<double>(freq);
         double wait = pacer.afterPresent(presented);

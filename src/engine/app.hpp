@@ -31,6 +31,15 @@ struct AppOptions {
     // Bytes of pictures kept uploaded (Renderer::setPictureCacheBytes); none: the
     // renderer's default.
     std::optional<std::size_t> pictureCacheBytes;
+    // What each turn of the loop cost, for benchmarks: the work (events,
+    // update and draw, up to the present) and the present, which may wait for
+    // the display; `drawn` is false while a new screen's pictures decode. The
+    // sleep to the next frame is in neither.
+    struct FrameWork {
+        double workMs = 0, presentMs = 0;
+        bool drawn = false;
+    };
+    std::function<void(const FrameWork&)> onFrameWork;
 };
 
 // The desktop window: real time drives the runtime's clock, the mouse is
@@ -48,6 +57,7 @@ class App {
     int run(long maxFrames = 0);
 
     const WindowState& windowState() const { return state_; }
+    SDL_Window* window() const { return window_; }
 
   private:
     void toContent(int wx, int wy, float& cx, float& cy) const;
