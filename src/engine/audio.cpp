@@ -127,8 +127,9 @@ EM_JS(void, bingleDecodeSoon, (int id), {
 // the sound is ready; a play on any free channel decodes the sound at once
 // (an effect is short) or waits for the worker that has it in hand. Without
 // threads (the browser build) the browser's own decoder does the worker's
-// part, and a play on any channel of a sound it has not given back yet, or a
-// sound it cannot decode, decodes it at once.
+// part, a play on any channel of a sound it has in hand waits on a free
+// channel like a play on a given one, and a sound it cannot decode is decoded
+// at once.
 struct MixerAudio::Impl {
     enum class State { Queued, Decoding, Ready, Failed };
     struct Entry {
@@ -407,16 +408,27 @@ int MixerAudio::play(Sound sound, int channel, int extraLoops) {
             return channel;
         }
     }
+    // The mixer's own pick would take a channel whose sound is still decoding.
+    auto freeChannel = [&] {
+        for (int c = reserved_; c < channels_; ++c)
+            if (impl_->waiting[c].id == 0 && Mix_Playing(c) == 0) return c;
+        return -1;
+    };
+#if !BINGLE_AUDIO_THREADS
+    // An effect the browser has in hand takes its channel now and starts when
+    // it comes back, a few frames late at most, rather than decoding in this frame.
+    if (which < 0 && e.state == Impl::State::Decoding) {
+        which = freeChannel();
+        if (which < 0) return 0;
+        bingleDecodeSoon(sound.id);
+        impl_->waiting[which] = {sound.id, clampLoops(extraLoops)};
+        return which + 1;
+    }
+#endif
     impl_->settle(lock, sound.id);
     if (e.state != Impl::State::Ready) return 0;
-    if (which < 0) {
-        // The mixer's own pick would take a channel whose sound is still
-        // decoding.
-        for (int c = reserved_; c < channels_ && which < 0; ++c) {
-            if (impl_->waiting[c].id == 0 && Mix_Playing(c) == 0) which = c;
-        }
-        if (which < 0) return 0;
-    }
+    if (which < 0) which = freeChannel();
+    if (which < 0) return 0;
     const int used = Mix_PlayChannel(which, e.chunk, clampLoops(extraLoops));
     return used < 0 ? 0 : used + 1;
 }
