@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,8 +59,17 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 struct Frame {
     std::string phase;
     double work = 0, present = 0;
+    // The main thread's CPU time over the whole turn: what a busy machine's
+    // other programs cannot lengthen (a software GL's own threads are not in it).
+    double cpu = 0;
     bool drawn = false;
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Shown pictures and buttons, as a player sees them: visible all the way up.
 struct Seen {
@@ -150,7 +160,9 @@ class Player {
 
     // After each turn of the loop: records it, then makes the next move.
     void turn(const engine::AppOptions::FrameWork& w) {
-        frames_.push_back({steps_[step_].phase, w.workMs, w.presentMs, w.drawn});
+        const double cpu = threadCpuMs();
+        frames_.push_back({steps_[step_].phase, w.workMs, w.presentMs, cpu - lastCpu_, w.drawn});
+        lastCpu_ = cpu;
         if (++total_ > kMaxFrames) {
             stalled_ = true;
             quit();
@@ -290,6 +302,7 @@ class Player {
     bool acted_ = false;
     int waited_ = 0;
     long total_ = 0;
+    double lastCpu_ = threadCpuMs();
     bool stalled_ = false;
     std::vector<std::vector<SDL_Event>> hand_;
     std::vector<Frame> frames_;
@@ -390,7 +403,7 @@ void BM_Session(benchmark::State& state) {
     std::size_t started = 0;
     while (started < frames.size() && !frames[started].drawn) ++started;
     started += 30;
-    std::vector<double> work, whole, level, settled, presents;
+    std::vector<double> work, whole, level, settled, presents, cpus;
     std::map<std::string, double> worstOf;
     std::size_t worstAt = 1;
     for (std::size_t i = 1; i < frames.size(); ++i) {
@@ -399,12 +412,13 @@ void BM_Session(benchmark::State& state) {
         whole.push_back(f.work + f.present);
         if (f.drawn) presents.push_back(f.present);
         if (i >= started) settled.push_back(f.work);
+        if (i >= started) cpus.push_back(f.cpu);
         if (f.phase == std::string("level1-flight")) level.push_back(f.work);
         worstOf[f.phase] = std::max(worstOf[f.phase], f.work);
         if (f.work > frames[worstAt].work) worstAt = i;
     }
     const Summary w = summarise(work), all = summarise(whole), lv = summarise(level),
-                  after = summarise(settled), pr = summarise(presents);
+                  after = summarise(settled), pr = summarise(presents), cpu = summarise(cpus);
     state.counters["frames"] = static_cast<double>(work.size());
     state.counters["worst_ms"] = w.worst;
     state.counters["p99_ms"] = w.p99;
@@ -414,6 +428,8 @@ void BM_Session(benchmark::State& state) {
     state.counters["afterStart_worst_ms"] = after.worst;
     state.counters["afterStart_p99_ms"] = after.p99;
     state.counters["present_p50_ms"] = pr.median;
+    state.counters["afterStart_cpu_worst_ms"] = cpu.worst;
+    state.counters["afterStart_cpu_p99_ms"] = cpu.p99;
     state.counters["levelFrame_p50_ms"] = lv.median;
     state.counters["launchFrame_ms"] = frames[0].work;
     state.SetLabel(renderer + ", worst in " + frames[worstAt].phase);
