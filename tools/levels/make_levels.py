@@ -226,7 +226,7 @@ level(28, [ring("quad", 75, 165), barrel(220, 272), barrel(220, 212)],
       stand(317, 215), size=0.99, coins=[line(16)])
 level(29, along(stand(340, 214), 30, 29, [265, 165, 60], ["quad", "electrical", "fire"],
                 scale=0.85), stand(340, 214), size=0.78, coins=[line(18)])
-level(30, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), size=0.88, coins=[line(14)])
+level(30, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), size=0.8, coins=[line(14)])
 
 # ---- page 4: the same ideas together, and levels of two flings ----
 level(31, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
@@ -242,11 +242,11 @@ level(35, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
 level(36, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
       stand(360, 214), size=0.95, coins=[line(20)])
 level(37, [ring("quad", 90, 160), ring("fire", 400, 180, 90, "down", 40)], stand(180, 214),
-      flings=2, size=0.89, coins=[line(10, 1), line(10, 2)])
+      flings=2, size=0.91, coins=[line(10, 1), line(10, 2)])
 level(38, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
-      size=0.83, coins=[line(14)])
+      size=0.77, coins=[line(14)])
 level(39, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
-           ring("fire", 415, 155, 70)], stand(32, 214), size=0.65, coins=[line(20)])
+           ring("fire", 415, 155, 70)], stand(32, 214), size=0.61, coins=[line(20)])
 level(40, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
       flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
 
@@ -257,16 +257,16 @@ level(42, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(
       stand(32, 214, 8), size=0.65, coins=[line(18)])
 level(43, along(stand(20, 214), -33, 30, [180, 260, 340, 430],
                 ["electrical", "fire", "electrical", "fire"], scale=0.8),
-      stand(20, 214), size=0.77, coins=[line(20)])
+      stand(20, 214), size=0.77, coins=[line(20, start=30, spacing=20)])
 level(44, along(stand(20, 214), -33, 30, [180, 260, 340],
                 ["fire", "electrical", "fire"], scale=0.8)
       + [ring("electrical", 425, 150, 90, "up", 30, v=60, xs=0.8, ys=0.8)],
-      stand(20, 214), size=0.71, coins=[line(20)])
+      stand(20, 214), size=0.71, coins=[line(20, start=30, spacing=20)])
 level(45, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
       size=0.65, coins=[line(16)])
 level(46, along(stand(370, 214), 33, 30, [300, 225, 150, 60],
                 ["fire", "quad", "electrical", "fire"], scale=0.8),
-      stand(370, 214), size=0.72, coins=[line(20)])
+      stand(370, 214), size=0.72, coins=[line(20, start=30, spacing=20)])
 level(47, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
       stand(180, 214), flings=2, size=0.72, coins=[line(10, 1), line(10, 2)])
 level(48, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
@@ -305,6 +305,36 @@ def ring_boxes(r):
     elif d in ("up", "down") and yd > 0:
         centres = [(r["x"], r["y"] - yd), (r["x"], r["y"] + yd)]
     return [(cx + box[0], cy + box[1], cx + box[2], cy + box[3]) for cx, cy in centres]
+
+
+def ring_clear(r, x, y, margin=10):
+    """Whether a coin at (x, y) keeps `margin` units off the ring's picture
+    wherever the ring is on its track."""
+    xs, ys = abs(r.get("xScale", 1)), abs(r.get("yScale", 1))
+    a = math.radians(r.get("rotation", 0))
+    ca, sa = math.cos(a), math.sin(a)
+    xd, yd, d = r.get("xDistance", 0), r.get("yDistance", 0), r.get("flyDirection", "none")
+    if r["type"] == "square" and (xd > 0 or yd > 0):
+        d = "left" if xd > yd else "down"
+    track = [(0, 0)]
+    if d in ("left", "right") and xd > 0:
+        track = [(xd * (k / 4 - 1), 0) for k in range(9)]
+    elif d in ("up", "down") and yd > 0:
+        track = [(0, yd * (k / 4 - 1)) for k in range(9)]
+    for ox, oy in track:
+        wx, wy = x - r["x"] - ox, y - r["y"] - oy
+        lx, ly = wx * ca + wy * sa, -wx * sa + wy * ca
+        if r["type"] in RING_ELLIPSE:
+            ex, ey, ea, eb = RING_ELLIPSE[r["type"]]
+            u = (lx - ex * xs) / (ea * xs + margin)
+            v = (ly - ey * ys) / (eb * ys + margin)
+            if u * u + v * v < 1:
+                return False
+        else:
+            l, t, rr, b = RING_BOX[r["type"]]
+            if l * xs - margin < lx < rr * xs + margin and t * ys - margin < ly < b * ys + margin:
+                return False
+    return True
 
 
 def prop_boxes(o):
@@ -368,7 +398,12 @@ def check_overlaps(n, doc):
 # ---- coins along flight paths ----
 def place_coins(doc, path, plan, taken):
     obstacles = []
+    box = None
     for o in doc["objects"]:
+        if o["name"] == "stand":
+            # The aiming box around the performer at rest, in the middle of the band.
+            cx, cy = o["x"] + 50, o["y"] + 19
+            box = (cx - 35, cy, cx + 35, cy + 50)
         if o["name"] == "ring":
             obstacles.append(("ring", o))
         elif o["name"] in ("spring", "cannon", "obstacle1"):
@@ -389,15 +424,19 @@ def place_coins(doc, path, plan, taken):
         clear = True
         for kind, o in obstacles:
             if kind == "ring":
-                # Keep the ring's middle clear: the performer is drawn inside it.
-                rxs = [((b[0] + b[2]) / 2, (b[1] + b[3]) / 2) for b in ring_boxes(o)]
-                if any(math.hypot(x1 - cx, y1 - cy) < 48 for cx, cy in rxs):
+                # Off the ring's picture, its middle too (the performer is
+                # drawn inside it): a line through several rings keeps its
+                # coins in the gaps between them.
+                if not ring_clear(o, x1, y1):
                     clear = False
             else:
                 l, t, r, b = o
                 if l - 12 <= x1 <= r + 12 and t - 12 <= y1 <= b + 12:
                     clear = False
         if any(math.hypot(x1 - cx, y1 - cy) < 20 for cx, cy in taken + out):
+            clear = False
+        # Not where the performer rests or is pulled back to: every drag would take it.
+        if box and box[0] - 12 <= x1 <= box[2] + 12 and box[1] - 12 <= y1 <= box[3] + 12:
             clear = False
         if not clear:
             continue
