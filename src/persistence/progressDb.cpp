@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 #include <map>
@@ -248,6 +249,31 @@ void ProgressDb::useWriter() {
 #endif
 }
 
+void ProgressDb::logBeforeSeeding() {
+#ifndef __EMSCRIPTEN__
+    if (!options_.writer || !db_) return;
+    try {
+        // Turning a new file into a log and seeding it would sync the file,
+        // its journal, its log and the folder on the game's thread, about
+        // 15 ms before the first frame. A file of nothing but the seed rows
+        // loses nothing a player earned if power fails before the writer has
+        // synced it, and the seeding stays one transaction.
+        const int before = db_->execAndGet("PRAGMA synchronous;").getInt();
+        db_->exec("PRAGMA synchronous=OFF;");
+        useWriter();
+        if (deferredSync_) {
+            // useWriter's NORMAL comes back once the rows are in.
+            db_->exec("PRAGMA synchronous=OFF;");
+            unsyncedSeed_ = true;
+            return;
+        }
+        db_->exec("PRAGMA synchronous=" + std::to_string(before) + ";");
+    } catch (const std::exception&) {
+        // Seeded with the syncs of the mode it has.
+    }
+#endif
+}
+
 bool ProgressDb::committed() {
     if (deferredSync_) {
         options_.writer->afterWrites("data.db", [wal = path_ + "-wal"] { return syncFile(wal); });
@@ -291,6 +317,7 @@ std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options op
             }
             bool hasTable = false;
             if (checkShape(*self->db_, hasTable) == Verdict::Foreign) return Verdict::Foreign;
+            if (!hadContent) self->logBeforeSeeding();
             addMissingRows(*self->db_, {});
             return Verdict::Good;
         } catch (const SQLite::Exception& e) {
@@ -307,6 +334,15 @@ std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options op
         self->state_ = hadContent ? State::Ok : State::Fresh;
         self->report_ = hadContent ? "data.db is whole" : "data.db made and seeded";
         self->useWriter();
+        if (self->unsyncedSeed_) {
+            // The new file, its log and their names in the folder, behind the
+            // documents queued before.
+            self->unsyncedSeed_ = false;
+            const std::string folder = std::filesystem::path(path).parent_path().string();
+            options.writer->afterWrites("data.db", [path, folder] {
+                return syncFile(path) && syncFile(path + "-wal") && syncFile(folder);
+            });
+        }
         return self;
     }
     if (v == Verdict::Busy || v == Verdict::Unusable) {

@@ -103,6 +103,8 @@ class ProgressDb {
     bool wrote(bool ok);
     // Write-ahead log, commits that do not sync, the sync handed to the writer.
     void useWriter();
+    // A new file: the log from the start and a seeding that does not sync here.
+    void logBeforeSeeding();
     bool committed();
     class Checkpointer;
     std::string path_;
@@ -111,6 +113,7 @@ class ProgressDb {
     State state_ = State::Ok;
     bool writable_ = true;
     bool deferredSync_ = false;
+    bool unsyncedSeed_ = false;  // the writer is still to sync the seeded file
     // The writer's connection; used on the writer's thread only.
     std::shared_ptr<Checkpointer> checkpointer_;
     int commitsSinceCheckpoint_ = 0;

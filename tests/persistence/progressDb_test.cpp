@@ -336,6 +336,46 @@ TEST_F(ProgressDbTest, TheGamesConnectionLeavesEveryCheckpointToTheWriter) {
     for (int n : {1, 27, 50}) EXPECT_EQ(copy->row(n)->totalRetry, kStarts / 50) << n;
 }
 
+// A first run seeds its new file before the first menu frame without waiting
+// on the disk: one commit into the log, which a killed program keeps whole,
+// while the writer syncs the file, the log and the folder behind whatever was
+// queued before; later commits leave their sync to the writer too.
+TEST_F(ProgressDbTest, ANewFileIsSeededIntoItsLogAndTheWriterSyncsIt) {
+    namespace fs = std::filesystem;
+    engine::Files files(h.documentsDir(), {});
+    files.writeInBackground([](std::function<void()> fn) { fn(); });
+    HeldWriter held(files);
+    struct LetGo {
+        HeldWriter& held;
+        ~LetGo() { held.letGo(); }  // also when an assertion ends the test early
+    } letGo{held};
+    ProgressDb::Options o;
+    o.writer = &files;
+    auto db = ProgressDb::open(path, o);
+    ASSERT_EQ(db->state(), ProgressDb::State::Fresh) << db->report();
+    EXPECT_EQ(files.pendingWrites(), 2u) << "the held job and the seeded file's sync";
+    EXPECT_EQ(db->raw().execAndGet("PRAGMA journal_mode;").getString(), "wal");
+    EXPECT_EQ(db->raw().execAndGet("PRAGMA synchronous;").getInt(), 1) << "NORMAL after seeding";
+
+    // What a kill now would leave: the file and its log as they are.
+    const fs::path kept = fs::path(h.documentsDir()) / "kept";
+    fs::create_directories(kept);
+    for (const char* f : {"data.db", "data.db-wal"})
+        if (fs::exists(fs::path(h.documentsDir()) / f))
+            fs::copy_file(fs::path(h.documentsDir()) / f, kept / f);
+    auto found = ProgressDb::open((kept / "data.db").string());
+    EXPECT_EQ(found->state(), ProgressDb::State::Ok) << found->report();
+    EXPECT_EQ(found->rowCount(), 50);
+
+    EXPECT_TRUE(db->bookLevelStart(3));
+    EXPECT_EQ(files.pendingWrites(), 3u);
+    held.letGo();
+    files.drain();
+    EXPECT_EQ(files.pendingWrites(), 0u);
+    db.reset();
+    EXPECT_EQ(ProgressDb::open(path)->row(3)->totalRetry, 1);
+}
+
 // Rows written across several of the writer's checkpoints are all there
 // again however the run ends: the program killed once its saves are synced,
 // a suspend, an ordinary exit (which takes the log away with it).
