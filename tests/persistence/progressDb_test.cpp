@@ -14,6 +14,7 @@
 #include "engine/files.hpp"
 
 #include "engine/harness.hpp"
+#include "shell/gameHarness.hpp"
 
 using namespace bingle;
 
@@ -437,6 +438,26 @@ TEST_F(ProgressDbTest, RowsWrittenAcrossCheckpointsSurviveEveryEnd) {
             EXPECT_EQ(r->totalStar, best[n].first) << n;
             EXPECT_EQ(r->levelBestScore, best[n].second) << n;
         }
+    }
+}
+
+// The game folds data.db's log back into the file when it is suspended or
+// ended, so the file alone holds every row: nothing depends on a log that a
+// sleeping game might not come back to.
+TEST(ProgressDbInTheGame, TheFileAloneHoldsTheRowsAtSuspendAndExit) {
+    for (auto ending : {engine::SystemEvent::Type::Suspend, engine::SystemEvent::Type::Exit}) {
+        SCOPED_TRACE(ending == engine::SystemEvent::Type::Suspend ? "suspend" : "exit");
+        GameHarness h;
+        h.launch();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.game().db->bookLevelStart(9));
+        ASSERT_TRUE(h.game().db->storeResult(9, 1, 2, 4500));
+        h.rt().events().dispatch(engine::SystemEvent{ending});
+        const std::filesystem::path alone = std::filesystem::path(h.documentsDir()) / "alone.db";
+        std::filesystem::copy_file(std::filesystem::path(h.documentsDir()) / "data.db", alone);
+        auto copy = ProgressDb::open(alone.string());
+        ASSERT_TRUE(copy->row(9));
+        EXPECT_EQ(copy->row(9)->totalRetry, 3);
+        EXPECT_EQ(copy->row(9)->levelBestScore, 4500);
     }
 }
 
