@@ -435,8 +435,10 @@ def place_coins(doc, path, plan, taken):
                     clear = False
         if any(math.hypot(x1 - cx, y1 - cy) < 20 for cx, cy in taken + out):
             clear = False
-        # Not where the performer rests or is pulled back to: every drag would take it.
-        if box and box[0] - 12 <= x1 <= box[2] + 12 and box[1] - 12 <= y1 <= box[3] + 12:
+        # Not on the performer at rest nor where it is pulled back to: every
+        # drag would take it, and it would hide the performer.
+        if box and (box[0] - 12 <= x1 <= box[2] + 12 and box[1] - 12 <= y1 <= box[3] + 12
+                    or math.hypot(x1 - (box[0] + box[2]) / 2, y1 - box[1]) < 30):
             clear = False
         if not clear:
             continue
