@@ -62,6 +62,7 @@ struct Frame {
     // The main thread's CPU time over the whole turn: what a busy machine's
     // other programs cannot lengthen (a software GL's own threads are not in it).
     double cpu = 0;
+    double at = 0;  // when the turn ended, ms on the steady clock
     bool drawn = false;
 };
 
@@ -161,7 +162,10 @@ class Player {
     // After each turn of the loop: records it, then makes the next move.
     void turn(const engine::AppOptions::FrameWork& w) {
         const double cpu = threadCpuMs();
-        frames_.push_back({steps_[step_].phase, w.workMs, w.presentMs, cpu - lastCpu_, w.drawn});
+        const double at = static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+        frames_.push_back(
+            {steps_[step_].phase, w.workMs, w.presentMs, cpu - lastCpu_, at, w.drawn});
         lastCpu_ = cpu;
         if (++total_ > kMaxFrames) {
             stalled_ = true;
@@ -402,6 +406,9 @@ void BM_Session(benchmark::State& state) {
     // driver's first uploads and drawing, the sounds decoding meanwhile).
     std::size_t started = 0;
     while (started < frames.size() && !frames[started].drawn) ++started;
+    // The first turn is not drawn while the menu's pictures decode: how much
+    // later the first menu frame is on the screen.
+    const double firstDrawnAfter = started < frames.size() ? frames[started].at - frames[0].at : -1;
     started += 30;
     std::vector<double> work, whole, level, settled, presents, cpus;
     std::map<std::string, double> worstOf;
@@ -432,6 +439,7 @@ void BM_Session(benchmark::State& state) {
     state.counters["afterStart_cpu_p99_ms"] = cpu.p99;
     state.counters["levelFrame_p50_ms"] = lv.median;
     state.counters["launchFrame_ms"] = frames[0].work;
+    state.counters["firstMenuFrameAfterLaunchFrame_ms"] = firstDrawnAfter;
     state.SetLabel(renderer + ", worst in " + frames[worstAt].phase);
     std::fprintf(stderr, "session, vsync %d: worst work per phase (ms)\n", vsync ? 1 : 0);
     for (auto& [phase, ms] : worstOf) std::fprintf(stderr, "  %-16s %7.2f\n", phase.c_str(), ms);
