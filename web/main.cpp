@@ -29,6 +29,7 @@ struct Page {
     std::unique_ptr<engine::Runtime> rt;
     std::unique_ptr<engine::App> app;
     std::unique_ptr<bingle::Game> game;
+    bool startWhenOpen = false;
 };
 Page page;
 
@@ -108,6 +109,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bingleGotoLevel(int n) {
 // Called by the page once the documents are back from storage.
 extern "C" EMSCRIPTEN_KEEPALIVE void bingleStart() {
     if (page.game) return;
+    // Back before the window is up (storage that failed at once): main starts it.
+    if (!page.app) {
+        page.startWhenOpen = true;
+        return;
+    }
     bingle::GameServices services;
     services.rt = page.rt.get();
     services.resourceDir = page.rt->resourceDir();
@@ -132,13 +138,16 @@ int main() {
     page.rt->debugSink = [](const std::string& m) {
         emscripten_log(EM_LOG_CONSOLE, "%s", m.c_str());
     };
-    engine::AppOptions options;
-    options.pictureCacheBytes = std::size_t{settings::pictureCacheMb} << 20;
-    page.app = std::make_unique<engine::App>(*page.rt, options);
-    if (!page.app->open()) return 1;
-    // Frames run from now on; the stage stays empty until the game starts.
-    page.app->run();
+    // The browser reads the stored documents back while the window opens.
     const std::string docs = engine::Files::defaultDocumentsDir().string();
     EM_ASM({ Module.bingleDocuments(UTF8ToString($0)); }, docs.c_str());
+    engine::AppOptions options;
+    options.pictureCacheBytes = std::size_t{settings::pictureCacheMb} << 20;
+    auto app = std::make_unique<engine::App>(*page.rt, options);
+    if (!app->open()) return 1;
+    page.app = std::move(app);
+    // Frames run from now on; the stage stays empty until the game starts.
+    page.app->run();
+    if (page.startWhenOpen) bingleStart();
     return 0;
 }

@@ -1,6 +1,21 @@
 // Joined to the program's own JavaScript (--post-js): the documents folder kept
 // in the browser's storage, and what the page and its test may ask the game.
 
+// The audio context takes a tenth of a second to make on a phone: made here,
+// while the program still compiles, SDL's audio finds it and takes it.
+(function () {
+  var sdl = Module['SDL2'] = Module['SDL2'] || {};
+  var Context = typeof AudioContext !== 'undefined' ? AudioContext
+    : typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
+  if (Context && !sdl.audioContext) {
+    try {
+      sdl.audioContext = new Context();
+    } catch (e) {
+      // SDL tries again, and goes without sound if it cannot.
+    }
+  }
+})();
+
 // The documents folder lives in IndexedDB. It is read back before the game
 // starts; after that, every change to it (a document renamed into place, a
 // database commit) is written back at the end of the task that made it, one
