@@ -1,7 +1,8 @@
 // Figures of the web build in headless Chromium (a measurement, not a test):
 // bytes sent compressed up to the first menu and for the whole game, where they
 // go, page load to the first menu frame and the frame cost of the busiest level
-// with a flight in progress, the CPU slowed four times (about a mid-range phone).
+// with a flight in progress (every run plays it on a fresh page), the CPU
+// slowed four times (about a mid-range phone; --cpu 1 for the machine's speed).
 //
 //   node measure.js --server PATH --site DIR --assets DIR [--runs N] [--level N] [--cpu N]
 'use strict';
@@ -66,7 +67,7 @@ async function main() {
   const server = await startServer(dir);
   const browser = await launch({ args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
   try {
-    const loads = [], menuBytes = [];
+    const loads = [], menuBytes = [], flights = [];
     let files = {};
     for (let run = 0; run < runs; run++) {
       // A fresh profile each time: nothing cached, no service worker yet.
@@ -94,44 +95,46 @@ async function main() {
         requestAnimationFrame(() => r(performance.now()))));
       loads.push(t);
       menuBytes.push(bytes);
-      if (run < runs - 1) await ctx.close();
-      else {
-        // The busiest level, a flight in progress: the cost of each frame's work.
-        await page.evaluate((n) => {
-          window.__costs = [];
-          Module.preMainLoop = () => { window.__t0 = performance.now(); };
-          Module.postMainLoop = () => { if (window.__on) window.__costs.push(performance.now() - window.__t0); };
-          Module._bingleGotoLevel(n);
-        }, busyLevel);
-        const s = await until(async () => {
-          const st = await page.evaluate(() => Module.bingleState());
-          return st.scene === 'level-player' && st.level && st.level.grab ? st : null;
-        });
-        const wins = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'levelSolutions.json')));
-        const w = wins[String(busyLevel)];
-        const f = (w.flings ? w : w.clown).flings[0];
-        const k = VIEW.width / 480;
-        const [gx, gy] = [s.level.grab[0] * k, s.level.grab[1] * k];
-        await page.touchscreen.touchStart(gx, gy);
-        await page.touchscreen.touchMove(gx + f.dx * k, gy + f.dy * k);
-        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-        await page.touchscreen.touchEnd();
-        await until(async () => (await page.evaluate(() => Module.bingleState().level || {})).flying, 5000);
-        await page.evaluate(() => { window.__on = true; });
-        await until(async () => {
-          const st = await page.evaluate(() => ({ n: window.__costs.length, l: Module.bingleState().level || {} }));
-          return st.n >= 240 || !st.l.flying;
-        });
-        const costs = await page.evaluate(() => window.__costs);
-        costs.sort((x, y) => x - y);
-        const q = (p) => costs[Math.min(costs.length - 1, Math.floor(costs.length * p))];
-        console.log(`frame cost, level ${busyLevel} in flight, CPU ${cpu}x slower: ${costs.length} frames, ` +
-          `median ${q(0.5).toFixed(2)} ms, 90th ${q(0.9).toFixed(2)} ms, worst ${q(1 - 1e-9).toFixed(2)} ms`);
-        await ctx.close();
-      }
+      // The busiest level, a flight in progress: the cost of each frame's work.
+      await page.evaluate((n) => {
+        window.__costs = [];
+        Module.preMainLoop = () => { window.__t0 = performance.now(); };
+        Module.postMainLoop = () => { if (window.__on) window.__costs.push(performance.now() - window.__t0); };
+        Module._bingleGotoLevel(n);
+      }, busyLevel);
+      const s = await until(async () => {
+        const st = await page.evaluate(() => Module.bingleState());
+        return st.scene === 'level-player' && st.level && st.level.grab ? st : null;
+      });
+      const wins = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'levelSolutions.json')));
+      const w = wins[String(busyLevel)];
+      const f = (w.flings ? w : w.clown).flings[0];
+      const k = VIEW.width / 480;
+      const [gx, gy] = [s.level.grab[0] * k, s.level.grab[1] * k];
+      await page.touchscreen.touchStart(gx, gy);
+      await page.touchscreen.touchMove(gx + f.dx * k, gy + f.dy * k);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      await page.touchscreen.touchEnd();
+      await until(async () => (await page.evaluate(() => Module.bingleState().level || {})).flying, 5000);
+      await page.evaluate(() => { window.__on = true; });
+      await until(async () => {
+        const st = await page.evaluate(() => ({ n: window.__costs.length, l: Module.bingleState().level || {} }));
+        return st.n >= 240 || !st.l.flying;
+      });
+      const costs = await page.evaluate(() => window.__costs);
+      costs.sort((x, y) => x - y);
+      const q = (p) => costs[Math.min(costs.length - 1, Math.floor(costs.length * p))];
+      flights.push({ n: costs.length, median: q(0.5), p90: q(0.9), worst: q(1 - 1e-9) });
+      await ctx.close();
     }
+    const range = (v) => `${median(v).toFixed(1)} (${Math.min(...v).toFixed(1)} to ${Math.max(...v).toFixed(1)})`;
+    console.log(`frame cost, level ${busyLevel} in flight, CPU ${cpu}x slower, ${runs} flights of ` +
+      `${flights.map((x) => x.n).join(', ')} frames, median of the runs (range), ms: ` +
+      `median ${range(flights.map((x) => x.median))}, 90th ${range(flights.map((x) => x.p90))}, ` +
+      `worst ${range(flights.map((x) => x.worst))}`);
     console.log(`page load to the first menu frame, CPU ${cpu}x slower: median ${median(loads).toFixed(0)} ms ` +
-      `of ${runs} (${loads.map((x) => x.toFixed(0)).join(', ')})`);
+      `of ${runs}, ${Math.min(...loads).toFixed(0)} to ${Math.max(...loads).toFixed(0)} ` +
+      `(${loads.map((x) => x.toFixed(0)).join(', ')})`);
     console.log(`bytes sent up to the first menu: ${mb(median(menuBytes))} (the whole game is loaded by then)`);
     for (const [name, n] of Object.entries(files).sort((x, y) => y[1] - x[1]))
       console.log(`  ${name.padEnd(24)} ${kb(n)}`);
