@@ -16,6 +16,27 @@
   }
 })();
 
+// The packed assets become files in memory the short way: each of the five
+// hundred looked up by its whole path, opened, written and closed took about
+// a tenth of a second of the start on a phone. The folders are looked up once
+// and each file's node takes its slice of the package as it is.
+(function () {
+  var general = Module['FS_createDataFile'];
+  var folders = {};
+  Module['FS_createDataFile'] = function (parent, name, data, canRead, canWrite, canOwn) {
+    var path = typeof parent === 'string' ? (name ? parent + '/' + name : parent) : '';
+    var cut = path.lastIndexOf('/');
+    if (!canOwn || !(data instanceof Uint8Array) || cut < 1) return general.apply(this, arguments);
+    var dirPath = path.substring(0, cut), base = path.substring(cut + 1);
+    var dir = folders[dirPath] || (folders[dirPath] = FS.lookupPath(dirPath).node);
+    if (dir.node_ops !== MEMFS.ops_table.dir.node || dir.contents[base]) return general.apply(this, arguments);
+    var node = MEMFS.createNode(dir, base, FS.getMode(canRead, canWrite) | 32768 /* a regular file */, 0);
+    node.contents = data;
+    node.usedBytes = data.length;
+    return node;
+  };
+})();
+
 // The documents folder lives in IndexedDB. It is read back before the game
 // starts; after that, every change to it (a document renamed into place, a
 // database commit) is written back at the end of the task that made it, one

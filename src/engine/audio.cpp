@@ -105,7 +105,11 @@ EM_JS(int, bingleDecodeInBrowser, (int id, const char* path, int freq, int chann
         if (queue.length) setTimeout(next, 0);
     };
     queue.push({ id: id, decode: decode });
-    if (queue.length === 1) setTimeout(next, 0);
+    /* The first waits for the page to be idle (the first screen drawn), the rest follow one a task. */
+    if (queue.length === 1) {
+        if (typeof requestIdleCallback === "function") requestIdleCallback(next, { timeout: 1000 });
+        else setTimeout(next, 0);
+    }
     return 1;
 });
 
