@@ -69,7 +69,7 @@ TEST(LevelCheckGrid, FindsEveryPointOfWindowsThinnerThanTheCoarsePass) {
              double d = std::hypot(ix - 34.0, iy - 60.0);
              return std::abs(d - 40) < 0.8 ? 0 : 3;
          }},
-        {"a half-plane and a thin ring set beside it",
+        {"a half-plane with a thin window beside it",
          [](int, int ix, int iy) -> unsigned char {
              if (ix + iy > 70) return 1;
              return std::abs(ix - 2 * iy + 3) <= 1 ? 0 : 3;
@@ -87,7 +87,7 @@ TEST(LevelCheckGrid, FindsEveryPointOfWindowsThinnerThanTheCoarsePass) {
 TEST(LevelCheckGrid, EachMomentIsRefinedOnItsOwn) {
     Truth truth = [](int layer, int ix, int iy) -> unsigned char {
         if (layer == 0) return 7;
-        return std::abs(ix - iy - 10 * layer) <= 0 ? 0 : 7;
+        return ix - iy == 10 * layer ? 0 : 7;
     };
     auto r = refine(3, truth);
     EXPECT_EQ(wrongPoints(r, 3, truth), 0);
