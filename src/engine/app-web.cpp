@@ -79,6 +79,9 @@ bool App::open() {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    // Asking for a driver by name turns SDL's batching off; without it every
+    // picture drawn went to WebGL as a draw of its own with all its state.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) {
@@ -170,6 +173,12 @@ void frame() {
 }
 
 }  // namespace
+
+// Whether the canvas still shows the old screen while a new one's pictures
+// decode (for measuring what the player sees).
+extern "C" EMSCRIPTEN_KEEPALIVE int bingleHolding() {
+    return loop.held;
+}
 
 int App::run(long) {
     if (!window_ && !open()) return 1;

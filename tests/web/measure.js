@@ -102,9 +102,10 @@ async function main() {
         Module.postMainLoop = () => { if (window.__on) window.__costs.push(performance.now() - window.__t0); };
         Module._bingleGotoLevel(n);
       }, busyLevel);
+      // Flung once the level is on the screen, as a player would.
       const s = await until(async () => {
-        const st = await page.evaluate(() => Module.bingleState());
-        return st.scene === 'level-player' && st.level && st.level.grab ? st : null;
+        const st = await page.evaluate(() => ({ ...Module.bingleState(), held: Module._bingleHolding() }));
+        return st.scene === 'level-player' && st.level && st.level.grab && !st.held ? st : null;
       });
       const wins = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'levelSolutions.json')));
       const w = wins[String(busyLevel)];
