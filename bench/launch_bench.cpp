@@ -1,10 +1,12 @@
 // Start to the first menu frame of the real program, in its own window: the
 // window and its renderer, the mixer with the whole sound table, the
-// documents, the database (a first run) and the connectivity check, whose
-// probe refuses or accepts and never answers; against a minimal SDL program that opens a window,
-// loads one picture and one font and shows one frame. Run it with a display (e.g. under xvfb-run)
-// and with SDL_VIDEODRIVER=dummy for no display; the audio device is SDL's dummy one unless
-// SDL_AUDIODRIVER says otherwise.
+// documents, the database (a first run, or a later one) and the connectivity
+// check, whose probe refuses or accepts and never answers, up to the present of
+// the first frame drawn (the loop keeps the window as it is while the menu's
+// pictures decode); against a minimal SDL program that opens a window, loads
+// one picture and one font and shows one frame. Run it with a display (e.g.
+// under xvfb-run) and with SDL_VIDEODRIVER=dummy for no display; the audio
+// device is SDL's dummy one unless SDL_AUDIODRIVER says otherwise.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -61,55 +63,77 @@ class SilentProbe {
     int port_ = 0;
 };
 
-fs::path freshDocuments(int n) {
-    fs::path p = fs::temp_directory_path() /
-                 ("bingle-launch-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
+fs::path documentsFolder(const std::string& what) {
+    return fs::temp_directory_path() /
+           ("bingle-launch-bench-" + std::to_string(::getpid()) + "-" + what);
 }
 
 void BM_GameWindowToFirstMenuFrame(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SilentProbe probe;
     const std::string nowhere = "http://127.0.0.1:0/";
-    long rss = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const fs::path docs = freshDocuments(n++);  // a first run each time
-        {
-            engine::Runtime rt(BINGLE_ASSET_DIR);
-            engine::App app(rt);
-            if (!app.open()) {
-                state.SkipWithError("no window opens");
-                break;
-            }
-            bingle::GameServices s;
-            s.rt = &rt;
-            s.documentsDir = docs.string();
-            s.resourceDir = rt.resourceDir();
-            s.audio = engine::createAudio({.resourceDir = rt.resourceDir()});
-            s.settings.probeUrl = state.range(0) == 1 ? probe.url() : nowhere;
-            s.settings.dateServiceUrl = s.settings.analyticsUrl = nowhere;
-            s.settings.socialGraphUrl = nowhere + "graph/";
-            bingle::Game game(std::move(s));
-            bingle::registerScenes(game);
-            bingle::launch(game);
-            app.run(1);
-            state.PauseTiming();
-            rss = residentKb();
+    const bool firstRun = state.range(1) == 1;
+    const fs::path docs =
+        documentsFolder(std::to_string(state.range(0)) + "-" + std::to_string(state.range(1)));
+    long rss = 0, turns = 0;
+    // One start: the game as main() starts it, up to the first frame it draws.
+    auto start = [&](bool timed) {
+        bool drawn = false;
+        long held = 0;
+        engine::Runtime rt(BINGLE_ASSET_DIR);
+        engine::AppOptions options;
+        options.onFrameWork = [&](const engine::AppOptions::FrameWork& w) {
+            drawn = drawn || w.drawn;
+            held += w.drawn ? 0 : 1;
+        };
+        engine::App app(rt, options);
+        if (!app.open()) {
+            state.SkipWithError("no window opens");
+            return false;
         }
+        bingle::GameServices s;
+        s.rt = &rt;
+        s.documentsDir = docs.string();
+        s.resourceDir = rt.resourceDir();
+        s.audio = engine::createAudio({.resourceDir = rt.resourceDir()});
+        s.settings.probeUrl = state.range(0) == 1 ? probe.url() : nowhere;
+        s.settings.dateServiceUrl = s.settings.analyticsUrl = nowhere;
+        s.settings.socialGraphUrl = nowhere + "graph/";
+        bingle::Game game(std::move(s));
+        bingle::registerScenes(game);
+        bingle::launch(game);
+        // Turn by turn, as the loop would go on; a turn that holds the window
+        // sleeps 2 ms, as it does in the game.
+        for (int k = 0; k < 1000 && !drawn; ++k) app.run(1);
+        if (timed) state.PauseTiming();
+        if (!drawn) state.SkipWithError("no menu frame drawn");
+        rss = residentKb();
+        turns = held;
+        return drawn;
+    };
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    // A later start finds the documents and data.db of one before it.
+    if (!firstRun && start(false)) SDL_Quit();
+    for (auto _ : state) {
+        if (!start(true)) break;
+        // The game is gone: its writes are drained, outside the time.
         SDL_Quit();
-        fs::remove_all(docs);
+        if (firstRun) {
+            fs::remove_all(docs);
+            fs::create_directories(docs);
+        }
         state.ResumeTiming();
     }
+    fs::remove_all(docs);
     state.counters["rss_kb"] = static_cast<double>(rss);
+    state.counters["turns_held"] = static_cast<double>(turns);
 }
-// arg 0: the probe refuses at once; 1: it accepts and never answers.
+// probeHolds 0: the probe refuses at once; 1: it accepts and never answers.
+// firstRun 1: no documents, no data.db; 0: those of an earlier start.
 BENCHMARK(BM_GameWindowToFirstMenuFrame)
-    ->ArgName("probeHolds")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"probeHolds", "firstRun"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
