@@ -104,7 +104,7 @@ async function main() {
       }, busyLevel);
       // Flung once the level is on the screen, as a player would.
       const s = await until(async () => {
-        const st = await page.evaluate(() => ({ ...Module.bingleState(), held: Module._bingleHolding() }));
+        const st = await page.evaluate(() => ({ ...Module.bingleState(), held: Module._bingleHolding ? Module._bingleHolding() : 0 }));
         return st.scene === 'level-player' && st.level && st.level.grab && !st.held ? st : null;
       });
       const wins = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'fixtures', 'levelSolutions.json')));
