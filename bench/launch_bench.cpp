@@ -135,7 +135,8 @@ BENCHMARK(BM_GameWindowToFirstMenuFrame)
     ->ArgNames({"probeHolds", "firstRun"})
     ->ArgsProduct({{0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    // Each start also waits, untimed, for its saves to reach the disk.
+    ->MinTime(0.5);
 
 void BM_MinimalSdlWindowFrame(benchmark::State& state) {
     long rss = 0;
