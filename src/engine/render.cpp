@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -258,15 +260,22 @@ const Renderer::Tex* Renderer::texture(const std::string& file) {
 }
 
 std::vector<std::string> Renderer::newPictures(const DisplayObject& root, bool wantHi) const {
+    // Runs every frame over every object: the names are looked at where they
+    // are, and a texture key is built once per picture, not per object.
     std::vector<std::string> files;
-    std::set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
+    std::string key = wantHi ? "2x:" : "1x:";
+    const std::size_t prefix = key.size();
     std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
         if (!o.isVisible || o.isRemoved()) return;
-        std::string f;
-        if (o.kind() == Kind::Image) f = static_cast<const Image&>(o).file;
-        if (o.kind() == Kind::Sprite) f = static_cast<const Sprite&>(o).sheet().file;
-        if (!f.empty() && seen.insert(f).second && !textures_.count((wantHi ? "2x:" : "1x:") + f))
-            files.push_back(f);
+        const std::string* f = nullptr;
+        if (o.kind() == Kind::Image) f = &static_cast<const Image&>(o).file;
+        if (o.kind() == Kind::Sprite) f = &static_cast<const Sprite&>(o).sheet().file;
+        if (f && !f->empty() && seen.insert(*f).second) {
+            key.resize(prefix);
+            key += *f;
+            if (!textures_.count(key)) files.push_back(*f);
+        }
         if (o.kind() == Kind::Group)
             for (auto& c : static_cast<const Group&>(o).children()) walk(*c);
     };
