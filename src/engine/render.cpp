@@ -248,7 +248,10 @@ const Renderer::Tex* Renderer::upload(const std::string& key, const std::string&
 
 const Renderer::Tex* Renderer::texture(const std::string& file) {
     bool wantHi = contentScale_ >= 2;
-    std::string key = (wantHi ? "2x:" : "1x:") + file;
+    // Asked for every picture drawn: the key's room is kept from call to call.
+    static thread_local std::string key;
+    key.assign(wantHi ? "2x:" : "1x:");
+    key += file;
     auto it = textures_.find(key);
     if (it != textures_.end()) {
         it->second.lastUsed = frame_;
