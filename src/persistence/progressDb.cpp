@@ -224,7 +224,10 @@ void ProgressDb::useWriter() {
     if (!options_.writer || !db_ || !writable_) return;
     try {
         // In WAL mode a commit appends to the log and a crash of the program
-        // cannot lose it; NORMAL leaves the fsync to whoever calls committed().
+        // cannot lose it; the writer syncs the log after each commit and its
+        // own connection syncs the checkpoints. OFF rather than NORMAL: NORMAL
+        // would still sync the log's new header here each time a commit after
+        // a checkpoint starts the log over; the writer's sync covers it.
         SQLite::Statement q(*db_, "PRAGMA journal_mode=WAL;");
         if (!q.executeStep() || q.getColumn(0).getString() != "wal") return;
         q.reset();
@@ -236,7 +239,7 @@ void ProgressDb::useWriter() {
             noCheckpointOnClose != 1)
             throw std::runtime_error("checkpoints on close stay on");
         db_->exec("PRAGMA wal_autocheckpoint=0;");
-        db_->exec("PRAGMA synchronous=NORMAL;");
+        db_->exec("PRAGMA synchronous=OFF;");
         deferredSync_ = true;
         if (!checkpointer_) checkpointer_ = std::make_shared<Checkpointer>(path_);
     } catch (const std::exception&) {
@@ -262,8 +265,6 @@ void ProgressDb::logBeforeSeeding() {
         db_->exec("PRAGMA synchronous=OFF;");
         useWriter();
         if (deferredSync_) {
-            // useWriter's NORMAL comes back once the rows are in.
-            db_->exec("PRAGMA synchronous=OFF;");
             unsyncedSeed_ = true;
             return;
         }

@@ -11,6 +11,11 @@
 #include <random>
 #include <sstream>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
+
 #include "engine/files.hpp"
 
 #include "engine/harness.hpp"
@@ -356,7 +361,6 @@ TEST_F(ProgressDbTest, ANewFileIsSeededIntoItsLogAndTheWriterSyncsIt) {
     ASSERT_EQ(db->state(), ProgressDb::State::Fresh) << db->report();
     EXPECT_EQ(files.pendingWrites(), 2u) << "the held job and the seeded file's sync";
     EXPECT_EQ(db->raw().execAndGet("PRAGMA journal_mode;").getString(), "wal");
-    EXPECT_EQ(db->raw().execAndGet("PRAGMA synchronous;").getInt(), 1) << "NORMAL after seeding";
 
     // What a kill now would leave: the file and its log as they are.
     const fs::path kept = fs::path(h.documentsDir()) / "kept";
@@ -375,6 +379,127 @@ TEST_F(ProgressDbTest, ANewFileIsSeededIntoItsLogAndTheWriterSyncsIt) {
     EXPECT_EQ(files.pendingWrites(), 0u);
     db.reset();
     EXPECT_EQ(ProgressDb::open(path)->row(3)->totalRetry, 1);
+}
+
+// Counts the syncs SQLite asks of the disk on one thread, through a VFS laid
+// over the default one for the test's length.
+class SyncCounter {
+  public:
+    explicit SyncCounter(std::thread::id watched) {
+        watched_ = watched;
+        parent_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *parent_;
+        vfs_.zName = "count-syncs";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + parent_->szOsFile;
+        vfs_.xOpen = &SyncCounter::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncCounter() { sqlite3_vfs_unregister(&vfs_); }
+    SyncCounter(const SyncCounter&) = delete;
+    SyncCounter& operator=(const SyncCounter&) = delete;
+    int onWatched() const { return onWatched_; }
+    int elsewhere() const { return elsewhere_; }
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->base.pMethods = nullptr;
+        const int rc = parent_->xOpen(parent_, name, file->real, flags, out);
+        if (file->real->pMethods) {
+            methods_ = *file->real->pMethods;
+            methods_.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+            methods_.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+                return real(f)->pMethods->xRead(real(f), p, n, o);
+            };
+            methods_.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+                return real(f)->pMethods->xWrite(real(f), p, n, o);
+            };
+            methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+                return real(f)->pMethods->xTruncate(real(f), n);
+            };
+            methods_.xSync = [](sqlite3_file* f, int flags) {
+                ++(std::this_thread::get_id() == watched_ ? onWatched_ : elsewhere_);
+                return real(f)->pMethods->xSync(real(f), flags);
+            };
+            methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+                return real(f)->pMethods->xFileSize(real(f), n);
+            };
+            methods_.xLock = [](sqlite3_file* f, int l) {
+                return real(f)->pMethods->xLock(real(f), l);
+            };
+            methods_.xUnlock = [](sqlite3_file* f, int l) {
+                return real(f)->pMethods->xUnlock(real(f), l);
+            };
+            methods_.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+                return real(f)->pMethods->xCheckReservedLock(real(f), r);
+            };
+            methods_.xFileControl = [](sqlite3_file* f, int op, void* a) {
+                return real(f)->pMethods->xFileControl(real(f), op, a);
+            };
+            methods_.xSectorSize = [](sqlite3_file* f) {
+                return real(f)->pMethods->xSectorSize(real(f));
+            };
+            methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+                return real(f)->pMethods->xDeviceCharacteristics(real(f));
+            };
+            methods_.xShmMap = [](sqlite3_file* f, int i, int n, int e, void volatile** p) {
+                return real(f)->pMethods->xShmMap(real(f), i, n, e, p);
+            };
+            methods_.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+                return real(f)->pMethods->xShmLock(real(f), o, n, fl);
+            };
+            methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+            methods_.xShmUnmap = [](sqlite3_file* f, int d) {
+                return real(f)->pMethods->xShmUnmap(real(f), d);
+            };
+            methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+                return real(f)->pMethods->xFetch(real(f), o, n, p);
+            };
+            methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+                return real(f)->pMethods->xUnfetch(real(f), o, p);
+            };
+            file->base.pMethods = &methods_;
+        }
+        return rc;
+    }
+    static inline sqlite3_vfs* parent_ = nullptr;
+    static inline sqlite3_io_methods methods_{};
+    static inline std::thread::id watched_;
+    static inline std::atomic<int> onWatched_{0};
+    static inline std::atomic<int> elsewhere_{0};
+    sqlite3_vfs vfs_{};
+};
+
+// With a writer the game's thread never waits on the disk for data.db: not to
+// seed a new file, not for a commit, and not when a commit after one of the
+// writer's checkpoints starts the log over (SQLite syncs the log's new header
+// there unless told the writer does it).
+TEST_F(ProgressDbTest, TheGamesThreadNeverSyncsTheDatabase) {
+    SyncCounter syncs(std::this_thread::get_id());
+    {
+        engine::Files files(h.documentsDir(), {});
+        files.writeInBackground([](std::function<void()> fn) { fn(); });
+        ProgressDb::Options o;
+        o.writer = &files;
+        auto db = ProgressDb::open(path, o);
+        ASSERT_EQ(db->state(), ProgressDb::State::Fresh) << db->report();
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < ProgressDb::kCommitsPerCheckpoint; ++i)
+                ASSERT_TRUE(db->bookLevelStart(1 + i % 50));
+            files.drain();  // the checkpoint is done: the next commit starts the log over
+            ASSERT_TRUE(db->storeResult(1 + round, 1, 3, 900));
+            files.drain();
+        }
+        EXPECT_EQ(syncs.onWatched(), 0);
+        EXPECT_GT(syncs.elsewhere(), 0) << "the writer's checkpoints sync";
+    }
+    EXPECT_EQ(ProgressDb::open(path)->row(2)->levelBestScore, 900);
 }
 
 // Rows written across several of the writer's checkpoints are all there
