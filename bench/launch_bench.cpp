@@ -78,13 +78,24 @@ void BM_GameWindowToFirstMenuFrame(benchmark::State& state) {
     long rss = 0, turns = 0;
     // One start: the game as main() starts it, up to the first frame it draws.
     auto start = [&](bool timed) {
-        bool drawn = false;
+        bool drawn = false, paused = false;
         long held = 0;
         engine::Runtime rt(BINGLE_ASSET_DIR);
         engine::AppOptions options;
+        // The time stops at the turn that draws the menu; the loop ends on
+        // the next.
         options.onFrameWork = [&](const engine::AppOptions::FrameWork& w) {
-            drawn = drawn || w.drawn;
-            held += w.drawn ? 0 : 1;
+            if (drawn) return;
+            if (!w.drawn) {
+                ++held;
+                return;
+            }
+            drawn = true;
+            if (timed) state.PauseTiming();
+            paused = timed;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
         };
         engine::App app(rt, options);
         if (!app.open()) {
@@ -102,10 +113,9 @@ void BM_GameWindowToFirstMenuFrame(benchmark::State& state) {
         bingle::Game game(std::move(s));
         bingle::registerScenes(game);
         bingle::launch(game);
-        // Turn by turn, as the loop would go on; a turn that holds the window
-        // sleeps 2 ms, as it does in the game.
-        for (int k = 0; k < 1000 && !drawn; ++k) app.run(1);
-        if (timed) state.PauseTiming();
+        // The game's own loop, pacing and holding the window as it does.
+        app.run(0);
+        if (timed && !paused) state.PauseTiming();
         if (!drawn) state.SkipWithError("no menu frame drawn");
         rss = residentKb();
         turns = held;

@@ -210,13 +210,16 @@ int App::run(long maxFrames) {
             work.presentMs = msBetween(workEnd, SDL_GetPerformanceCounter());
         } else {
             workEnd = SDL_GetPerformanceCounter();
-            SDL_Delay(2);
+            renderer_->waitForPictures(2);
         }
         work.workMs = msBetween(turnStart, workEnd);
         if (opt_.onFrameWork) opt_.onFrameWork(work);
         double presented = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                            static_cast<double>(freq);
-        double wait = pacer.afterPresent(presented);
+        // Only presented frames are paced: a turn that keeps the old frame up
+        // while pictures decode presents nothing, and once pacing, counting it
+        // as a frame made the new screen's first frame wait for a deadline.
+        double wait = work.drawn ? pacer.afterPresent(presented) : 0;
         // SDL_Delay sleeps whole milliseconds and may overrun by a little; the
         // pacer's deadlines absorb both.
         if (wait >= 1.0) SDL_Delay(static_cast<Uint32>(wait));

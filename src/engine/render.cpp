@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
@@ -74,6 +77,9 @@ struct Renderer::Batch {
     std::atomic<std::size_t> left{0};
     std::size_t uploaded = 0;  // pictures handed to the renderer so far
     std::vector<std::thread> workers;
+    // Told when the last decode is done, so a loop waiting on it wakes at once.
+    std::mutex doneMutex;
+    std::condition_variable done;
     ~Batch() {
         for (auto& w : workers) w.join();
         for (auto& d : out)
@@ -339,12 +345,27 @@ bool Renderer::prepare(const DisplayObject& root) {
             // Each worker takes every n-th picture.
             for (std::size_t k = i; k < b.files.size(); k += n) {
                 b.out[k].s = decode(b.files[k], b.wantHi, b.out[k].hiRes);
-                b.left.fetch_sub(1, std::memory_order_release);
+                if (b.left.fetch_sub(1, std::memory_order_release) == 1) {
+                    std::lock_guard lock(b.doneMutex);
+                    b.done.notify_all();
+                }
             }
             SDL_TLSCleanup();
         });
 #endif
     return false;
+}
+
+void Renderer::waitForPictures(int ms) {
+#ifndef __EMSCRIPTEN__
+    if (!batch_) return;
+    Batch& b = *batch_;
+    std::unique_lock lock(b.doneMutex);
+    b.done.wait_for(lock, std::chrono::milliseconds(ms),
+                    [&b] { return b.left.load(std::memory_order_acquire) == 0; });
+#else
+    (void)ms;
+#endif
 }
 
 bool Renderer::batchDone() {

@@ -36,6 +36,9 @@ class Renderer {
     // way, and the caller keeps the old frame on the screen instead of stalling
     // one. A handful of new pictures is left to the frame itself.
     bool prepare(const DisplayObject& root);
+    // While prepare() is false: sleeps until the pictures it waits on are
+    // decoded, at most `ms` (not at all once they are and only uploads are left).
+    void waitForPictures(int ms);
     // How long one call of prepare() spends handing decoded pictures to the
     // renderer before it leaves the rest to the next (at least one a call).
     static constexpr double kDefaultUploadTurnMs = 4;

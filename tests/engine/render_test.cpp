@@ -268,6 +268,23 @@ TEST_F(RenderTest, DecodedPicturesGoInOverSeveralCallsWhenTheirBudgetIsSpent) {
     }
 }
 
+// A loop that keeps the old frame up sleeps until the new screen's pictures
+// are decoded, not a fixed time, and not less than that: right after the wait
+// the whole screen goes in.
+TEST_F(RenderTest, WaitingForPicturesEndsOnceTheyAreDecoded) {
+    for (const char* file : {"tarvo_menu/menuBg.png", "tarvo_menu/tent-and-title.png",
+                             "shop/BG.jpg", "images/coin.png", "dev/sample-star.png"})
+        Image::create(scene.get(), file, 480, 320);
+    HeadlessTarget t(960, 640);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.setUploadTurnMs(1000);
+    ASSERT_FALSE(ren.prepare(*rt.stage())) << "decoding on the workers";
+    ren.waitForPictures(30'000);
+    EXPECT_TRUE(ren.prepare(*rt.stage()));
+    EXPECT_EQ(ren.residentPictures(), 5u);
+    ren.waitForPictures(30'000);  // nothing to wait for: returns at once
+}
+
 TEST_F(RenderTest, AGroupIsSavedAsAJpegOfItsBounds) {
     auto g = Group::create(scene.get());
     g->setPosition(200, 100);
