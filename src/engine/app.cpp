@@ -52,9 +52,41 @@ bool App::open() {
         rt_.debug(std::string("renderer: ") + SDL_GetError());
         return false;
     }
+    warmUpDriver();
     renderer_ = new Renderer(sdl_, rt_.resourceDir(), rt_.fonts());
     if (opt_.pictureCacheBytes) renderer_->setPictureCacheBytes(*opt_.pictureCacheBytes);
     return true;
+}
+
+void App::warmUpDriver() {
+    // A GL driver prepares each kind of draw the first time it is asked for
+    // one (about 40 ms of the first menu frame under a software GL): ask for
+    // every kind the game draws now, while the window is still blank.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_FillRect(s, nullptr, 0x80ffffff);
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_, s)) {
+        const SDL_Rect r{0, 0, 16, 16};
+        for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_RenderCopy(sdl_, t, nullptr, &r);
+            SDL_RenderCopyEx(sdl_, t, nullptr, &r, 30.0, nullptr, SDL_FLIP_HORIZONTAL);
+        }
+        const SDL_Vertex v[3] = {{{0, 0}, {255, 255, 255, 128}, {0, 0}},
+                                 {{16, 0}, {255, 255, 255, 128}, {1, 0}},
+                                 {{0, 16}, {255, 255, 255, 128}, {0, 1}}};
+        SDL_RenderGeometry(sdl_, t, v, 3, nullptr, 0);
+        SDL_RenderGeometry(sdl_, nullptr, v, 3, nullptr, 0);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 128);
+        SDL_RenderFillRect(sdl_, &r);
+        SDL_RenderDrawLine(sdl_, 0, 0, 16, 16);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        SDL_RenderFlush(sdl_);
+        SDL_DestroyTexture(t);
+    }
+    SDL_FreeSurface(s);
 }
 
 void App::toContent(int wx, int wy, float& cx, float& cy) const {

@@ -62,6 +62,7 @@ class App {
   private:
     void toContent(int wx, int wy, float& cx, float& cy) const;
     void windowChanged();
+    void warmUpDriver();
     void reportWindow(bool force);
     Runtime& rt_;
     AppOptions opt_;
