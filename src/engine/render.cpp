@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -75,7 +76,9 @@ struct Renderer::Batch {
     std::vector<Decoded> out;
     std::size_t next = 0;  // the browser build decodes in turns, on this thread
     std::atomic<std::size_t> left{0};
-    std::size_t uploaded = 0;  // pictures handed to the renderer so far
+    std::size_t uploaded = 0;        // pictures handed to the renderer so far
+    std::vector<std::size_t> order;  // largest file first
+    std::atomic<std::size_t> taken{0};
     std::vector<std::thread> workers;
     // Told when the last decode is done, so a loop waiting on it wakes at once.
     std::mutex doneMutex;
@@ -338,12 +341,27 @@ bool Renderer::prepare(const DisplayObject& root) {
     b.out.resize(b.files.size());
     b.left = b.files.size();
 #ifndef __EMSCRIPTEN__
+    // The screen is ready when its slowest worker is: the largest files go
+    // first, each worker taking the next picture left, so two large ones do
+    // not end up one after the other on one worker while the rest wait.
+    b.order.resize(b.files.size());
+    std::vector<std::uintmax_t> bytes(b.files.size());
+    for (std::size_t k = 0; k < b.files.size(); ++k) {
+        b.order[k] = k;
+        std::error_code ec;
+        const std::string& f = b.files[k];
+        bytes[k] = std::filesystem::file_size(resourceDir_ + "/" + (wantHi ? hiResName(f) : f), ec);
+        if (ec) bytes[k] = std::filesystem::file_size(resourceDir_ + "/" + f, ec);
+        if (ec) bytes[k] = 0;
+    }
+    std::stable_sort(b.order.begin(), b.order.end(),
+                     [&](std::size_t x, std::size_t y) { return bytes[x] > bytes[y]; });
     unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
     n = std::min<unsigned>(n, static_cast<unsigned>(b.files.size()));
     for (unsigned i = 0; i < n; ++i)
-        b.workers.emplace_back([this, &b, i, n] {
-            // Each worker takes every n-th picture.
-            for (std::size_t k = i; k < b.files.size(); k += n) {
+        b.workers.emplace_back([this, &b] {
+            for (std::size_t at; (at = b.taken.fetch_add(1)) < b.files.size();) {
+                const std::size_t k = b.order[at];
                 b.out[k].s = decode(b.files[k], b.wantHi, b.out[k].hiRes);
                 if (b.left.fetch_sub(1, std::memory_order_release) == 1) {
                     std::lock_guard lock(b.doneMutex);
