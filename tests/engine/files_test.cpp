@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "support/fullDisk.hpp"
+#include "support/writerGate.hpp"
 
 namespace engine {
 namespace {
@@ -349,39 +349,10 @@ struct PostedReports {
     }
 };
 
-// Holds the writer inside a job until let go, so that writes stay queued; a
-// test that stops early lets it go too, and the writer ends.
-class Gate {
-  public:
-    ~Gate() { release(); }
-    std::function<bool()> job() {
-        return [s = s_] {
-            std::unique_lock lock(s->m);
-            s->cv.wait(lock, [&] { return s->open; });
-            return true;
-        };
-    }
-    void release() {
-        {
-            std::lock_guard lock(s_->m);
-            s_->open = true;
-        }
-        s_->cv.notify_all();
-    }
-
-  private:
-    struct State {
-        std::mutex m;
-        std::condition_variable cv;
-        bool open = false;
-    };
-    std::shared_ptr<State> s_ = std::make_shared<State>();
-};
-
 TEST_F(FilesTest, BackgroundWritesKeepTheirOrderAndAreReadBackAtOnce) {
     PostedReports reports;
     Files f = files();
-    Gate gate;  // after f: let go before f waits for its writer
+    WriterGate gate;  // after f: let go before f waits for its writer
     spit(docs_ / "save.json", R"({"n":-1})");
     f.writeInBackground(reports.post());
     f.afterWrites("gate", gate.job());
@@ -446,7 +417,7 @@ TEST_F(FilesTest, WhenWrittenIsToldOnTheEventThreadOnceEverythingBeforeItIsOnThe
     }
     PostedReports reports;
     Files f = files();
-    Gate gate;
+    WriterGate gate;
     f.writeInBackground(reports.post());
     f.afterWrites("gate", gate.job());
     f.writeJson("save.json", json{{"n", 1}});
@@ -469,7 +440,7 @@ TEST_F(FilesTest, WhenWrittenIsToldOnTheEventThreadOnceEverythingBeforeItIsOnThe
 
 TEST_F(FilesTest, TheLastCopyOfABackgroundWriterWritesEverythingBeforeItGoes) {
     PostedReports reports;
-    Gate gate;
+    WriterGate gate;
     std::thread opener;
     {
         Files f = files();
@@ -484,7 +455,7 @@ TEST_F(FilesTest, TheLastCopyOfABackgroundWriterWritesEverythingBeforeItGoes) {
     EXPECT_EQ(slurp(docs_ / "save.json"), R"({"n":19})");
     // Work on the folder itself waits for the queue first.
     Files f = files();
-    Gate second;
+    WriterGate second;
     f.writeInBackground(reports.post());
     f.afterWrites("gate", second.job());
     f.writeText("gone.txt", "x");

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 #include "shell/gameHarness.hpp"
+#include "support/writerGate.hpp"
 
 using namespace bingle;
 
@@ -178,26 +177,13 @@ TEST(GameData, TheGamesSavesReadBackAtOnceAndAreOnTheDiskAtSuspendAndExit) {
         h.drain();
         auto& files = h.game().files;
         ASSERT_TRUE(files.writesInBackground());
-        std::mutex m;
-        std::condition_variable cv;
-        bool open = false;
-        files.afterWrites("held", [&] {
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return open; });
-            return true;
-        });
+        WriterGate gate(files);
         updateGameData(files, [](json& d) { d["totalCoin"] = 4321; });
         updateLevelData(files, [](json& d) { d[0]["level"] = 7; });
         EXPECT_EQ(gameDataInt(files, "totalCoin"), 4321);
         EXPECT_EQ(levelReached(files, 1), 7);
         EXPECT_GT(files.pendingWrites(), 0u);
-        std::thread opener([&] {
-            {
-                std::lock_guard lock(m);
-                open = true;
-            }
-            cv.notify_all();
-        });
+        std::thread opener([&gate] { gate.release(); });
         h.rt().events().dispatch(engine::SystemEvent{ending});
         opener.join();
         EXPECT_EQ(files.pendingWrites(), 0u);

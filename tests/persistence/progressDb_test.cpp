@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +16,7 @@
 #include <thread>
 
 #include "engine/files.hpp"
+#include "support/writerGate.hpp"
 
 #include "engine/harness.hpp"
 #include "shell/gameHarness.hpp"
@@ -267,51 +267,19 @@ TEST_F(ProgressDbTest, AWritersDatabaseCommitsToItsLogAndSyncsBehindTheDocuments
     EXPECT_EQ(db->raw().execAndGet("PRAGMA journal_mode;").getString(), "wal");
 
     // The writer is held up by the document writes before it.
-    std::mutex gm;
-    std::condition_variable cv;
-    bool open = false;
-    files.afterWrites("documents", [&] {
-        std::unique_lock lock(gm);
-        cv.wait(lock, [&] { return open; });
-        return true;
-    });
+    WriterGate held(files, "documents");
     EXPECT_TRUE(db->storeResult(4, 1, 3, 2000));
     EXPECT_TRUE(db->bookLevelStart(5));
     EXPECT_EQ(files.pendingWrites(), 3u) << "the held job and one sync per write";
     EXPECT_EQ(db->row(4)->totalStar, 3);
     EXPECT_EQ(ProgressDb::open(path)->row(4)->levelBestScore, 2000) << "committed already";
-    {
-        std::lock_guard lock(gm);
-        open = true;
-    }
-    cv.notify_all();
+    held.release();
     files.drain();
     EXPECT_EQ(files.pendingWrites(), 0u);
     EXPECT_TRUE(posted.empty()) << "no failure to tell";
     db.reset();
     EXPECT_EQ(ProgressDb::open(path)->row(5)->totalRetry, 1);
 }
-
-// Holds the writer thread in a job until let go.
-struct HeldWriter {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-    explicit HeldWriter(const engine::Files& files) {
-        files.afterWrites("held", [this] {
-            std::unique_lock lock(m);
-            cv.wait(lock, [this] { return open; });
-            return true;
-        });
-    }
-    void letGo() {
-        {
-            std::lock_guard lock(m);
-            open = true;
-        }
-        cv.notify_all();
-    }
-};
 
 // Checkpoints copy the log into the file and sync both: on the writer's own
 // connection, never on the game's, however long the log grows (SQLite's own
@@ -326,14 +294,14 @@ TEST_F(ProgressDbTest, TheGamesConnectionLeavesEveryCheckpointToTheWriter) {
     files.drain();
     const std::string fileBefore = slurp(path);
 
-    HeldWriter held(files);
+    WriterGate held(files);
     constexpr int kStarts = 1500;  // a page or more each: past SQLite's own threshold
     for (int i = 0; i < kStarts; ++i) ASSERT_TRUE(db->bookLevelStart(1 + i % 50));
     EXPECT_GT(std::filesystem::file_size(path + "-wal"), 1000u * 4096);
     EXPECT_EQ(slurp(path), fileBefore) << "the game's connection wrote its log into the file";
     EXPECT_EQ(db->row(50)->totalRetry, kStarts / 50);
 
-    held.letGo();
+    held.release();
     files.drain();
     // The file alone, without its log, holds every start now.
     const std::string alone = h.documentsDir() + "/alone.db";
@@ -350,11 +318,7 @@ TEST_F(ProgressDbTest, ANewFileIsSeededIntoItsLogAndTheWriterSyncsIt) {
     namespace fs = std::filesystem;
     engine::Files files(h.documentsDir(), {});
     files.writeInBackground([](std::function<void()> fn) { fn(); });
-    HeldWriter held(files);
-    struct LetGo {
-        HeldWriter& held;
-        ~LetGo() { held.letGo(); }  // also when an assertion ends the test early
-    } letGo{held};
+    WriterGate held(files);
     ProgressDb::Options o;
     o.writer = &files;
     auto db = ProgressDb::open(path, o);
@@ -374,7 +338,7 @@ TEST_F(ProgressDbTest, ANewFileIsSeededIntoItsLogAndTheWriterSyncsIt) {
 
     EXPECT_TRUE(db->bookLevelStart(3));
     EXPECT_EQ(files.pendingWrites(), 3u);
-    held.letGo();
+    held.release();
     files.drain();
     EXPECT_EQ(files.pendingWrites(), 0u);
     db.reset();

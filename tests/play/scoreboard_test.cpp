@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
 #include "play/hudFixture.hpp"
 #include "services/commonFunctions.hpp"
+#include "support/writerGate.hpp"
 
 using namespace bingle;
 
@@ -161,32 +159,6 @@ struct SlowSaves : HudFixture {
     }
     SlowSaves() : HudFixture(options()) {}
 
-    // A job on the writer that holds everything queued after it until let go
-    // (at the latest when it goes, so the game's exit can empty the queue).
-    struct Gate {
-        struct State {
-            std::mutex m;
-            std::condition_variable cv;
-            bool open = false;
-        };
-        std::shared_ptr<State> s = std::make_shared<State>();
-        explicit Gate(const engine::Files& files) {
-            files.afterWrites("slow disk", [s = s] {
-                std::unique_lock lock(s->m);
-                s->cv.wait(lock, [&] { return s->open; });
-                return true;
-            });
-        }
-        ~Gate() { release(); }
-        void release() {
-            {
-                std::lock_guard lock(s->m);
-                s->open = true;
-            }
-            s->cv.notify_all();
-        }
-    };
-
     int coinsOnDisk() {
         engine::Files disk(h.game().files.documentsDir(), {});
         return gameDataInt(disk, "totalCoin");
@@ -214,7 +186,7 @@ TEST_F(SlowSaves, TheResultsBoardShowsOnlyOnceTheResultIsOnTheDisk) {
         h.g().levelNo = c.level;
         h.drain();
         character()->coinsCollected = 4;
-        Gate gate(h.game().files);
+        WriterGate gate(h.game().files, "slow disk");
         if (c.won)
             win();
         else
