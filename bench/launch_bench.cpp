@@ -23,6 +23,7 @@
 #include "engine/app.hpp"
 #include "engine/audio.hpp"
 #include "engine/runtime.hpp"
+#include "minimalSdl.hpp"
 #include "shell/game.hpp"
 #include "shell/launch.hpp"
 #include "shell/scenes.hpp"
@@ -30,14 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-long residentKb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
 
 // A loopback port that takes connections into its backlog and never answers.
 class SilentProbe {
@@ -151,42 +144,25 @@ BENCHMARK(BM_GameWindowToFirstMenuFrame)
 void BM_MinimalSdlWindowFrame(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        TTF_Init();
-        SDL_Window* w = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         960, 640, SDL_WINDOW_RESIZABLE);
-        if (w == nullptr) {
+        MinimalWindow m;
+        if (!m.open()) {
             state.SkipWithError("no window opens");
             break;
         }
-        SDL_Renderer* r =
-            SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (r == nullptr) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-        SDL_Surface* pic = IMG_Load(BINGLE_ASSET_DIR "/tarvo_menu/menuBg@2x.png");
-        SDL_Texture* tex = pic ? SDL_CreateTextureFromSurface(r, pic) : nullptr;
-        TTF_Font* font = TTF_OpenFont(BINGLE_ASSET_DIR "/fonts/LiberationSans-Bold.ttf", 32);
-        SDL_Surface* text =
-            font ? TTF_RenderUTF8_Blended(font, "Bingle Bop", SDL_Color{255, 255, 255, 255})
-                 : nullptr;
-        SDL_Texture* ttex = text ? SDL_CreateTextureFromSurface(r, text) : nullptr;
+        SDL_Surface* text = nullptr;
+        SDL_Texture* ttex = m.text("Bingle Bop", text);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        SDL_RenderClear(r);
-        if (tex) SDL_RenderCopy(r, tex, nullptr, nullptr);
-        if (ttex) SDL_RenderCopy(r, ttex, nullptr, nullptr);
-        SDL_RenderPresent(r);
+        SDL_RenderClear(m.renderer);
+        if (m.texture) SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+        if (ttex) SDL_RenderCopy(m.renderer, ttex, nullptr, nullptr);
+        SDL_RenderPresent(m.renderer);
         state.PauseTiming();
         rss = residentKb();
         if (ttex) SDL_DestroyTexture(ttex);
         if (text) SDL_FreeSurface(text);
-        if (font) TTF_CloseFont(font);
-        if (tex) SDL_DestroyTexture(tex);
-        if (pic) SDL_FreeSurface(pic);
-        SDL_DestroyRenderer(r);
-        SDL_DestroyWindow(w);
-        TTF_Quit();
-        SDL_Quit();
+        m.close();
         state.ResumeTiming();
     }
     state.counters["rss_kb"] = static_cast<double>(rss);

@@ -16,18 +16,11 @@
 #include <string>
 
 #include "engine/render.hpp"
+#include "minimalSdl.hpp"
 #include "shell/events.hpp"
 #include "shell/gameHarness.hpp"
 
 namespace {
-
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 struct Figures {
     long firstLevelKb = -1, afterTourKb = -1;

@@ -43,6 +43,7 @@
 #include "engine/audio.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
+#include "minimalSdl.hpp"
 #include "play/Tarvo.hpp"
 #include "play/character.hpp"
 #include "play/level-player.hpp"
@@ -463,20 +464,11 @@ void BM_MinimalSdlFrame(benchmark::State& state) {
     std::vector<double> work, whole;
     for (auto _ : state) {
         setVsync(state);
-        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-        TTF_Init();
-        SDL_Window* w = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         960, 640, SDL_WINDOW_RESIZABLE);
-        if (w == nullptr) {
+        MinimalWindow m;
+        if (!m.open()) {
             state.SkipWithError("no window opens");
             break;
         }
-        SDL_Renderer* r =
-            SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (r == nullptr) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-        SDL_Surface* pic = IMG_Load(BINGLE_ASSET_DIR "/tarvo_menu/menuBg@2x.png");
-        SDL_Texture* tex = pic ? SDL_CreateTextureFromSurface(r, pic) : nullptr;
-        TTF_Font* font = TTF_OpenFont(BINGLE_ASSET_DIR "/fonts/LiberationSans-Bold.ttf", 32);
         const Uint64 freq = SDL_GetPerformanceFrequency();
         auto ms = [freq](Uint64 a, Uint64 b) {
             return static_cast<double>(b - a) * 1000.0 / static_cast<double>(freq);
@@ -487,18 +479,16 @@ void BM_MinimalSdlFrame(benchmark::State& state) {
             while (SDL_PollEvent(&e)) {
             }
             // The text changes every frame, as a score does.
-            SDL_Surface* text = font ? TTF_RenderUTF8_Blended(font, std::to_string(i).c_str(),
-                                                              SDL_Color{255, 255, 255, 255})
-                                     : nullptr;
-            SDL_Texture* ttex = text ? SDL_CreateTextureFromSurface(r, text) : nullptr;
-            SDL_RenderClear(r);
-            if (tex) SDL_RenderCopy(r, tex, nullptr, nullptr);
+            SDL_Surface* text = nullptr;
+            SDL_Texture* ttex = m.text(std::to_string(i).c_str(), text);
+            SDL_RenderClear(m.renderer);
+            if (m.texture) SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
             if (ttex) {
                 SDL_Rect at{40, 40, text->w, text->h};
-                SDL_RenderCopy(r, ttex, nullptr, &at);
+                SDL_RenderCopy(m.renderer, ttex, nullptr, &at);
             }
             const Uint64 t1 = SDL_GetPerformanceCounter();
-            SDL_RenderPresent(r);
+            SDL_RenderPresent(m.renderer);
             const Uint64 t2 = SDL_GetPerformanceCounter();
             if (ttex) SDL_DestroyTexture(ttex);
             if (text) SDL_FreeSurface(text);
@@ -507,13 +497,7 @@ void BM_MinimalSdlFrame(benchmark::State& state) {
             const double spent = ms(t0, SDL_GetPerformanceCounter());
             if (spent < kBudgetMs) SDL_Delay(static_cast<Uint32>(kBudgetMs - spent));
         }
-        if (font) TTF_CloseFont(font);
-        if (tex) SDL_DestroyTexture(tex);
-        if (pic) SDL_FreeSurface(pic);
-        SDL_DestroyRenderer(r);
-        SDL_DestroyWindow(w);
-        TTF_Quit();
-        SDL_Quit();
+        m.close();
     }
     const Summary s = summarise(work), all = summarise(whole);
     state.counters["frames"] = static_cast<double>(work.size());

@@ -10,17 +10,10 @@
 #include <string>
 
 #include "engine/render.hpp"
+#include "minimalSdl.hpp"
 #include "shell/gameHarness.hpp"
 
 namespace {
-
-long residentKb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
 
 void BM_GameToFirstMenuFrame(benchmark::State& state) {
     long rss = 0;
