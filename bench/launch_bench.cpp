@@ -75,6 +75,7 @@ void BM_GameWindowToFirstMenuFrame(benchmark::State& state) {
         long held = 0;
         engine::Runtime rt(BINGLE_ASSET_DIR);
         engine::AppOptions options;
+        options.decodeAhead = bingle::firstScreenPictures();
         // The time stops at the turn that draws the menu; the loop ends on
         // the next.
         options.onFrameWork = [&](const engine::AppOptions::FrameWork& w) {

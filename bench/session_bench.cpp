@@ -363,6 +363,7 @@ void BM_Session(benchmark::State& state) {
         {
             engine::Runtime rt(BINGLE_ASSET_DIR);
             engine::AppOptions options;
+            options.decodeAhead = bingle::firstScreenPictures();
             options.pictureCacheBytes = std::size_t{settings::pictureCacheMb} << 20;
             std::unique_ptr<Player> player;
             options.onFrameWork = [&player](const engine::AppOptions::FrameWork& w) {

@@ -27,6 +27,14 @@ App::~App() {
 }
 
 bool App::open() {
+    // The first screen's pictures decode on other threads while video starts,
+    // the window opens and the game loads (about 3 ms here).
+    std::shared_ptr<Renderer::Ahead> ahead;
+    if (!opt_.decodeAhead.empty()) {
+        const bool hiRes = state_.fullscreen || (state_.width >= 2 * kContentWidth &&
+                                                 state_.height >= 2 * kContentHeight);
+        ahead = Renderer::decodeAhead(rt_.resourceDir(), opt_.decodeAhead, hiRes);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         rt_.debug(std::string("video: ") + SDL_GetError());
         return false;
@@ -55,6 +63,7 @@ bool App::open() {
     warmUpDriver();
     renderer_ = new Renderer(sdl_, rt_.resourceDir(), rt_.fonts());
     if (opt_.pictureCacheBytes) renderer_->setPictureCacheBytes(*opt_.pictureCacheBytes);
+    renderer_->adopt(ahead);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -28,6 +29,9 @@ struct AppOptions {
     // Told when the player has resized the window or switched full screen,
     // once the change has settled, and at the end of the run.
     std::function<void(const WindowState&)> onWindowChange;
+    // Pictures the first screen shows, decoded from the moment the window
+    // starts to open rather than once the screen is built.
+    std::vector<std::string> decodeAhead;
     // Bytes of pictures kept uploaded (Renderer::setPictureCacheBytes); none: the
     // renderer's default.
     std::optional<std::size_t> pictureCacheBytes;

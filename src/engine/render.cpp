@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/png-decode.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine {
@@ -69,26 +71,94 @@ std::vector<Vec2> circlePoints(Vec2 c, float r, float pixelRadius) {
 
 }  // namespace
 
-// Pictures of a new screen being decoded ahead of its first frame.
+// Pictures of a new screen being decoded ahead of its first frame. The
+// decode workers hold it too, so that a renderer going away mid-batch leaves
+// them nothing dangling.
 struct Renderer::Batch {
     bool wantHi = false;
+    std::string resourceDir;
+    DecodeFormats formats;
+    std::vector<std::uint32_t> textureFormats;
     std::vector<std::string> files;
     std::vector<Decoded> out;
+    // Set by a worker once out[k] holds its picture; read before taking it.
+    std::unique_ptr<std::atomic<bool>[]> ready;
+    std::vector<bool> uploadedOne;
     std::size_t next = 0;  // the browser build decodes in turns, on this thread
     std::atomic<std::size_t> left{0};
     std::size_t uploaded = 0;        // pictures handed to the renderer so far
     std::vector<std::size_t> order;  // largest file first
     std::atomic<std::size_t> taken{0};
-    std::vector<std::thread> workers;
+    std::atomic<bool> cancelled{false};
     // Told when the last decode is done, so a loop waiting on it wakes at once.
     std::mutex doneMutex;
     std::condition_variable done;
     ~Batch() {
-        for (auto& w : workers) w.join();
         for (auto& d : out)
             if (d.s) SDL_FreeSurface(d.s);
     }
 };
+
+#ifndef __EMSCRIPTEN__
+// Threads that decode pictures, kept for the renderer's life: a screen change
+// would otherwise start a thread for each (about 60 us each on the frame's
+// thread). The threads themselves are started by one thread of their own, so
+// the first batch's work begins while the others are still being made.
+class Renderer::DecodePool {
+  public:
+    explicit DecodePool(unsigned n) {
+        starter_ = std::thread([this, n] {
+            for (unsigned i = 0; i < n; ++i) {
+                std::lock_guard lock(m_);
+                if (stop_) break;
+                threads_.emplace_back([this] { work(); });
+            }
+        });
+    }
+    ~DecodePool() {
+        starter_.join();
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+            jobs_.clear();
+        }
+        cv_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    // Queues `copies` runs of `job`, each taken by the next thread free.
+    void run(const std::function<void()>& job, unsigned copies) {
+        {
+            std::lock_guard lock(m_);
+            for (unsigned i = 0; i < copies; ++i) jobs_.push_back(job);
+        }
+        cv_.notify_all();
+    }
+
+  private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (stop_) break;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+        // A failed decode leaves SDL's error text in this thread's storage,
+        // which SDL frees only for threads it started itself.
+        SDL_TLSCleanup();
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+    std::thread starter_;
+};
+#endif
 
 namespace {
 // Fewer new pictures than this are decoded one by one by the frame that draws them.
@@ -104,10 +174,51 @@ Renderer::Renderer(SDL_Renderer* sdl, std::string resourceDir, std::shared_ptr<F
         textureFormats_.assign(info.texture_formats,
                                info.texture_formats + info.num_texture_formats);
     }
+    // The software renderer blends fastest from pictures laid out as its
+    // window is; any other order takes SDL's general path, pixel by pixel.
+    if (software_)
+        if (SDL_Window* w = SDL_RenderGetWindow(sdl_)) preferLayoutOf(SDL_GetWindowPixelFormat(w));
+    chooseDecodeFormats();
+}
+
+void Renderer::setSoftwareTarget(SDL_Surface* surface) {
+    target_ = surface;
+    if (surface) {
+        preferLayoutOf(surface->format->format);
+        chooseDecodeFormats();
+    }
+}
+
+void Renderer::preferLayoutOf(std::uint32_t target) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(target, &bpp, &r, &g, &b, &a) || bpp != 32) return;
+    const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, ~(r | g | b));
+    const Uint32 opaque = SDL_MasksToPixelFormatEnum(32, r, g, b, 0);
+    if (withAlpha == SDL_PIXELFORMAT_UNKNOWN || opaque == SDL_PIXELFORMAT_UNKNOWN) return;
+    std::vector<std::uint32_t> order{withAlpha, opaque};
+    for (std::uint32_t f : textureFormats_)
+        if (f != withAlpha && f != opaque) order.push_back(f);
+    textureFormats_ = std::move(order);
+}
+
+void Renderer::chooseDecodeFormats() {
+    decodeFormats_ = {};
+    for (std::uint32_t f : textureFormats_) {
+        if (!decodablePngFormat(f)) continue;
+        std::uint32_t& slot =
+            SDL_ISPIXELFORMAT_ALPHA(f) ? decodeFormats_.withAlpha : decodeFormats_.opaque;
+        if (slot == 0) slot = f;
+    }
+    if (decodeFormats_.opaque == 0) decodeFormats_.opaque = decodeFormats_.withAlpha;
 }
 
 Renderer::~Renderer() {
+    if (batch_) batch_->cancelled = true;
     batch_.reset();
+#ifndef __EMSCRIPTEN__
+    pool_.reset();
+#endif
     for (auto& [k, t] : textures_) {
         if (t.tex) SDL_DestroyTexture(t.tex);
         if (t.pixels) SDL_FreeSurface(t.pixels);
@@ -218,15 +329,28 @@ SDL_Surface* inTextureFormat(SDL_Surface* s, const std::vector<std::uint32_t>& f
 
 }  // namespace
 
-SDL_Surface* Renderer::decode(const std::string& file, bool wantHi, bool& hiRes) const {
+SDL_Surface* Renderer::decode(const std::string& resourceDir, const DecodeFormats& formats,
+                              const std::vector<std::uint32_t>& textureFormats,
+                              const std::string& file, bool wantHi, bool& hiRes) {
+    auto load = [&](const std::string& name) -> SDL_Surface* {
+        const std::string path = resourceDir + "/" + name;
+        const bool png = name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+        if (png && formats.withAlpha)
+            if (SDL_Surface* s = decodePng(path, formats.withAlpha, formats.opaque)) return s;
+        return inTextureFormat(IMG_Load(path.c_str()), textureFormats);
+    };
     SDL_Surface* s = nullptr;
     hiRes = false;
     if (wantHi) {
-        s = IMG_Load((resourceDir_ + "/" + hiResName(file)).c_str());
+        s = load(hiResName(file));
         if (s) hiRes = true;
     }
-    if (!s) s = IMG_Load((resourceDir_ + "/" + file).c_str());
-    return inTextureFormat(s, textureFormats_);
+    if (!s) s = load(file);
+    return s;
+}
+
+SDL_Surface* Renderer::decode(const std::string& file, bool wantHi, bool& hiRes) const {
+    return decode(resourceDir_, decodeFormats_, textureFormats_, file, wantHi, hiRes);
 }
 
 const Renderer::Tex* Renderer::upload(const std::string& key, const std::string& file,
@@ -326,7 +450,8 @@ void Renderer::preload(const DisplayObject& root) {
 
 bool Renderer::prepare(const DisplayObject& root) {
     if (batch_) {
-        if (!batchDone() || !finishBatch()) return false;
+        decodeTurn();
+        if (!uploadDecoded()) return false;
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -334,11 +459,33 @@ bool Renderer::prepare(const DisplayObject& root) {
                            static_cast<float>(h) / kContentHeight) >= 2;
     std::vector<std::string> files = newPictures(root, wantHi);
     if (files.empty()) return true;
-    batch_ = std::make_unique<Batch>();
-    Batch& b = *batch_;
+    DecodePool* pool = nullptr;
+#ifndef __EMSCRIPTEN__
+    if (!pool_) pool_ = std::make_unique<DecodePool>(decodeThreads());
+    pool = pool_.get();
+#endif
+    batch_ =
+        startBatch(pool, resourceDir_, decodeFormats_, textureFormats_, std::move(files), wantHi);
+    return false;
+}
+
+unsigned Renderer::decodeThreads() {
+    return std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+}
+
+std::shared_ptr<Renderer::Batch> Renderer::startBatch(
+    DecodePool* pool, const std::string& resourceDir, const DecodeFormats& formats,
+    const std::vector<std::uint32_t>& textureFormats, std::vector<std::string> files, bool wantHi) {
+    auto shared = std::make_shared<Batch>();
+    Batch& b = *shared;
     b.wantHi = wantHi;
+    b.resourceDir = resourceDir;
+    b.formats = formats;
+    b.textureFormats = textureFormats;
     b.files = std::move(files);
     b.out.resize(b.files.size());
+    b.ready = std::make_unique<std::atomic<bool>[]>(b.files.size());
+    b.uploadedOne.assign(b.files.size(), false);
     b.left = b.files.size();
 #ifndef __EMSCRIPTEN__
     // The screen is ready when its slowest worker is: the largest files go
@@ -350,28 +497,69 @@ bool Renderer::prepare(const DisplayObject& root) {
         b.order[k] = k;
         std::error_code ec;
         const std::string& f = b.files[k];
-        bytes[k] = std::filesystem::file_size(resourceDir_ + "/" + (wantHi ? hiResName(f) : f), ec);
-        if (ec) bytes[k] = std::filesystem::file_size(resourceDir_ + "/" + f, ec);
+        bytes[k] = std::filesystem::file_size(resourceDir + "/" + (wantHi ? hiResName(f) : f), ec);
+        if (ec) bytes[k] = std::filesystem::file_size(resourceDir + "/" + f, ec);
         if (ec) bytes[k] = 0;
     }
     std::stable_sort(b.order.begin(), b.order.end(),
                      [&](std::size_t x, std::size_t y) { return bytes[x] > bytes[y]; });
-    unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-    n = std::min<unsigned>(n, static_cast<unsigned>(b.files.size()));
-    for (unsigned i = 0; i < n; ++i)
-        b.workers.emplace_back([this, &b] {
-            for (std::size_t at; (at = b.taken.fetch_add(1)) < b.files.size();) {
+    pool->run(
+        [shared] {
+            Batch& b = *shared;
+            for (std::size_t at; !b.cancelled && (at = b.taken.fetch_add(1)) < b.files.size();) {
                 const std::size_t k = b.order[at];
-                b.out[k].s = decode(b.files[k], b.wantHi, b.out[k].hiRes);
+                b.out[k].s = decode(b.resourceDir, b.formats, b.textureFormats, b.files[k],
+                                    b.wantHi, b.out[k].hiRes);
+                b.ready[k].store(true, std::memory_order_release);
                 if (b.left.fetch_sub(1, std::memory_order_release) == 1) {
                     std::lock_guard lock(b.doneMutex);
                     b.done.notify_all();
                 }
             }
-            SDL_TLSCleanup();
-        });
+        },
+        std::min<unsigned>(decodeThreads(), static_cast<unsigned>(b.files.size())));
+#else
+    (void)pool;
 #endif
-    return false;
+    return shared;
+}
+
+struct Renderer::Ahead {
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<DecodePool> pool;
+#endif
+    std::shared_ptr<Batch> batch;
+    ~Ahead() {
+        if (batch) batch->cancelled = true;
+    }
+};
+
+std::shared_ptr<Renderer::Ahead> Renderer::decodeAhead(const std::string& resourceDir,
+                                                       std::vector<std::string> files, bool hiRes) {
+#ifdef __EMSCRIPTEN__
+    // One thread: nothing would run alongside.
+    (void)resourceDir, (void)files, (void)hiRes;
+    return nullptr;
+#else
+    if (files.empty()) return nullptr;
+    auto a = std::make_shared<Ahead>();
+    a->pool = std::make_unique<DecodePool>(decodeThreads());
+    // What the desktop renderers all take; an upload converts for one that
+    // does not.
+    const std::vector<std::uint32_t> formats{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
+    a->batch = startBatch(a->pool.get(), resourceDir,
+                          DecodeFormats{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}, formats,
+                          std::move(files), hiRes);
+    return a;
+#endif
+}
+
+void Renderer::adopt(const std::shared_ptr<Ahead>& ahead) {
+    if (!ahead || batch_) return;
+#ifndef __EMSCRIPTEN__
+    if (!pool_) pool_ = std::move(ahead->pool);
+#endif
+    batch_ = std::move(ahead->batch);
 }
 
 void Renderer::waitForPictures(int ms) {
@@ -386,7 +574,7 @@ void Renderer::waitForPictures(int ms) {
 #endif
 }
 
-bool Renderer::batchDone() {
+void Renderer::decodeTurn() {
 #ifdef __EMSCRIPTEN__
     // One thread: pictures in turns of about half a frame, at least one a turn.
     Batch& b = *batch_;
@@ -397,32 +585,37 @@ bool Renderer::batchDone() {
         // A frame drawn meanwhile may have taken it already.
         if (!textures_.count((b.wantHi ? "2x:" : "1x:") + b.files[k]))
             b.out[k].s = decode(b.files[k], b.wantHi, b.out[k].hiRes);
+        b.ready[k] = true;
         b.left.fetch_sub(1);
         if (SDL_GetPerformanceCounter() - start >= turn) break;
     }
 #endif
-    return batch_->left.load(std::memory_order_acquire) == 0;
 }
 
-bool Renderer::finishBatch() {
+bool Renderer::uploadDecoded() {
     Batch& b = *batch_;
-    for (auto& w : b.workers) w.join();
-    b.workers.clear();
     // An upload copies a picture into the driver: about 2 ms for a full-screen
     // one through a software GL, so a screen's worth goes in over a few turns,
-    // at least one picture a turn, while the old frame stays up.
+    // at least one picture a turn, while the old frame stays up. Each goes in
+    // as soon as it is decoded, so only the slowest one's upload is left once
+    // the last decode is done.
     const Uint64 start = SDL_GetPerformanceCounter();
     const auto budget = static_cast<Uint64>(uploadTurnMs_ / 1000.0 *
                                             static_cast<double>(SDL_GetPerformanceFrequency()));
-    const std::size_t first = b.uploaded;
-    for (; b.uploaded < b.files.size(); ++b.uploaded) {
-        if (b.uploaded > first && SDL_GetPerformanceCounter() - start >= budget) return false;
-        const std::size_t k = b.uploaded;
+    bool any = false;
+    for (std::size_t k = 0; k < b.files.size(); ++k) {
+        if (b.uploadedOne[k] || !b.ready[k].load(std::memory_order_acquire)) continue;
+        if (any && SDL_GetPerformanceCounter() - start >= budget) return false;
         std::string key = (b.wantHi ? "2x:" : "1x:") + b.files[k];
         // A frame drawn meanwhile may have decoded it already.
-        if (textures_.count(key)) continue;
-        upload(key, b.files[k], std::exchange(b.out[k].s, nullptr), b.out[k].hiRes);
+        if (!textures_.count(key)) {
+            upload(key, b.files[k], std::exchange(b.out[k].s, nullptr), b.out[k].hiRes);
+            any = true;
+        }
+        b.uploadedOne[k] = true;
+        ++b.uploaded;
     }
+    if (b.uploaded < b.files.size()) return false;
     batch_.reset();
     return true;
 }
@@ -589,12 +782,63 @@ void Renderer::rasterize(SDL_Surface* src, const Affine& m, Box b, float u0, flo
     }
 }
 
+SDL_Surface* Renderer::softwareOutput() const {
+    if (!software_) return nullptr;
+    if (target_) return target_;
+    SDL_Window* w = SDL_RenderGetWindow(sdl_);
+    // The software renderer draws into the window's own surface.
+    return w ? SDL_GetWindowSurface(w) : nullptr;
+}
+
+bool Renderer::blendFill(const SDL_FRect& rect, Color c) {
+    // SDL's software renderer blends a filled rectangle a pixel and a channel
+    // at a time (1 ms for a scene's fade at 960 by 640): the same sums here,
+    // two channels to a multiply, in a loop the compiler vectorises.
+    SDL_Surface* out = softwareOutput();
+    if (!out || SDL_MUSTLOCK(out)) return false;
+    const Uint32 format = out->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    // Where SDL's fill would land: corners truncated, at least a pixel each way.
+    SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y),
+               std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+    SDL_Rect area{0, 0, out->w, out->h};
+    if (SDL_RenderIsClipEnabled(sdl_)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(sdl_, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    }
+    if (!SDL_IntersectRect(&r, &area, &r)) return true;
+    SDL_RenderFlush(sdl_);  // what was queued lies below
+    const Uint32 a = c.a, inva = 255 - a;
+    auto mul = [](Uint32 x, Uint32 y) { return x * y / 255; };
+    const Uint32 addRB = (mul(c.r, a) << 16) | mul(c.b, a);
+    const Uint32 addGA = (a << 16) | mul(c.g, a);
+    // RGB888 keeps its unused byte at 0, as SDL writes it.
+    const Uint32 keep = format == SDL_PIXELFORMAT_RGB888 ? 0x00ffffffu : 0xffffffffu;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch) + r.x;
+        for (int x = 0; x < r.w; ++x) {
+            const Uint32 d = row[x];
+            // Two 8-bit channels in the low bytes of two 16-bit lanes; x / 255
+            // exactly as (x + 1 + (x >> 8)) >> 8 for every x a lane holds.
+            Uint32 rb = (d & 0x00ff00ffu) * inva;
+            Uint32 ga = ((d >> 8) & 0x00ff00ffu) * inva;
+            rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            ga = ((ga + 0x00010001u + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            row[x] = ((rb + addRB) | ((ga + addGA) << 8)) & keep;
+        }
+    }
+    return true;
+}
+
 void Renderer::fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color col) {
     if (pts.size() < 3 || col.a == 0) return;
     if (pts.size() == 4 && m.axisAligned() && pts[0].y == pts[1].y && pts[1].x == pts[2].x) {
         Vec2 a = m.apply(pts[0]), b = m.apply(pts[2]);
         SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
                     std::fabs(b.y - a.y)};
+        if (col.a < 255 && blendFill(r, col)) return;
         SDL_SetRenderDrawColor(sdl_, col.r, col.g, col.b, col.a);
         SDL_RenderFillRectF(sdl_, &r);
         return;

@@ -13,6 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -39,6 +40,13 @@ class Renderer {
     // While prepare() is false: sleeps until the pictures it waits on are
     // decoded, at most `ms` (not at all once they are and only uploads are left).
     void waitForPictures(int ms);
+    // Pictures decoded before there is a renderer: the first screen's, while
+    // the window opens and the game loads. A renderer that adopts them uploads
+    // them as its next prepare() would have; null where nothing runs alongside.
+    struct Ahead;
+    static std::shared_ptr<Ahead> decodeAhead(const std::string& resourceDir,
+                                              std::vector<std::string> files, bool hiRes);
+    void adopt(const std::shared_ptr<Ahead>& ahead);
     // How long one call of prepare() spends handing decoded pictures to the
     // renderer before it leaves the rest to the next (at least one a call).
     static constexpr double kDefaultUploadTurnMs = 4;
@@ -48,7 +56,8 @@ class Renderer {
     void setClearColor(Color c) { clear_ = c; }
     // When the output is a surface in memory, turned pictures are drawn
     // straight into it: SDL's software triangles are several times slower.
-    void setSoftwareTarget(SDL_Surface* surface) { target_ = surface; }
+    // Pictures are then kept in the surface's layout, which blends fastest.
+    void setSoftwareTarget(SDL_Surface* surface);
 
     // Assets asked for but not found, and pictures whose pixel size is not
     // their drawn size (or twice it for "@2x"): tests check both stay empty.
@@ -92,13 +101,29 @@ class Renderer {
         bool hiRes = false;
     };
     struct Batch;
+    class DecodePool;
+    // The formats pictures are decoded to, with and without transparency.
+    struct DecodeFormats {
+        std::uint32_t withAlpha = 0, opaque = 0;
+    };
     std::vector<std::string> newPictures(const DisplayObject& root, bool wantHi) const;
-    bool batchDone();
-    // Uploads decoded pictures for one turn's budget; true once all are in.
-    bool finishBatch();
+    // The browser build's decoding of the batch, a part each call.
+    void decodeTurn();
+    // Uploads the batch's decoded pictures for one turn's budget; true once all are in.
+    bool uploadDecoded();
+    static unsigned decodeThreads();
+    static std::shared_ptr<Batch> startBatch(DecodePool* pool, const std::string& resourceDir,
+                                             const DecodeFormats& formats,
+                                             const std::vector<std::uint32_t>& textureFormats,
+                                             std::vector<std::string> files, bool wantHi);
+    void preferLayoutOf(std::uint32_t targetFormat);
+    void chooseDecodeFormats();
     void drawNode(const DisplayObject& obj, const Affine& parent, float alpha);
     const Tex* texture(const std::string& file);
     SDL_Surface* decode(const std::string& file, bool wantHi, bool& hiRes) const;
+    static SDL_Surface* decode(const std::string& resourceDir, const DecodeFormats& formats,
+                               const std::vector<std::uint32_t>& textureFormats,
+                               const std::string& file, bool wantHi, bool& hiRes);
     const Tex* upload(const std::string& key, const std::string& file, SDL_Surface* s, bool hiRes);
     void preload(const DisplayObject& root);
     void checkSize(const std::string& file, const Tex& t, float w, float h);
@@ -107,6 +132,11 @@ class Renderer {
     void rasterize(SDL_Surface* src, const Affine& m, Box box, float u0, float v0, float u1,
                    float v1, Color tint);
     void fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color c);
+    // The surface a software renderer draws into, else null.
+    SDL_Surface* softwareOutput() const;
+    // A blended rectangle drawn straight into the software renderer's output;
+    // false where that is not at hand and SDL must draw it.
+    bool blendFill(const SDL_FRect& rect, Color c);
     void strokePolygon(const std::vector<Vec2>& pts, const Affine& m, float width, Color c,
                        bool closed);
     void drawText(const Text& t, const Affine& m, float alpha);
@@ -125,12 +155,16 @@ class Renderer {
     bool software_ = false;
     // What the renderer keeps textures in, in its order of preference.
     std::vector<std::uint32_t> textureFormats_;
+    DecodeFormats decodeFormats_;
     SDL_Surface* target_ = nullptr;
     std::uint64_t frame_ = 0;
     std::size_t cacheBudget_ = kDefaultPictureCacheBytes;
     std::size_t cacheBytes_ = 0;
     double uploadTurnMs_ = kDefaultUploadTurnMs;
-    std::unique_ptr<Batch> batch_;
+    std::shared_ptr<Batch> batch_;
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<DecodePool> pool_;
+#endif
 };
 
 // A renderer into memory, for tests, the screenshot tool and saved pictures:

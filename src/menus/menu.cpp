@@ -187,6 +187,29 @@ void Menu::seedTable() {
     }
 }
 
+std::vector<std::string> Menu::pictures() {
+    return {"tarvo_menu/menuBg.png",
+            "tarvo_menu/cloud-1.png",
+            "tarvo_menu/cloud-2.png",
+            "tarvo_menu/cloud-4.png",
+            "tarvo_menu/tent-and-title.png",
+            "tarvo_menu/flag-sprite.png",
+            "tarvo_menu/help-animation-sprites.png",
+            "tarvo_menu/play-sprite.png",
+            "tarvo_menu/shop-button-sprite.png",
+            "tarvo_menu/settings.png",
+            "tarvo_menu/more.png",
+            "slot/Daily-Prize.png",
+            "tarvo_menu/share.png",
+            "tarvo_menu/free-coins.png",
+            "tarvo_menu/sound-roll-over.png",
+            "tarvo_menu/music-on.png",
+            "tarvo_menu/music-off.png",
+            "tarvo_menu/sound-on.png",
+            "tarvo_menu/sound-off.png",
+            "tarvo_menu/quit.png"};
+}
+
 void Menu::buildScreen() {
     auto& rt = game_.rt;
     Group* root = group_.get();

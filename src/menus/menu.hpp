@@ -47,6 +47,9 @@ class Menu : public engine::Scene {
   public:
     explicit Menu(Game& game) : game_(game) {}
     std::shared_ptr<engine::Group> create() override;
+    // Every picture the menu may show as it opens (both looks of the sound
+    // switches): the game's start decodes them while the window opens.
+    static std::vector<std::string> pictures();
 
     // The settings strip's mask offsets: rolled in hides it behind the
     // settings button, rolled out shows all of it.

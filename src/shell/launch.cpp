@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "menus/menu.hpp"
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
 #include "services/commonFunctions.hpp"
@@ -64,6 +65,11 @@ void launch(Game& game, const std::string& firstScene) {
             if (e.type == engine::SystemEvent::Type::Resume) checkInternet(*gp);
         });
     game.rt.scenes().gotoScene(firstScene, engine::Effect::Fade);
+}
+
+std::vector<std::string> firstScreenPictures(const std::string& firstScene) {
+    if (firstScene == "menu") return Menu::pictures();
+    return {};
 }
 
 void launchEditor(Game& game) {

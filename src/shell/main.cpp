@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     options.onWindowChange = [&windowDocs](const engine::WindowState& s) {
         shell::writeWindowState(windowDocs, s);
     };
+    std::string start = BINGLE_START_SCENE;
+    options.decodeAhead = bingle::firstScreenPictures(start.empty() ? "menu" : start);
     engine::App app(rt, options);
     if (!app.open()) return 1;
 
@@ -47,7 +49,6 @@ int main(int argc, char** argv) {
     {
         bingle::Game game(std::move(services));
         bingle::registerScenes(game);
-        std::string start = BINGLE_START_SCENE;
         if (start.empty())
             bingle::launch(game);
         else if (start == "createLevel")

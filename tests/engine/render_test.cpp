@@ -1,7 +1,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -218,7 +222,7 @@ TEST_F(RenderTest, ANewScreensPicturesAreDecodedAheadOfItsFirstFrame) {
     };
 
     EXPECT_FALSE(ren.prepare(*rt.stage())) << "new pictures: the old frame stays up";
-    EXPECT_EQ(ren.residentPictures(), 0u) << "nothing is uploaded before all are decoded";
+    EXPECT_EQ(ren.residentPictures(), 0u) << "nothing is uploaded in the call that starts them";
     ASSERT_TRUE(prepared(ren));
     EXPECT_EQ(ren.residentPictures(), 3u);
     EXPECT_EQ(ren.missingAssets(), std::set<std::string>{"dev/no-such-picture.png"});
@@ -252,19 +256,141 @@ TEST_F(RenderTest, DecodedPicturesGoInOverSeveralCallsWhenTheirBudgetIsSpent) {
         SCOPED_TRACE(budgetMs);
         Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
         ren.setUploadTurnMs(budgetMs);
+        ASSERT_FALSE(ren.prepare(*rt.stage()));
+        ren.waitForPictures(30'000);
         // Pictures in, and whether the new frame may be drawn, after each call
         // once the decoding is done.
         std::vector<std::pair<std::size_t, bool>> calls;
-        for (int i = 0; i < 10'000'000; ++i) {
+        for (int i = 0; i < 10; ++i) {
             const bool ready = ren.prepare(*rt.stage());
-            if (ren.residentPictures() > 0) calls.emplace_back(ren.residentPictures(), ready);
+            calls.emplace_back(ren.residentPictures(), ready);
             if (ready) break;
-            std::this_thread::yield();
         }
         const std::vector<std::pair<std::size_t, bool>> oneByOne{
             {1, false}, {2, false}, {3, false}, {4, true}};
         const std::vector<std::pair<std::size_t, bool>> atOnce{{4, true}};
         EXPECT_EQ(calls, budgetMs == 0 ? oneByOne : atOnce);
+    }
+}
+
+// Each picture goes in as soon as it is decoded, not once the slowest is: a
+// picture whose file cannot be read yet (a pipe nobody writes to) holds the
+// screen, not the others.
+TEST_F(RenderTest, PicturesGoInAsTheyAreDecodedWhileASlowOneStillDecodes) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bingle-slow-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "dev");
+    fs::copy_file(fs::path(rt.resourceDir()) / "dev/sample-star.png", dir / "dev/sample-star.png");
+    fs::copy_file(fs::path(rt.resourceDir()) / "dev/sample-sheet.png",
+                  dir / "dev/sample-sheet.png");
+    const fs::path slow = dir / "dev/slow.png";
+    ASSERT_EQ(::mkfifo(slow.c_str(), 0600), 0);
+    Image::create(scene.get(), "dev/sample-star.png", 48, 48);
+    Image::create(scene.get(), "dev/sample-sheet.png", 96, 96);
+    Image::create(scene.get(), "dev/slow.png", 48, 48);
+    Image::create(scene.get(), "dev/sample-star.png", 24, 24);
+    HeadlessTarget t(480, 320);
+    {
+        Renderer ren(t.renderer(), dir.string(), rt.fonts());
+        ASSERT_FALSE(ren.prepare(*rt.stage()));
+        bool others = false;
+        for (int i = 0; i < 10'000'000 && !others; ++i) {
+            EXPECT_FALSE(ren.prepare(*rt.stage())) << "the slow picture is not in yet";
+            others = ren.residentPictures() == 2;
+            if (!others) std::this_thread::yield();
+        }
+        EXPECT_TRUE(others) << "the two decoded pictures went in while the third decodes";
+        // The pipe gives the star's bytes and the last picture goes in.
+        {
+            std::ifstream star(fs::path(rt.resourceDir()) / "dev/sample-star.png",
+                               std::ios::binary);
+            std::ofstream(slow, std::ios::binary) << star.rdbuf();
+        }
+        ren.waitForPictures(30'000);
+        EXPECT_TRUE(ren.prepare(*rt.stage()));
+        EXPECT_EQ(ren.residentPictures(), 3u);
+    }
+    fs::remove_all(dir);
+}
+
+// The first screen's pictures may be decoded before there is a renderer at
+// all; the renderer that adopts them uploads them and decodes only what the
+// list left out.
+TEST_F(RenderTest, PicturesDecodedAheadAreAdoptedByTheRenderer) {
+    Image::create(scene.get(), "dev/sample-star.png", 48, 48);
+    Image::create(scene.get(), "images/coin.png", 44, 40);
+    HeadlessTarget t(480, 320);
+    auto ahead = Renderer::decodeAhead(rt.resourceDir(),
+                                       {"dev/sample-star.png", "dev/no-such-picture.png"}, false);
+    ASSERT_TRUE(ahead);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.adopt(ahead);
+    ren.waitForPictures(30'000);
+    EXPECT_FALSE(ren.prepare(*rt.stage())) << "the adopted ones in, the coin left to decode";
+    EXPECT_EQ(ren.residentPictures(), 1u) << "the star, adopted";
+    EXPECT_EQ(ren.missingAssets(), std::set<std::string>{"dev/no-such-picture.png"});
+    ren.waitForPictures(30'000);
+    EXPECT_TRUE(ren.prepare(*rt.stage()));
+    EXPECT_EQ(ren.residentPictures(), 2u);
+    ren.drawFrame(*rt.stage());
+    EXPECT_TRUE(ren.sizeMismatches().empty());
+}
+
+// Blended rectangles (every scene's fade) are drawn straight into a software
+// renderer's surface: pixel for pixel what SDL's own fill makes, edges,
+// clipping and the unused byte included.
+TEST_F(RenderTest, BlendedRectanglesMatchSdlsOwnFillExactly) {
+    const struct {
+        float x, y, w, h;
+        Color c;
+    } rects[] = {
+        {0, 0, 480, 320, rgb(0, 0, 0, 243)},        // a fade from black
+        {-20, 30, 100, 50, rgb(255, 255, 255, 1)},  // off the left edge
+        {100.6f, 40.4f, 60.3f, 30.7f, rgb(200, 30, 90, 128)},
+        {400, 250, 200, 200, rgb(10, 250, 120, 254)},  // off the bottom right
+        {50, 200, 0.2f, 0.2f, rgb(255, 0, 0, 200)},    // smaller than a pixel
+        {10, 10, 300, 300, rgb(90, 90, 255, 60)},
+    };
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        auto draw = [&](bool ours) {
+            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 480, 320, 32, format);
+            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
+            Renderer ren(sdl, rt.resourceDir(), rt.fonts());
+            if (ours) ren.setSoftwareTarget(out);
+            auto layer = Group::create(scene.get());
+            for (int k = 0; k < 4; ++k) {
+                auto band =
+                    Rect::create(layer.get(), 120, 320, rgb(60 * k, 255 - 50 * k, 40 + 70 * k));
+                band->anchorX = band->anchorY = 0;
+                band->x = 120.0f * static_cast<float>(k);
+            }
+            auto clipped = Group::create(layer.get());
+            clipped->setPosition(240, 160);
+            clipped->setMask(100, 60);
+            for (const auto& r : rects) {
+                auto shape =
+                    Rect::create(r.x < 50 && r.w > 400 ? layer.get() : layer.get(), r.w, r.h, r.c);
+                shape->anchorX = shape->anchorY = 0;
+                shape->setPosition(r.x, r.y);
+            }
+            auto inMask = Rect::create(clipped.get(), 400, 400, rgb(250, 200, 0, 100));
+            ren.drawFrame(*rt.stage());
+            layer->removeSelf();
+            std::vector<Uint32> px(480 * 320);
+            for (int y = 0; y < 320; ++y)
+                std::memcpy(&px[static_cast<std::size_t>(y) * 480],
+                            static_cast<Uint8*>(out->pixels) + y * out->pitch, 480 * 4);
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(out);
+            return px;
+        };
+        const std::vector<Uint32> sdl = draw(false), ours = draw(true);
+        int wrong = 0;
+        for (std::size_t i = 0; i < sdl.size(); ++i)
+            if (sdl[i] != ours[i] && wrong++ < 3)
+                ADD_FAILURE() << "pixel " << i % 480 << "," << i / 480 << ": " << std::hex
+                              << ours[i] << ", SDL " << sdl[i];
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+
 #include "persistence/gameData.hpp"
 #include "services/analytics.hpp"
 #include "services/commonFunctions.hpp"
@@ -34,6 +38,23 @@ struct MenuTest : ::testing::Test {
         return n;
     }
 };
+
+// The start decodes the menu's listed pictures while the window opens: the
+// list holds every picture the menu shows, and nothing it never shows.
+TEST_F(MenuTest, ItsPictureListIsWhatItShows) {
+    std::set<std::string> shown;
+    std::function<void(const engine::DisplayObject&)> walk = [&](const engine::DisplayObject& o) {
+        if (o.kind() == engine::Kind::Image)
+            shown.insert(static_cast<const engine::Image&>(o).file);
+        if (o.kind() == engine::Kind::Sprite)
+            shown.insert(static_cast<const engine::Sprite&>(o).sheet().file);
+        if (o.kind() == engine::Kind::Group)
+            for (auto& c : static_cast<const engine::Group&>(o).children()) walk(*c);
+    };
+    walk(*h.rt().sceneLayer());
+    const std::vector<std::string> listed = Menu::pictures();
+    EXPECT_EQ(shown, std::set<std::string>(listed.begin(), listed.end()));
+}
 
 TEST_F(MenuTest, PlaySpriteFollowsItsHysteresis) {
     struct Path {
