@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -815,19 +816,40 @@ bool Renderer::blendFill(const SDL_FRect& rect, Color c) {
     const Uint32 addGA = (a << 16) | mul(c.g, a);
     // RGB888 keeps its unused byte at 0, as SDL writes it.
     const Uint32 keep = format == SDL_PIXELFORMAT_RGB888 ? 0x00ffffffu : 0xffffffffu;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        auto* row =
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch) + r.x;
-        for (int x = 0; x < r.w; ++x) {
-            const Uint32 d = row[x];
-            // Two 8-bit channels in the low bytes of two 16-bit lanes; x / 255
-            // exactly as (x + 1 + (x >> 8)) >> 8 for every x a lane holds.
-            Uint32 rb = (d & 0x00ff00ffu) * inva;
-            Uint32 ga = ((d >> 8) & 0x00ff00ffu) * inva;
-            rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-            ga = ((ga + 0x00010001u + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-            row[x] = ((rb + addRB) | ((ga + addGA) << 8)) & keep;
+    // Each 8-bit channel in a 16-bit lane, two to a pixel; x / 255 is
+    // (x + 1 + (x >> 8)) >> 8 for every x a lane holds (at most 255 * 255).
+    // Eight lanes at a time in the compiler's vectors (SSE2 on any x86-64).
+    typedef Uint32 Pixels __attribute__((vector_size(16)));
+    typedef Uint16 Lanes __attribute__((vector_size(16)));
+    const Pixels lowBytes = {0x00ff00ffu, 0x00ff00ffu, 0x00ff00ffu, 0x00ff00ffu};
+    const auto inva16 = static_cast<Uint16>(inva);
+    const auto blend4 = [=](Pixels d) {
+        Lanes rb = reinterpret_cast<Lanes>(d & lowBytes) * inva16;
+        Lanes ga = reinterpret_cast<Lanes>((d >> 8) & lowBytes) * inva16;
+        rb = (rb + 1 + (rb >> 8)) >> 8;
+        ga = (ga + 1 + (ga >> 8)) >> 8;
+        return ((reinterpret_cast<Pixels>(rb) + addRB) |
+                ((reinterpret_cast<Pixels>(ga) + addGA) << 8)) &
+               keep;
+    };
+    const auto blend1 = [=](Uint32 d) {
+        Uint32 rb = (d & 0x00ff00ffu) * inva, ga = ((d >> 8) & 0x00ff00ffu) * inva;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        ga = ((ga + 0x00010001u + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        return ((rb + addRB) | ((ga + addGA) << 8)) & keep;
+    };
+    const int x0 = r.x, width = r.w, y0 = r.y, y1 = r.y + r.h, pitch = out->pitch;
+    auto* base = static_cast<Uint8*>(out->pixels);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(base + y * pitch) + x0;
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            Pixels d;
+            std::memcpy(&d, row + x, sizeof d);
+            d = blend4(d);
+            std::memcpy(row + x, &d, sizeof d);
         }
+        for (; x < width; ++x) row[x] = blend1(row[x]);
     }
     return true;
 }

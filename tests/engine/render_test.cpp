@@ -346,7 +346,7 @@ TEST_F(RenderTest, BlendedRectanglesMatchSdlsOwnFillExactly) {
     } rects[] = {
         {0, 0, 480, 320, rgb(0, 0, 0, 243)},        // a fade from black
         {-20, 30, 100, 50, rgb(255, 255, 255, 1)},  // off the left edge
-        {100.6f, 40.4f, 60.3f, 30.7f, rgb(200, 30, 90, 128)},
+        {100.6f, 40.4f, 61.3f, 30.7f, rgb(200, 30, 90, 128)},
         {400, 250, 200, 200, rgb(10, 250, 120, 254)},  // off the bottom right
         {50, 200, 0.2f, 0.2f, rgb(255, 0, 0, 200)},    // smaller than a pixel
         {10, 10, 300, 300, rgb(90, 90, 255, 60)},
