@@ -556,9 +556,13 @@ std::shared_ptr<Renderer::Ahead> Renderer::decodeAhead(const std::string& resour
 }
 
 void Renderer::adopt(const std::shared_ptr<Ahead>& ahead) {
-    if (!ahead || batch_) return;
+    // Only a renderer that has decoded nothing yet takes them over, workers
+    // and all; another keeps its own and the pictures are let go.
 #ifndef __EMSCRIPTEN__
-    if (!pool_) pool_ = std::move(ahead->pool);
+    if (!ahead || batch_ || pool_) return;
+    pool_ = std::move(ahead->pool);
+#else
+    if (!ahead || batch_) return;
 #endif
     batch_ = std::move(ahead->batch);
 }

@@ -41,8 +41,9 @@ class Renderer {
     // decoded, at most `ms` (not at all once they are and only uploads are left).
     void waitForPictures(int ms);
     // Pictures decoded before there is a renderer: the first screen's, while
-    // the window opens and the game loads. A renderer that adopts them uploads
-    // them as its next prepare() would have; null where nothing runs alongside.
+    // the window opens and the game loads. A new renderer that adopts them
+    // uploads them as its next prepare() would have; null where nothing runs
+    // alongside.
     struct Ahead;
     static std::shared_ptr<Ahead> decodeAhead(const std::string& resourceDir,
                                               std::vector<std::string> files, bool hiRes);
