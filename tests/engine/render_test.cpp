@@ -291,8 +291,9 @@ TEST_F(RenderTest, PicturesGoInAsTheyAreDecodedWhileASlowOneStillDecodes) {
     Image::create(scene.get(), "dev/sample-star.png", 24, 24);
     HeadlessTarget t(480, 320);
     {
+        // No ASSERT in here: a worker waits on the pipe until it is written.
         Renderer ren(t.renderer(), dir.string(), rt.fonts());
-        ASSERT_FALSE(ren.prepare(*rt.stage()));
+        EXPECT_FALSE(ren.prepare(*rt.stage()));
         bool others = false;
         for (int i = 0; i < 10'000'000 && !others; ++i) {
             EXPECT_FALSE(ren.prepare(*rt.stage())) << "the slow picture is not in yet";
