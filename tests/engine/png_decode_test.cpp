@@ -20,7 +20,7 @@ const unsigned char kPalette[6][3] = {{200, 30, 40},  {10, 220, 30}, {20, 40, 23
 const unsigned char kPaletteAlpha[6] = {255, 0, 128, 255, 40, 255};
 
 // A PNG writer small enough to make every kind of file the decoder meets.
-struct PngSpec {
+struct PngKind {
     const char* name;
     int colorType;  // 0 gray, 2 RGB, 3 palette, 4 gray + alpha, 6 RGBA
     int depth;
@@ -50,8 +50,8 @@ unsigned sample(int x, int y, int k, int depth) {
     return static_cast<unsigned>(x * 37 + y * 91 + k * 53 + x * y) % (max + 1);
 }
 
-// One row of the pixels at xs, packed at the spec's depth, with its filter byte.
-Bytes row(const PngSpec& s, int y, const std::vector<int>& xs) {
+// One row of the pixels at xs, packed at the kind's depth, with its filter byte.
+Bytes row(const PngKind& s, int y, const std::vector<int>& xs) {
     Bytes r{0};
     const int n = channels(s.colorType);
     unsigned acc = 0;
@@ -75,7 +75,7 @@ Bytes row(const PngSpec& s, int y, const std::vector<int>& xs) {
     return r;
 }
 
-Bytes makePng(const PngSpec& s, int w, int h) {
+Bytes makePng(const PngKind& s, int w, int h) {
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes ihdr;
     putU32(ihdr, static_cast<std::uint32_t>(w));
@@ -140,10 +140,10 @@ Uint32 pixelAt(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
 }
 
-// What pixel (x, y) of a file written from `s` shows, as eight-bit RGBA:
+// What pixel (x, y) of a file written as `s` shows, as eight-bit RGBA:
 // low depths scaled up, sixteen bits cut to their high byte, the tRNS colour
 // (the pattern's value at (1, 0)) transparent.
-SDL_Color expected(const PngSpec& s, int x, int y) {
+SDL_Color expected(const PngKind& s, int x, int y) {
     const unsigned max = (1u << s.depth) - 1;
     auto eight = [&](unsigned v) {
         return static_cast<Uint8>(s.depth == 16 ? v >> 8 : v * 255 / max);
@@ -177,7 +177,7 @@ SDL_Color expected(const PngSpec& s, int x, int y) {
 // Every kind of PNG gives its pixels in the layout asked for: with alpha when
 // anything is transparent, without otherwise.
 TEST_F(PngDecodeTest, EveryKindOfFileDecodesToItsPixels) {
-    const PngSpec specs[] = {
+    const PngKind kinds[] = {
         {"palette8", 3, 8},
         {"palette8Transparent", 3, 8, true},
         {"palette4Transparent", 3, 4, true},
@@ -199,12 +199,12 @@ TEST_F(PngDecodeTest, EveryKindOfFileDecodesToItsPixels) {
         const Uint32 opaqueFormat = alphaFormat == SDL_PIXELFORMAT_ARGB8888
                                         ? SDL_PIXELFORMAT_RGB888
                                         : SDL_PIXELFORMAT_BGR888;
-        for (const PngSpec& spec : specs) {
-            SCOPED_TRACE(std::string(spec.name) + " into " + SDL_GetPixelFormatName(alphaFormat));
-            const std::string path = write(std::string(spec.name) + ".png", makePng(spec, w, h));
+        for (const PngKind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " into " + SDL_GetPixelFormatName(alphaFormat));
+            const std::string path = write(std::string(kind.name) + ".png", makePng(kind, w, h));
             SDL_Surface* got = engine::decodePng(path, alphaFormat, opaqueFormat);
             ASSERT_TRUE(got);
-            const bool transparent = spec.trns || spec.colorType == 4 || spec.colorType == 6;
+            const bool transparent = kind.trns || kind.colorType == 4 || kind.colorType == 6;
             EXPECT_EQ(got->format->format, transparent ? alphaFormat : opaqueFormat);
             ASSERT_EQ(got->w, w);
             ASSERT_EQ(got->h, h);
@@ -213,7 +213,7 @@ TEST_F(PngDecodeTest, EveryKindOfFileDecodesToItsPixels) {
                 for (int x = 0; x < w; ++x) {
                     Uint8 r, g, b, a;
                     SDL_GetRGBA(pixelAt(got, x, y), got->format, &r, &g, &b, &a);
-                    const SDL_Color want = expected(spec, x, y);
+                    const SDL_Color want = expected(kind, x, y);
                     // A fully transparent pixel's colour is never seen.
                     const bool same =
                         a == want.a && (a == 0 || (r == want.r && g == want.g && b == want.b));
