@@ -798,7 +798,7 @@ SDL_Surface* Renderer::softwareOutput() const {
 bool Renderer::blendFill(const SDL_FRect& rect, Color c) {
     // SDL's software renderer blends a filled rectangle a pixel and a channel
     // at a time (1 ms for a scene's fade at 960 by 640): the same sums here,
-    // two channels to a multiply, in a loop the compiler vectorises.
+    // four pixels at a time.
     SDL_Surface* out = softwareOutput();
     if (!out || SDL_MUSTLOCK(out)) return false;
     const Uint32 format = out->format->format;
@@ -836,12 +836,6 @@ bool Renderer::blendFill(const SDL_FRect& rect, Color c) {
                 ((reinterpret_cast<Pixels>(ga) + addGA) << 8)) &
                keep;
     };
-    const auto blend1 = [=](Uint32 d) {
-        Uint32 rb = (d & 0x00ff00ffu) * inva, ga = ((d >> 8) & 0x00ff00ffu) * inva;
-        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        ga = ((ga + 0x00010001u + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        return ((rb + addRB) | ((ga + addGA) << 8)) & keep;
-    };
     const int x0 = r.x, width = r.w, y0 = r.y, y1 = r.y + r.h, pitch = out->pitch;
     auto* base = static_cast<Uint8*>(out->pixels);
     for (int y = y0; y < y1; ++y) {
@@ -853,7 +847,14 @@ bool Renderer::blendFill(const SDL_FRect& rect, Color c) {
             d = blend4(d);
             std::memcpy(row + x, &d, sizeof d);
         }
-        for (; x < width; ++x) row[x] = blend1(row[x]);
+        // The row's last one to three pixels go through the same vector.
+        if (x < width) {
+            const auto bytes = static_cast<std::size_t>(width - x) * sizeof(Uint32);
+            Pixels d{};
+            std::memcpy(&d, row + x, bytes);
+            d = blend4(d);
+            std::memcpy(row + x, &d, bytes);
+        }
     }
     return true;
 }

@@ -33,9 +33,9 @@ class Renderer {
     void drawFrame(const DisplayObject& root);
     // Before drawing a frame that brings a new screen: decodes the pictures of
     // `root` not uploaded yet on worker threads (a few a call in the browser) and
-    // uploads them once all are done, over a few calls. False while that is under
+    // uploads each once it is decoded, over a few calls. False while that is under
     // way, and the caller keeps the old frame on the screen instead of stalling
-    // one. A handful of new pictures is left to the frame itself.
+    // one.
     bool prepare(const DisplayObject& root);
     // While prepare() is false: sleeps until the pictures it waits on are
     // decoded, at most `ms` (not at all once they are and only uploads are left).
