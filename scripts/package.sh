@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build-release}"
 bash scripts/setup.sh
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(bash scripts/jobs.sh)"
 rm -f "$build"/bingle-bop_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb="$(ls "$build"/bingle-bop_*.deb)"

@@ -8,7 +8,7 @@ cache="${WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/bingle-bop-web}"
 prefix="$cache/prefix"
 src="$cache/src"
 stamp="$prefix/.complete-1"
-jobs="$(nproc)"
+jobs="$(bash "$(dirname "$0")/jobs.sh")"
 
 if [ -f "$stamp" ]; then
   echo "web libraries: $prefix"

@@ -25,7 +25,7 @@ if [ ! -f "$stamp" ] || ! cmp -s tests/web/package-lock.json "$stamp"; then
   cp tests/web/package-lock.json "$stamp"
 fi
 # The same physics in the browser's build: every stored win wins as stored.
-NODE_PATH=/usr/share/nodejs cmake --build "$web" -j "$(nproc)" --target bingle-replay >/dev/null
+NODE_PATH=/usr/share/nodejs cmake --build "$web" -j "$(bash scripts/jobs.sh)" --target bingle-replay >/dev/null
 (cd "$web" && node --no-experimental-fetch bingle-replay.js "$root/tests/fixtures/levelSolutions.json")
 node tests/web/play.test.js --server "$native/tools/game-server" --site "$web/site" \
   --assets "$native/assets" --out "$web/test-output"

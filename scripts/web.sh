@@ -53,7 +53,7 @@ if [ "$native" = "$root/build-release" ]; then
 else
   [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$native" -j "$(nproc)" --target assets game-server
+cmake --build "$native" -j "$(bash scripts/jobs.sh)" --target assets game-server
 
 # emscripten's own tools need Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -61,7 +61,7 @@ if [ ! -f "$web/CMakeCache.txt" ]; then
   emcmake cmake -S web -B "$web" -DCMAKE_BUILD_TYPE=Release -DBINGLE_WEB_PREFIX="$prefix" \
     -DBINGLE_WEB_ASSETS="$native/assets" >/dev/null
 fi
-cmake --build "$web" -j "$(nproc)"
+cmake --build "$web" -j "$(bash scripts/jobs.sh)"
 echo "web build: $web/site"
 
 [ "$serve" = 1 ] || exit 0
