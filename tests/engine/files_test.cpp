@@ -220,6 +220,12 @@ TEST_F(FilesTest, WhatCannotBeReadIsUnreadableNotBroken) {
     EXPECT_EQ(files().readJson("game-data.txt").value, (json{{"totalCoin", 2625}}));
 }
 
+std::string repeated(const std::string& part, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += part;
+    return s;
+}
+
 std::string nested(int depth, const std::string& open, const std::string& close,
                    const std::string& inner = "1") {
     std::string s;
@@ -249,7 +255,7 @@ TEST(JsonDepth, DeepDocumentsAreRefusedAtTheBound) {
         {"deep inside a list", "[{\"level\":3}," + deepArray + "]", false},
         {"unclosed and deep", std::string(100000, '['), false},
         {"brackets inside strings", "[\"" + std::string(5000, '[') + "\\\"{{{\"]", true},
-        {"wide, not deep", "[" + nested(20, "[", "]") + std::string(",[[1]]", 0) + ",[[2]]]", true},
+        {"wide, not deep", "[" + nested(20, "[", "]") + repeated(",[[1]]", 100) + ",[[2]]]", true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
