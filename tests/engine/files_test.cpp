@@ -586,6 +586,105 @@ TEST_F(FilesTest, TheLastCopyOfABackgroundWriterWritesEverythingBeforeItGoes) {
     EXPECT_FALSE(fs::exists(docs_ / "gone.txt"));
 }
 
+// The steps of a write that decide what a power cut leaves, in their order.
+struct RecordedSteps {
+    std::mutex m;
+    std::vector<std::string> steps;
+    int syncError = 0;  // a sync of a file (not a folder) fails with it
+
+    std::shared_ptr<FileSystem> system() {
+        auto system = std::make_shared<FileSystem>(FileSystem::real());
+        system->sync = [this](int fd, const char* path) {
+            struct stat st {};
+            ::fstat(fd, &st);
+            std::lock_guard lock(m);
+            steps.push_back("sync " + name(path) + (S_ISDIR(st.st_mode) ? "/" : ""));
+            if (syncError != 0 && !S_ISDIR(st.st_mode)) {
+                errno = syncError;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+        system->rename = [this](const char* from, const char* to) {
+            const std::string what =
+                "rename " + name(from) + " " + name(to) + " holding " + slurp(from);
+            std::lock_guard lock(m);
+            steps.push_back(what);
+            return ::rename(from, to);
+        };
+        return system;
+    }
+    // The writer's temporary as "TMP", whatever its random part.
+    static std::string name(const fs::path& p) {
+        const std::string file = p.filename().string();
+        return file.find(".tmp-") != std::string::npos ? "TMP" : file;
+    }
+};
+
+// A power cut after the rename must find the new version on the disk: the
+// temporary is synced before it takes the document's name, and the folder
+// after, so the rename itself is kept. A sync that fails is a failed write.
+TEST_F(FilesTest, AWriteReachesTheDiskBeforeItTakesTheDocumentsName) {
+    struct Case {
+        const char* what;
+        bool background;
+        int syncError;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"written here",
+         false,
+         0,
+         {"sync TMP", R"(rename TMP save.json holding {"n":2})", "sync docs/"}},
+        {"written by the writer thread",
+         true,
+         0,
+         {"sync TMP", R"(rename TMP save.json holding {"n":2})", "sync docs/"}},
+        {"the disk fails the sync", false, EIO, {"sync TMP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(docs_ / "save.json", R"({"n":1})");
+        RecordedSteps recorded;
+        recorded.syncError = c.syncError;
+        PostedReports reports;
+        Files f = files();
+        f.useFileSystem(recorded.system());
+        if (c.background) f.writeInBackground(reports.post());
+        const bool wrote = f.writeJson("save.json", json{{"n", 2}});
+        f.drain();
+        EXPECT_EQ(wrote, c.syncError == 0);
+        EXPECT_EQ(recorded.steps, c.steps);
+        EXPECT_EQ(slurp(docs_ / "save.json"), c.syncError == 0 ? R"({"n":2})" : R"({"n":1})");
+        EXPECT_EQ(listing(docs_), std::vector<std::string>{"save.json"}) << "temporary left";
+    }
+}
+
+// The writer finishes the older writes of a document while a newer one still
+// waits: a read in between must not fall back to the disk's older version.
+TEST_F(FilesTest, AReadAfterSeveralQueuedWritesSeesTheNewest) {
+    PostedReports reports;
+    Files f = files();
+    WriterGate gate;
+    spit(docs_ / "save.json", R"({"n":0})");
+    f.writeInBackground(reports.post());
+    f.writeJson("save.json", json{{"n", 1}});
+    f.writeJson("save.json", json{{"n", 2}});
+    f.afterWrites("gate", gate.job());
+    f.writeJson("save.json", json{{"n", 3}});
+    f.writeJson("save.json", json{{"n", 4}});
+    // The first two are on the disk and the writer waits at the gate.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (f.pendingWrites() > 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(f.pendingWrites(), 3u);
+    ASSERT_EQ(slurp(docs_ / "save.json"), R"({"n":2})");
+    EXPECT_EQ(f.readJson("save.json").value, (json{{"n", 4}}));
+    gate.release();
+    f.drain();
+    EXPECT_EQ(f.readJson("save.json").value, (json{{"n", 4}}));
+    EXPECT_EQ(slurp(docs_ / "save.json"), R"({"n":4})");
+}
+
 TEST(FilesDefaults, FoldersComeFromThePlatformAndTheBuild) {
     // SDL puts the per-user folder under XDG_DATA_HOME; aim it at a scratch folder.
     std::string pattern = (fs::temp_directory_path() / "bingle-pref-XXXXXX").string();
