@@ -212,7 +212,8 @@ TEST_F(FilesTest, WhatCannotBeReadIsUnreadableNotBroken) {
         struct stat after {};
         ASSERT_EQ(::lstat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+        if (S_ISREG(after.st_mode))
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(path);
     }
     // Once nothing stands in the way, the same document reads as it is.
