@@ -38,10 +38,11 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // Makes a rename durable; a failure here does not undo the write.
-void syncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(const fs::path& dir, const FileSystem& system = FileSystem::real()) {
+    const char* path = dir.empty() ? "." : dir.c_str();
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    system.sync(fd, path);
     ::close(fd);
 }
 
@@ -66,18 +67,36 @@ long temporaryOwner(const std::string& file) {
 
 }  // namespace
 
-TextResult readFile(const fs::path& path, std::size_t maxSize) {
+const FileSystem& FileSystem::real() {
+    static const FileSystem system{
+        [](const char* path, int flags) { return ::open(path, flags); },
+        [](int fd, void* buffer, std::size_t size) {
+            return static_cast<long>(::read(fd, buffer, size));
+        },
+        [](int fd, const char*) { return ::fsync(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+    };
+    return system;
+}
+
+TextResult readFile(const fs::path& path, std::size_t maxSize, const FileSystem& system) {
     TextResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe in the file's place would hold the game here
+    // until something wrote into it.
+    const int fd = system.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         result.status =
-            (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Broken;
+            (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+        return result;
+    }
+    result.status = ReadStatus::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return result;
     }
     result.status = ReadStatus::Broken;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uintmax_t>(st.st_size) > maxSize) {
+    if (static_cast<std::uintmax_t>(st.st_size) > maxSize) {
         ::close(fd);
         return result;
     }
@@ -86,10 +105,11 @@ TextResult readFile(const fs::path& path, std::size_t maxSize) {
         text.reserve(static_cast<std::size_t>(st.st_size));
         char buffer[8192];
         for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            const long n = system.read(fd, buffer, sizeof buffer);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 ::close(fd);
+                result.status = ReadStatus::Unreadable;  // the disk, not the content
                 return result;
             }
             if (n == 0) break;
@@ -159,7 +179,7 @@ ReadResult parseJson(const TextResult& text) {
     return parseJsonText(text.text, text.text.size());
 }
 
-bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
+bool writeFileAtomic(const fs::path& path, std::string_view bytes, const FileSystem& system) {
     if (path.empty() || !path.has_filename()) return false;
     std::string tmp;
     try {
@@ -178,14 +198,16 @@ bool writeFileAtomic(const fs::path& path, std::string_view bytes) {
 
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    // On the disk before it takes the document's name: renamed first, a power
+    // cut could leave the name on an empty file.
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && system.sync(fd, name.data()) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(name.data(), path.c_str()) == 0;
+    ok = ok && system.rename(name.data(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(name.data());
         return false;
     }
-    syncDirectory(path.parent_path());
+    syncDirectory(path.parent_path(), system);
     return true;
 }
 
@@ -458,6 +480,11 @@ bool Files::exists(std::string_view name) const {
 TextResult Files::readText(std::string_view name) const {
     const fs::path path = documentPath(name);
     if (path.empty()) return {};
+    if (unread_.count(std::string(name)) != 0) {
+        TextResult r;
+        r.status = ReadStatus::Unreadable;
+        return r;
+    }
     if (writer_) {
         if (auto text = writer_->pendingText(std::string(name))) {
             TextResult r;
@@ -466,7 +493,7 @@ TextResult Files::readText(std::string_view name) const {
             return r;
         }
     }
-    return readFile(path, maxSize_);
+    return readFile(path, maxSize_, fileSystem());
 }
 
 ReadResult Files::readJson(std::string_view name) const {
@@ -476,7 +503,7 @@ ReadResult Files::readJson(std::string_view name) const {
 ReadResult Files::readResourceJson(std::string_view name) const {
     const fs::path path = resourcePath(name);
     if (path.empty()) return {};
-    return parseJson(readFile(path, maxSize_));
+    return parseJson(readFile(path, maxSize_, fileSystem()));
 }
 
 bool Files::writeText(std::string_view name, std::string_view text) const {
@@ -485,11 +512,14 @@ bool Files::writeText(std::string_view name, std::string_view text) const {
     if (writer_) {
         auto bytes = std::make_shared<const std::string>(text);
         writer_->push(
-            std::string(name), bytes, [path, bytes] { return writeFileAtomic(path, *bytes); },
+            std::string(name), bytes,
+            [path, bytes, system = system_] {
+                return writeFileAtomic(path, *bytes, system ? *system : FileSystem::real());
+            },
             onWriteFailed);
         return true;
     }
-    if (writeFileAtomic(path, text)) return true;
+    if (writeFileAtomic(path, text, fileSystem())) return true;
     if (onWriteFailed) onWriteFailed(std::string(name));
     return false;
 }

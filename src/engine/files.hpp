@@ -16,8 +16,9 @@ namespace engine {
 
 enum class ReadStatus {
     Ok,
-    Missing,  // no such file
-    Broken,   // there, but unreadable, too big, empty or not JSON
+    Missing,     // no such file
+    Broken,      // its content is damaged: too big, empty or not JSON
+    Unreadable,  // there, but not to be read now: refused, not a plain file, an I/O error
 };
 
 // Documents nested deeper than this read as Broken: the game copies, compares
@@ -39,6 +40,19 @@ struct TextResult {
     std::string text;
 
     bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// The system calls that reads and writes of files go through. A test puts its
+// own in place to see the steps of a write in their order, or to make a fault
+// that it could not make otherwise (a refused open, when it runs as root).
+struct FileSystem {
+    std::function<int(const char* path, int flags)> open;
+    std::function<long(int fd, void* buffer, std::size_t size)> read;
+    // `path` names what fd is open on (a file or a folder).
+    std::function<int(int fd, const char* path)> sync;
+    std::function<int(const char* from, const char* to)> rename;
+
+    static const FileSystem& real();
 };
 
 // The writable documents directory and the read-only resource directory.
@@ -69,6 +83,9 @@ class Files {
 
     // Larger files read as Broken.
     void setMaxSize(std::size_t bytes) { maxSize_ = bytes; }
+    // Reads and writes from now on go through `system` (null: the real one).
+    void useFileSystem(std::shared_ptr<const FileSystem> system) { system_ = std::move(system); }
+    const FileSystem& fileSystem() const { return system_ ? *system_ : FileSystem::real(); }
 
     static bool isDocumentName(std::string_view name);
 
@@ -118,6 +135,13 @@ class Files {
     // kept aside must not be overwritten.
     void hold(std::string_view name) { held_.emplace(name); }
     bool isHeld(std::string_view name) const { return held_.count(std::string(name)) != 0; }
+    // A document that could not be read is held, and reads it as Unreadable
+    // for the rest of the run even if it could be read later: the run goes on
+    // with what it saw at the start, and the next run reads it back.
+    void holdUnread(std::string_view name) {
+        hold(name);
+        unread_.emplace(name);
+    }
 
     // Temporary files that interrupted writes left behind (not those of a
     // write still running in another process). Returns how many went.
@@ -132,11 +156,16 @@ class Files {
     std::filesystem::path resourceDir_;
     std::size_t maxSize_ = kDefaultMaxSize;
     std::set<std::string> held_;
+    std::set<std::string> unread_;
+    std::shared_ptr<const FileSystem> system_;
     std::shared_ptr<Writer> writer_;
 };
 
-// Reads a file whole; Broken when it cannot be read or is over maxSize bytes.
-TextResult readFile(const std::filesystem::path& path, std::size_t maxSize);
+// Reads a file whole, never waiting for one (a pipe or a device is refused
+// as Unreadable, as is a file the system will not open or read); Broken when
+// it is over maxSize bytes.
+TextResult readFile(const std::filesystem::path& path, std::size_t maxSize,
+                    const FileSystem& system = FileSystem::real());
 // Parses text as JSON; Broken for empty or malformed text, text over maxSize
 // bytes and nesting deeper than kMaxJsonDepth. Every JSON the game reads, from
 // a file or the network, goes through here.
@@ -145,8 +174,10 @@ ReadResult parseJson(const TextResult& text);
 // The deepest nesting of arrays and objects in JSON text, without parsing it;
 // the scan stops once past `limit`. Brackets inside strings do not count.
 int jsonNestingDepth(std::string_view text, int limit = kMaxJsonDepth);
-// Replaces path atomically (temporary file beside it, fsync, rename).
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Replaces path atomically: a temporary file beside it, synced to the disk
+// before it is renamed into place, then the folder synced.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     const FileSystem& system = FileSystem::real());
 // Renames without ever replacing what is at `to`.
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 // NAME.broken for copy 0, NAME.broken.N after it.

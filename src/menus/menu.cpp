@@ -133,7 +133,8 @@ void Menu::firstEntry() {
     g.loadAchievemetsCheck = 0;
     g.gameOverFlag = 0;
 
-    if (inspectDocument(game_.files, kGameDataFile) == DocumentState::Ok) {
+    const DocumentState gameData = inspectDocument(game_.files, kGameDataFile);
+    if (gameData == DocumentState::Ok) {
         json d = sanitizeGameData(*readGameData(game_.files, kGameDataFile));
         auto get = [&](const char* k) { return d[k].get<int>(); };
         g.soundMute = get("soundMute");
@@ -157,7 +158,9 @@ void Menu::firstEntry() {
         writeGameData(game_.files, kGameDataFile, d);
         g.gamePlayed = d["gamePlayed"].get<int>();
     } else {
-        writeGameData(game_.files, kGameDataFile, defaultGameData());
+        // An unreadable one is not replaced: the defaults stay in memory.
+        if (gameData != DocumentState::Unreadable)
+            writeGameData(game_.files, kGameDataFile, defaultGameData());
         g.gamePlayed = 1;
     }
 
@@ -165,6 +168,8 @@ void Menu::firstEntry() {
         case DocumentState::Missing:
         case DocumentState::Broken:
             writeGameData(game_.files, kLevelFile, defaultLevelData());
+            break;
+        case DocumentState::Unreadable:
             break;
         case DocumentState::Ok: {
             // Keep what is readable, mend the rest.

@@ -205,6 +205,11 @@ DocumentState inspectDocument(engine::Files& files, const std::string& name,
                               const std::function<void(const std::string&)>& note) {
     auto r = files.readJson(name);
     if (r.status == engine::ReadStatus::Missing) return DocumentState::Missing;
+    if (r.status == engine::ReadStatus::Unreadable) {
+        files.holdUnread(name);
+        if (note) note(name + " cannot be read; left as it is and not written this run");
+        return DocumentState::Unreadable;
+    }
     bool usable = r.ok() && (name == kLevelFile ? r.value.is_array() : r.value.is_object());
     if (usable) return DocumentState::Ok;
     if (auto kept = files.keepAside(name)) {

@@ -45,10 +45,13 @@ bool updateGameData(const engine::Files& files, const std::function<void(json&)>
 bool updateLevelData(const engine::Files& files, const std::function<void(json&)>& change);
 
 // How a document stood when the game started.
-enum class DocumentState { Missing, Broken, Ok };
+enum class DocumentState { Missing, Broken, Unreadable, Ok };
 // Looks at a document once at launch: a broken one is kept aside (NAME.broken,
 // NAME.broken.1, ...) so nothing the player earned is silently destroyed; one
 // that cannot be moved is left in place and held from writes for this run.
+// One that cannot be read at all (refused, a folder or a pipe in its place,
+// an I/O error) may still hold the player's progress: it stays where it is,
+// this run neither reads nor writes it, and the next run reads it again.
 // `note` hears what was done (debug output).
 DocumentState inspectDocument(engine::Files& files, const std::string& name,
                               const std::function<void(const std::string&)>& note = {});

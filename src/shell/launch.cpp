@@ -15,23 +15,27 @@ namespace {
 
 // A save that did not reach the disk is the one failure the player hears of:
 // otherwise the results would bank coins that are gone at the next launch.
+// So is a document that could not be read at launch: this run cannot save it.
 // Once a run; the game goes on.
-void watchSaves(Game& game) {
+void watchSaves(Game& game, bool documentUnread) {
     Game* gp = &game;
     auto told = std::make_shared<bool>(false);
-    auto tell = [gp, told] {
+    auto tell = [gp, told](const char* text =
+                               "Your progress could not be saved. Please free "
+                               "some space on your device.") {
         if (*told) return;
         *told = true;
         gp->debug("a save failed; the player is told once");
-        gp->rt.alerts().show(nullptr, "Progress not saved",
-                             "Your progress could not be saved. Please free some space on your "
-                             "device.",
-                             {"OK"}, [](int) {});
+        gp->rt.alerts().show(nullptr, "Progress not saved", text, {"OK"}, [](int) {});
     };
     game.files.onWriteFailed = [tell](const std::string& name) {
         if (name == kGameDataFile || name == kLevelFile || name == "data.db") tell();
     };
     if (game.db) game.db->onWriteFailed = tell;
+    if (documentUnread)
+        tell(
+            "Your saved progress could not be read. It is left as it was, but this game "
+            "will not be saved.");
 }
 
 }  // namespace
@@ -47,8 +51,8 @@ void launch(Game& game, const std::string& firstScene) {
         game.debug(std::to_string(n) + " temporary files of interrupted saves removed");
     // Broken documents go aside before anything reads them.
     auto note = [&game](const std::string& m) { game.debug(m); };
-    inspectDocument(game.files, kGameDataFile, note);
-    inspectDocument(game.files, kLevelFile, note);
+    bool unread = inspectDocument(game.files, kGameDataFile, note) == DocumentState::Unreadable;
+    unread = inspectDocument(game.files, kLevelFile, note) == DocumentState::Unreadable || unread;
     // Started here and answered during a frame: the menu shows first, and
     // what needs the answer waits for it (whenChecked).
     checkInternet(game);
@@ -57,7 +61,7 @@ void launch(Game& game, const std::string& firstScene) {
     dbOptions.writer = &game.files;
     game.db = ProgressDb::open(game.files.documentPath("data.db").string(), dbOptions);
     if (game.db->state() != ProgressDb::State::Ok) game.debug(game.db->report());
-    watchSaves(game);
+    watchSaves(game, unread);
     g.buttonActive = 0;
     Game* gp = &game;
     game.rt.events().subscribe<engine::SystemEvent>(

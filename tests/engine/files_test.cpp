@@ -4,8 +4,15 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,9 +30,16 @@
 #include <vector>
 
 #include "support/fullDisk.hpp"
+#include "support/pipeInPlace.hpp"
 #include "support/writerGate.hpp"
 
 namespace engine {
+
+void PrintTo(ReadStatus status, std::ostream* out) {
+    static const char* const names[] = {"Ok", "Missing", "Broken", "Unreadable"};
+    *out << names[static_cast<int>(status)];
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -105,6 +119,114 @@ TEST_F(FilesTest, ReadTellsMissingFromBrokenFromOk) {
     }
 }
 
+// The system calls of the real system, but for what a case swaps.
+std::shared_ptr<FileSystem> systemWith(std::function<int(const char*, int)> open,
+                                       std::function<long(int, void*, std::size_t)> read = {}) {
+    auto system = std::make_shared<FileSystem>(FileSystem::real());
+    if (open) system->open = std::move(open);
+    if (read) system->read = std::move(read);
+    return system;
+}
+
+std::function<int(const char*, int)> refusedWith(int error) {
+    return [error](const char*, int) {
+        errno = error;
+        return -1;
+    };
+}
+
+// A file that is there but cannot be read now is not a damaged one: it may
+// hold everything the player earned. Nothing here may wait for a pipe or a
+// device; the mode 000 case is made for root as the system makes it for
+// anyone else.
+TEST_F(FilesTest, WhatCannotBeReadIsUnreadableNotBroken) {
+    const fs::path path = docs_ / "game-data.txt";
+    const std::string good = R"({"totalCoin": 2625})";
+    struct Case {
+        const char* what;
+        // Puts the fault in place; what it returns lives until the read is done.
+        std::function<std::shared_ptr<void>(Files&)> make;
+    };
+    const Case cases[] = {
+        {"mode 000",
+         [&](Files& f) -> std::shared_ptr<void> {
+             spit(path, good);
+             fs::permissions(path, fs::perms::none);
+             const int fd = ::open(path.c_str(), O_RDONLY);
+             if (fd >= 0) {  // root reads anything: refuse as for everyone else
+                 ::close(fd);
+                 f.useFileSystem(systemWith(refusedWith(EACCES)));
+             }
+             return nullptr;
+         }},
+        {"open fails with an I/O error",
+         [&](Files& f) -> std::shared_ptr<void> {
+             spit(path, good);
+             f.useFileSystem(systemWith(refusedWith(EIO)));
+             return nullptr;
+         }},
+        {"reading fails with an I/O error",
+         [&](Files& f) -> std::shared_ptr<void> {
+             spit(path, good);
+             f.useFileSystem(systemWith({}, [](int, void*, std::size_t) -> long {
+                 errno = EIO;
+                 return -1;
+             }));
+             return nullptr;
+         }},
+        {"a folder",
+         [&](Files&) -> std::shared_ptr<void> {
+             fs::create_directory(path);
+             spit(path / "inside", good);
+             return nullptr;
+         }},
+        {"a pipe nothing writes into",
+         [&](Files&) -> std::shared_ptr<void> { return std::make_shared<PipeInPlace>(path); }},
+        {"a socket",
+         [&](Files&) -> std::shared_ptr<void> {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+             EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+         }},
+        {"a device that never ends",
+         [&](Files&) -> std::shared_ptr<void> {
+             fs::create_symlink("/dev/zero", path);
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files f = files();
+        auto fault = c.make(f);
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(f.readJson("game-data.txt").status, ReadStatus::Unreadable);
+        EXPECT_EQ(f.readText("game-data.txt").status, ReadStatus::Unreadable);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+            << "the read waited";
+        fault.reset();
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+        if (S_ISREG(after.st_mode))
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(path);
+    }
+    // Once nothing stands in the way, the same document reads as it is.
+    spit(path, good);
+    EXPECT_EQ(files().readJson("game-data.txt").value, (json{{"totalCoin", 2625}}));
+}
+
+std::string repeated(const std::string& part, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += part;
+    return s;
+}
+
 std::string nested(int depth, const std::string& open, const std::string& close,
                    const std::string& inner = "1") {
     std::string s;
@@ -134,7 +256,7 @@ TEST(JsonDepth, DeepDocumentsAreRefusedAtTheBound) {
         {"deep inside a list", "[{\"level\":3}," + deepArray + "]", false},
         {"unclosed and deep", std::string(100000, '['), false},
         {"brackets inside strings", "[\"" + std::string(5000, '[') + "\\\"{{{\"]", true},
-        {"wide, not deep", "[" + nested(20, "[", "]") + std::string(",[[1]]", 0) + ",[[2]]]", true},
+        {"wide, not deep", "[" + nested(20, "[", "]") + repeated(",[[1]]", 100) + ",[[2]]]", true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,7 +268,7 @@ TEST(JsonDepth, DeepDocumentsAreRefusedAtTheBound) {
     EXPECT_EQ(parseJsonText("[1,2]", 4).status, ReadStatus::Broken) << "over the size cap";
 }
 
-TEST_F(FilesTest, OversizedAndNonFileDocumentsReadAsBroken) {
+TEST_F(FilesTest, OversizedDocumentsReadAsBrokenAndFoldersAsUnreadable) {
     Files f = files();
     f.setMaxSize(16);
     spit(docs_ / "small.txt", "[1,2,3]");
@@ -154,7 +276,7 @@ TEST_F(FilesTest, OversizedAndNonFileDocumentsReadAsBroken) {
     fs::create_directory(docs_ / "folder.txt");
     EXPECT_EQ(f.readJson("small.txt").status, ReadStatus::Ok);
     EXPECT_EQ(f.readJson("big.txt").status, ReadStatus::Broken);
-    EXPECT_EQ(f.readJson("folder.txt").status, ReadStatus::Broken);
+    EXPECT_EQ(f.readJson("folder.txt").status, ReadStatus::Unreadable);
     EXPECT_FALSE(f.exists("folder.txt"));
     EXPECT_EQ(f.readText("big.txt").status, ReadStatus::Broken);
 }
@@ -463,6 +585,105 @@ TEST_F(FilesTest, TheLastCopyOfABackgroundWriterWritesEverythingBeforeItGoes) {
     EXPECT_TRUE(f.remove("gone.txt"));
     secondOpener.join();
     EXPECT_FALSE(fs::exists(docs_ / "gone.txt"));
+}
+
+// The steps of a write that decide what a power cut leaves, in their order.
+struct RecordedSteps {
+    std::mutex m;
+    std::vector<std::string> steps;
+    int syncError = 0;  // a sync of a file (not a folder) fails with it
+
+    std::shared_ptr<FileSystem> system() {
+        auto system = std::make_shared<FileSystem>(FileSystem::real());
+        system->sync = [this](int fd, const char* path) {
+            struct stat st {};
+            ::fstat(fd, &st);
+            std::lock_guard lock(m);
+            steps.push_back("sync " + name(path) + (S_ISDIR(st.st_mode) ? "/" : ""));
+            if (syncError != 0 && !S_ISDIR(st.st_mode)) {
+                errno = syncError;
+                return -1;
+            }
+            return ::fsync(fd);
+        };
+        system->rename = [this](const char* from, const char* to) {
+            const std::string what =
+                "rename " + name(from) + " " + name(to) + " holding " + slurp(from);
+            std::lock_guard lock(m);
+            steps.push_back(what);
+            return ::rename(from, to);
+        };
+        return system;
+    }
+    // The writer's temporary as "TMP", whatever its random part.
+    static std::string name(const fs::path& p) {
+        const std::string file = p.filename().string();
+        return file.find(".tmp-") != std::string::npos ? "TMP" : file;
+    }
+};
+
+// A power cut after the rename must find the new version on the disk: the
+// temporary is synced before it takes the document's name, and the folder
+// after, so the rename itself is kept. A sync that fails is a failed write.
+TEST_F(FilesTest, AWriteReachesTheDiskBeforeItTakesTheDocumentsName) {
+    struct Case {
+        const char* what;
+        bool background;
+        int syncError;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"written here",
+         false,
+         0,
+         {"sync TMP", R"(rename TMP save.json holding {"n":2})", "sync docs/"}},
+        {"written by the writer thread",
+         true,
+         0,
+         {"sync TMP", R"(rename TMP save.json holding {"n":2})", "sync docs/"}},
+        {"the disk fails the sync", false, EIO, {"sync TMP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(docs_ / "save.json", R"({"n":1})");
+        RecordedSteps recorded;
+        recorded.syncError = c.syncError;
+        PostedReports reports;
+        Files f = files();
+        f.useFileSystem(recorded.system());
+        if (c.background) f.writeInBackground(reports.post());
+        const bool wrote = f.writeJson("save.json", json{{"n", 2}});
+        f.drain();
+        EXPECT_EQ(wrote, c.syncError == 0);
+        EXPECT_EQ(recorded.steps, c.steps);
+        EXPECT_EQ(slurp(docs_ / "save.json"), c.syncError == 0 ? R"({"n":2})" : R"({"n":1})");
+        EXPECT_EQ(listing(docs_), std::vector<std::string>{"save.json"}) << "temporary left";
+    }
+}
+
+// The writer finishes the older writes of a document while a newer one still
+// waits: a read in between must not fall back to the disk's older version.
+TEST_F(FilesTest, AReadAfterSeveralQueuedWritesSeesTheNewest) {
+    PostedReports reports;
+    Files f = files();
+    WriterGate gate;
+    spit(docs_ / "save.json", R"({"n":0})");
+    f.writeInBackground(reports.post());
+    f.writeJson("save.json", json{{"n", 1}});
+    f.writeJson("save.json", json{{"n", 2}});
+    f.afterWrites("gate", gate.job());
+    f.writeJson("save.json", json{{"n", 3}});
+    f.writeJson("save.json", json{{"n", 4}});
+    // The first two are on the disk and the writer waits at the gate.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (f.pendingWrites() > 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(f.pendingWrites(), 3u);
+    ASSERT_EQ(slurp(docs_ / "save.json"), R"({"n":2})");
+    EXPECT_EQ(f.readJson("save.json").value, (json{{"n", 4}}));
+    gate.release();
+    f.drain();
+    EXPECT_EQ(f.readJson("save.json").value, (json{{"n", 4}}));
+    EXPECT_EQ(slurp(docs_ / "save.json"), R"({"n":4})");
 }
 
 TEST(FilesDefaults, FoldersComeFromThePlatformAndTheBuild) {

@@ -1,9 +1,14 @@
 // The player's saved data against what a disk, a crash or another program
 // can do to it: the game always starts and plays on, and nothing the player
 // earned is thrown away.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +22,7 @@
 #include "persistence/progressDb.hpp"
 #include "shell/gameHarness.hpp"
 #include "support/fullDisk.hpp"
+#include "support/pipeInPlace.hpp"
 
 using namespace bingle;
 namespace fs = std::filesystem;
@@ -198,6 +204,128 @@ TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
     EXPECT_TRUE(updateGameData(files, [](json& d) { d["totalCoin"] = 600; }));
     EXPECT_EQ(gameDataInt(files, "totalCoin"), 600);
     EXPECT_FALSE(h.rt().alerts().isOpen());
+}
+
+// A document the game cannot read for a reason other than its content may
+// still hold everything the player earned: it is left where it is, the run
+// plays on the first-run values without writing over it, the player is told
+// once, and the run after the fault is gone reads the old progress back and
+// saves again.
+TEST(SavedData, ADocumentThatCannotBeReadIsLeftAloneToldOnceAndReadBackLater) {
+    struct Fault {
+        const char* what;
+        // Puts the fault at `doc` (its content moved to `stash` where the fault
+        // takes its place); what it returns lives until the fault is cleared.
+        std::function<std::shared_ptr<void>(const fs::path& doc, const fs::path& stash,
+                                            engine::Files& files)>
+            make;
+    } faults[] = {
+        {"refused (mode 000)",
+         [](const fs::path& doc, const fs::path&, engine::Files& files) -> std::shared_ptr<void> {
+             fs::permissions(doc, fs::perms::none);
+             const int fd = ::open(doc.c_str(), O_RDONLY);
+             if (fd >= 0) {  // root reads anything: refuse it as for everyone else
+                 ::close(fd);
+                 auto system = std::make_shared<engine::FileSystem>(engine::FileSystem::real());
+                 system->open = [doc](const char* path, int flags) {
+                     if (fs::path(path) != doc) return ::open(path, flags);
+                     errno = EACCES;
+                     return -1;
+                 };
+                 files.useFileSystem(system);
+             }
+             return nullptr;
+         }},
+        {"a folder in its place",
+         [](const fs::path& doc, const fs::path& stash, engine::Files&) -> std::shared_ptr<void> {
+             fs::rename(doc, stash);
+             fs::create_directory(doc);
+             std::ofstream(doc / "inside") << "kept";
+             return nullptr;
+         }},
+        {"a pipe in its place",
+         [](const fs::path& doc, const fs::path& stash, engine::Files&) -> std::shared_ptr<void> {
+             fs::rename(doc, stash);
+             return std::make_shared<PipeInPlace>(doc);
+         }},
+    };
+    for (const char* name : {kGameDataFile, kLevelFile}) {
+        for (auto& fault : faults) {
+            SCOPED_TRACE(std::string(name) + ", " + fault.what);
+            GameHarness h;
+            const fs::path dir = h.documentsDir();
+            {
+                json d = defaultGameData();
+                d["totalCoin"] = 2625;
+                d["gamePlayed"] = 5;
+                d["tableCreate"] = 0;
+                engine::Files disk(dir, {});
+                writeGameData(disk, kGameDataFile, d);
+                writeGameData(disk, kLevelFile,
+                              json::parse(R"([{"level":12},{"level":0},{"level":0}])"));
+            }
+            const fs::path doc = dir / name;
+            const fs::path stash = dir / (std::string("stash-") + name);
+            const std::string stored = slurp(doc);
+            auto held = fault.make(doc, stash, h.game().files);
+
+            h.launch();
+            h.advance(500);
+            EXPECT_EQ(h.rt().scenes().currentName(), "menu");
+            const engine::AlertInfo* told = h.rt().alerts().current();
+            EXPECT_TRUE(told) << "the player is told";
+            if (told) {
+                EXPECT_EQ(told->title, "Progress not saved");
+                EXPECT_TRUE(h.answerAlert("OK"));
+            }
+            const bool coinsUnread = std::string(name) == kGameDataFile;
+            EXPECT_EQ(h.g().totalCoin, coinsUnread ? 0 : 2625) << "what it could read";
+            EXPECT_EQ(levelReached(h.game().files, 1), coinsUnread ? 12 : 0);
+            // A level's end saves into both documents: the unread one is
+            // refused, and the player is not told again.
+            h.g().levelNo = 13;
+            h.g().gameOverFlag = 1;
+            anim::calculateScore(h.game(), 2, 3, 3, 1);
+            updateLevelData(h.game().files, [](json& d) { d[0]["level"] = 13; });
+            h.advance(500);
+            EXPECT_FALSE(h.rt().alerts().isOpen());
+            h.drain();
+
+            held.reset();  // the fault is gone
+            struct stat st {};
+            ASSERT_EQ(::lstat(doc.c_str(), &st), 0);
+            if (fs::exists(stash)) {  // a folder or a pipe took its place
+                if (S_ISDIR(st.st_mode))
+                    EXPECT_EQ(slurp(doc / "inside"), "kept") << "the folder is left as it was";
+                else
+                    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left where it was";
+                fs::remove_all(doc);
+                fs::rename(stash, doc);
+            } else {
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                fs::permissions(doc, fs::perms::owner_read | fs::perms::owner_write);
+            }
+            EXPECT_EQ(slurp(doc), stored) << "nothing written over it";
+            for (auto& e : fs::directory_iterator(dir))
+                EXPECT_EQ(e.path().filename().string().find(".broken"), std::string::npos)
+                    << e.path();
+
+            h.relaunch();
+            h.advance(500);
+            EXPECT_FALSE(h.rt().alerts().isOpen());
+            auto& files = h.game().files;
+            if (coinsUnread) {
+                EXPECT_EQ(h.g().totalCoin, 2625) << "read back";
+                EXPECT_EQ(h.g().gamePlayed, 6);
+                EXPECT_EQ(gameDataInt(files, "gamePlayed"), 6) << "and saved again";
+            } else {
+                EXPECT_EQ(levelReached(files, 1), 12) << "read back";
+                EXPECT_TRUE(updateLevelData(files, [](json& d) { d[0]["level"] = 13; }));
+                h.drain();
+                EXPECT_EQ(levelReached(engine::Files(dir, {}), 1), 13) << "and saved again";
+            }
+        }
+    }
 }
 
 // Temporaries of writes that were cut short go at the next launch; those of a
