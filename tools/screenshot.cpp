@@ -1,12 +1,14 @@
 // screenshot --scene NAME --out FILE.png [--scale 2] [--time MS] [--launch]
 //            [--level N] [--scenery 1|2|3] [--character 1-4] [--navigator] [--fling DX,DY]
-//            [--reached N] [--stars L:S,L:S...] [--swipes K] [--tap X,Y]...
+//            [--reached N] [--stars L:S,L:S...] [--swipes K] [--tap X,Y]... [--win]
 // Renders a scene of the game without a display. --launch runs the launch
 // sequence first (documents, database, menu duties) as the game would.
 // With --level the level starts without its intro; --fling pulls the
 // performer by DX,DY and lets go (after --navigator the preview is drawn).
 // --reached and --stars set the progress shown by the level selection;
 // --swipes turns that many pages to the left; each --tap taps there, 600 ms apart.
+// --win ends the level's attempt with every ring passed, so its board shows
+// (give --time past the board's delay).
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "objects/ring.hpp"
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
+#include "play/character.hpp"
+#include "play/level-player.hpp"
 #include "shell/config.hpp"
 #include "shell/gameHarness.hpp"
 
@@ -23,7 +28,7 @@ int main(int argc, char** argv) {
     std::string scene, out;
     float scale = 1;
     double timeMs = 500;
-    bool launch = false, navigator = false;
+    bool launch = false, navigator = false, win = false;
     int level = 0, scenery = 0, character = 0;
     float flingX = 0, flingY = 0;
     bool fling = false;
@@ -39,6 +44,10 @@ int main(int argc, char** argv) {
         }
         if (k == "--navigator") {
             navigator = true;
+            continue;
+        }
+        if (k == "--win") {
+            win = true;
             continue;
         }
         if (k == "--level") level = std::atoi(v.c_str());
@@ -119,6 +128,19 @@ int main(int argc, char** argv) {
         h.touch(engine::TouchPhase::Moved, from.x + flingX, from.y + flingY);
         h.frame();
         h.touch(engine::TouchPhase::Ended, from.x + flingX, from.y + flingY);
+    }
+    if (win) {
+        auto* player = dynamic_cast<bingle::LevelPlayer*>(h.rt().scenes().current());
+        auto* tarvo = player ? player->tarvo() : nullptr;
+        if (!tarvo || !tarvo->character()) {
+            std::fprintf(stderr, "no level to win in %s\n", scene.c_str());
+            return 1;
+        }
+        for (auto& r : *tarvo->rings()) {
+            r->part = 1;
+            r->clownPassed = true;
+        }
+        tarvo->character()->reset();
     }
     for (int i = 0; i < swipes; ++i) {
         h.touch(engine::TouchPhase::Began, 300, 160);

@@ -1,6 +1,7 @@
 #include "editor/createLevel.hpp"
 
 #include "engine/render.hpp"
+#include "play/levels.hpp"
 
 namespace bingle {
 
@@ -38,10 +39,21 @@ std::shared_ptr<Group> CreateLevel::create() {
     float standX = LevelCreator::kStandX, standY = LevelCreator::kStandY;
     if (g.editLevel != 0) {
         g.editLevel = 0;
-        if (auto doc = readLevelData(game_, kLevelFile)) {
+        std::filesystem::path from;
+        if (auto doc = readLevelData(game_, kLevelFile, &from)) {
             if (auto stand = creator_->createLevelObjects(*doc)) {
                 standX = recordNumber(*stand, "x", standX);
                 standY = recordNumber(*stand, "y", standY);
+            }
+            if (std::size_t left = creator_->leftOut(); left > 0) {
+                wholeLevel_ = from;
+                const std::string most = std::to_string(levels::kMaxObjects);
+                creator_->tellFull("This level holds more objects than a level may: " + most +
+                                   ", the stand included. " + std::to_string(left) +
+                                   " were left out, and Save will write only the " + most +
+                                   " placed, after keeping the whole file as a numbered copy "
+                                   "(such as " +
+                                   numberedName(kLevelFile, 1) + ").");
             }
         }
     }
@@ -90,12 +102,36 @@ void CreateLevel::addButton(const std::string& label, float width, float right,
     };
 }
 
+bool CreateLevel::keepWholeLevel() {
+    if (!wholeLevel_) return true;
+    game_.files.drain();  // a write still queued would be what is copied
+    std::error_code ec;
+    if (!std::filesystem::exists(*wholeLevel_, ec) && !ec) {
+        wholeLevel_.reset();  // gone: nothing left to lose
+        return true;
+    }
+    auto kept = keepNumberedCopy(*wholeLevel_);
+    if (!kept) {
+        game_.debug(wholeLevel_->string() + " could not be copied aside; Save leaves it as it is");
+        return false;
+    }
+    game_.debug("the whole level is kept as " + kept->string());
+    wholeLevel_.reset();
+    return true;
+}
+
 void CreateLevel::save() {
     auto doc = creator_->getTarvoData();
+    // A level loaded in part must not lose the rest of its records to a
+    // Save: its file is copied aside first, or else left as it is.
+    const bool kept = keepWholeLevel();
+    const auto& resources = game_.files.resourceDir();
+    if (kept || *wholeLevel_ != game_.files.documentPath(kLevelFile))
+        writeLevelData(game_, kLevelFile, doc);
     // The copy beside the game's resources is for the next editing session;
     // outside a development tree that folder is read-only and the write fails.
-    writeLevelData(game_, kLevelFile, doc);
-    writeLevelData(game_, kLevelFile, doc, game_.files.resourceDir());
+    if (kept || *wholeLevel_ != resources / kLevelFile)
+        writeLevelData(game_, kLevelFile, doc, resources);
 }
 
 void CreateLevel::play() {

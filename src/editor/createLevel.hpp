@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/levelCreatorFunctions.hpp"
@@ -33,8 +35,14 @@ class CreateLevel : public engine::Scene {
     void addButton(const std::string& label, float width, float right,
                    std::function<void()> onRelease);
 
+    // Copies the file of a level loaded in part aside, once, before Save
+    // replaces it; false when it is still there and could not be copied.
+    bool keepWholeLevel();
+
     Game& game_;
     std::shared_ptr<engine::Group> view_, TarvoGroup_;
+    // The file a level was loaded from in part; cleared once it is copied aside.
+    std::optional<std::filesystem::path> wholeLevel_;
     std::unique_ptr<engine::Physics> physics_;
     std::unique_ptr<LevelCreator> creator_;
 };

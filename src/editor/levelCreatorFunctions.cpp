@@ -1,6 +1,11 @@
 #include "editor/levelCreatorFunctions.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "play/levels.hpp"
@@ -81,6 +86,28 @@ float nextScale(float s) {
     if (s >= 0.8f) return 0.6f;
     if (s >= 0.6f) return 1.0f;
     return s;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool copyAll(int from, int to) {
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return ::fsync(to) == 0;
+        if (!writeAll(to, buffer, static_cast<std::size_t>(n))) return false;
+    }
 }
 
 }  // namespace
@@ -495,10 +522,10 @@ std::optional<json> LevelCreator::createLevelObjects(const json& doc) {
     if (!doc.is_object()) return standRecord;
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) return standRecord;
-    std::size_t left = 0;
+    leftOut_ = 0;
     auto place = [&](const std::string& kind, const json& r) {
         if (isFull())
-            ++left;
+            ++leftOut_;
         else
             make(kind, r, level_);
     };
@@ -516,10 +543,6 @@ std::optional<json> LevelCreator::createLevelObjects(const json& doc) {
             place(name, r);
         }
     }
-    if (left > 0)
-        tellFull("This level held more objects than a level may (" +
-                 std::to_string(levels::kMaxObjects) + ", the stand included); " +
-                 std::to_string(left) + " of them were left out.");
     return standRecord;
 }
 
@@ -582,7 +605,8 @@ bool writeLevelData(const Game& game, const std::string& name, const json& doc,
     return engine::Files(*dir, game.files.resourceDir()).writeJson(name, doc);
 }
 
-std::optional<json> readLevelData(const Game& game, const std::string& name) {
+std::optional<json> readLevelData(const Game& game, const std::string& name,
+                                  std::filesystem::path* from) {
     if (!engine::Files::isDocumentName(name)) return std::nullopt;
     auto usable = [](const engine::ReadResult& r) {
         if (!r.ok() || !r.value.is_object()) return false;
@@ -593,7 +617,10 @@ std::optional<json> readLevelData(const Game& game, const std::string& name) {
     // only in a development tree, so the documents' copy is the designer's
     // latest work.
     auto saved = game.files.readJson(name);
-    if (usable(saved)) return saved.value;
+    if (usable(saved)) {
+        if (from) *from = game.files.documentPath(name);
+        return saved.value;
+    }
     if (saved.status != engine::ReadStatus::Missing) {
         // Kept aside, so that the next Save does not put an empty stage in
         // place of a level that may still be mended by hand.
@@ -601,8 +628,41 @@ std::optional<json> readLevelData(const Game& game, const std::string& name) {
         game.debug(name + " cannot be edited" + (kept ? "; kept as " + *kept : std::string{}));
     }
     auto beside = game.files.readResourceJson(name);
-    if (usable(beside)) return beside.value;
+    if (usable(beside)) {
+        if (from) *from = game.files.resourceDir() / name;
+        return beside.value;
+    }
     return std::nullopt;
+}
+
+std::string numberedName(const std::string& name, int n) {
+    std::filesystem::path p(name);
+    return p.stem().string() + "." + std::to_string(n) + p.extension().string();
+}
+
+std::optional<std::filesystem::path> keepNumberedCopy(const std::filesystem::path& file) {
+    const int from = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(from);
+        return std::nullopt;
+    }
+    const std::string name = file.filename().string();
+    for (int n = 1;; ++n) {
+        const auto to = file.parent_path() / numberedName(name, n);
+        // O_EXCL: an earlier copy, or anything else of that name, stays as it is.
+        const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        bool ok = fd >= 0 && copyAll(from, fd);
+        if (fd >= 0) ok = ::close(fd) == 0 && ok;
+        ::close(from);
+        if (!ok) {
+            if (fd >= 0) ::unlink(to.c_str());
+            return std::nullopt;
+        }
+        return to;
+    }
 }
 
 std::string getTimeString(const engine::DeviceClock& clock) {

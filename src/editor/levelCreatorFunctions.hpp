@@ -71,11 +71,14 @@ class LevelCreator {
     std::shared_ptr<EditorObject> createStand(const nlohmann::json& r);
 
     // Makes every known record of doc's objects on the layer, as many as a
-    // level may hold (the designer is told of any left out); returns the
-    // stand's record (the last one), if any.
+    // level may hold; returns the stand's record (the last one), if any.
     std::optional<nlohmann::json> createLevelObjects(const nlohmann::json& doc);
+    // Known records of the last document loaded that found no room.
+    std::size_t leftOut() const { return leftOut_; }
     // The layer holds as many objects as a level may, the stand included.
     bool isFull() const;
+    // The "Level full" alert, with `text`.
+    void tellFull(const std::string& text);
     // The layer as a level document.
     nlohmann::json getTarvoData() const;
 
@@ -96,7 +99,6 @@ class LevelCreator {
     bool drag(EditorObject& o, const engine::TouchEvent& e);
     void toPicture(const std::shared_ptr<EditorObject>& o, float scale);
     void slidePanel();
-    void tellFull(const std::string& text);
 
     Game& game_;
     engine::Runtime& rt_;
@@ -113,6 +115,7 @@ class LevelCreator {
     std::vector<std::pair<std::string, std::shared_ptr<EditorObject>>> templates_;
     engine::TweenHandle slide_, turn_;
     bool isOpen_ = false;
+    std::size_t leftOut_ = 0;
 };
 
 // Writes doc as JSON into the file `name` of `dir`, by default the documents
@@ -122,7 +125,14 @@ bool writeLevelData(const Game& game, const std::string& name, const nlohmann::j
 // Reads the designer's saved level: the documents directory's copy, else the
 // one beside the resources; empty when neither is there or usable. A copy in
 // the documents directory that cannot be used is kept aside, never lost.
-std::optional<nlohmann::json> readLevelData(const Game& game, const std::string& name);
+// `from`, when given, is set to the file the level came from.
+std::optional<nlohmann::json> readLevelData(const Game& game, const std::string& name,
+                                            std::filesystem::path* from = nullptr);
+// "level-created.3.txt" for ("level-created.txt", 3).
+std::string numberedName(const std::string& name, int n);
+// Copies a file to the first free numberedName beside it, counting from 1,
+// never replacing anything; the copy's path, or nullopt when none was made.
+std::optional<std::filesystem::path> keepNumberedCopy(const std::filesystem::path& file);
 // "level-" and the device's year, month, day, hour and minute joined by "-",
 // without leading zeros.
 std::string getTimeString(const engine::DeviceClock& clock);

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
+#include "persistence/progressDb.hpp"
 #include "play/levelContext.hpp"
 #include "services/commonFunctions.hpp"
 #include "shell/events.hpp"
@@ -19,6 +22,7 @@ constexpr double kStarFrameMs = 700;
 constexpr double kPromptMs = 500;
 constexpr int kLastLevel = 50;
 constexpr Color kFigures = rgb(255, 243, 214);
+constexpr Color kInk = rgb(27, 31, 59);
 
 std::shared_ptr<Button> resultButton(LevelContext& level, Group* parent, const std::string& file,
                                      float w, float h, float x, float y, const std::string& id,
@@ -36,6 +40,40 @@ std::shared_ptr<Text> figure(LevelContext& level, Group* parent, int value, floa
     t->color = kFigures;
     t->name = name;
     return t;
+}
+
+// Levels the player has not won: a win always stores a star, while a level
+// skipped or opened with coins keeps none. The last level was just won,
+// whatever its row says yet; a row that cannot be read is not held against
+// the player.
+int levelsLeftToWin(Game& game) {
+    int left = 0;
+    for (int n = 1; n < kLastLevel; ++n) {
+        auto row = game.db ? game.db->row(n, game.g.gameMode) : std::nullopt;
+        if (row && row->totalStar < 1) ++left;
+    }
+    return left;
+}
+
+std::string gameCompleteLine(int left) {
+    if (left == 0) return "ALL " + std::to_string(kLastLevel) + " LEVELS COMPLETE";
+    return std::to_string(left) + (left == 1 ? " LEVEL" : " LEVELS") + " LEFT TO WIN";
+}
+
+// Cream letters edged in navy, as the boards' own lettering.
+void outlinedText(LevelContext& level, Group* parent, const std::string& text, float size, Vec2 at,
+                  const std::string& name) {
+    auto line = Group::create(parent);
+    line->name = name;
+    line->setPosition(at.x, at.y);
+    constexpr float kEdge = 1.5f;
+    for (int i = 0; i < 8; ++i) {
+        float a = static_cast<float>(i) * 3.14159265f / 4;
+        auto edge = level.rt.newText(line.get(), text, size);
+        edge->setPosition(kEdge * std::cos(a), kEdge * std::sin(a));
+        edge->color = kInk;
+    }
+    level.rt.newText(line.get(), text, size)->color = kFigures;
 }
 
 // Nothing under an overlay may react while it is up.
@@ -250,6 +288,9 @@ std::shared_ptr<Group> gameComplete(LevelContext& level) {
     lights->setPosition(240, 152);
     lights->play();
 
+    // Between the board's two stars: reaching the end is not winning every level.
+    outlinedText(level, overlay.get(), gameCompleteLine(levelsLeftToWin(game)), 17, {240, 96},
+                 "gameCompleteLine");
     figure(level, overlay.get(), r.levelScore, 16, 168, 262, "levelScore");
     figure(level, overlay.get(), r.bestScore, 16, 312, 262, "bestScore");
 

@@ -102,6 +102,8 @@ TEST_F(ShopTest, PurchasesCostTheirPriceOrAreRefused) {
          "You don't have enough coins to unlock character."},
         {3, "buyScene1", 15001, "buyScene1", 1, 1, "Congratulations!",
          "You've successfully purchased one new scene."},
+        {3, "buyScene2", 15000, "buyScene2", 1, 0, "Congratulations!",
+         "You've successfully purchased one new scene."},
         {3, "buyScene2", 14999, "buyScene2", 0, 14999, "Not Enough Coins!!",
          "You don't have enough coins to unlock scene."},
         {2, "power1", 20000, "TarvoPower1", 4, 0, "Congratulations!",
@@ -110,6 +112,8 @@ TEST_F(ShopTest, PurchasesCostTheirPriceOrAreRefused) {
          "You've successfully purchased 1 skip power."},
         {2, "power3", 25000, "TarvoPower3", 4, 0, "Congratulations!",
          "You've successfully purchased 3 navigator powers."},
+        {2, "power2", 30000, "TarvoPower2", 2, 0, "Congratulations!",
+         "You've successfully purchased 1 skip power."},
         {2, "power2", 29999, "TarvoPower2", 1, 29999, "Not Enough Coins!!",
          "You don't have enough coins to unlock powers."},
     };

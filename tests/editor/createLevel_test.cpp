@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "play/levels.hpp"
 #include "support/levelFixture.hpp"
@@ -508,6 +509,78 @@ TEST_F(EditorTest, ALevelHoldsNoMoreObjectsThanAFrameCarries) {
     EXPECT_EQ(place("cannon", {300, 290})->name, "cannon");
     EXPECT_FALSE(h().rt().alerts().isOpen());
     EXPECT_EQ(creator().objects().size(), levels::kMaxObjects);
+}
+
+// Save writes only what the editor placed; the file of a level loaded in
+// part is first copied aside, under a number no earlier copy holds.
+TEST_F(EditorTest, SavingALevelLoadedInPartKeepsTheWholeFileAside) {
+    json coins = json::array();
+    for (int i = 0; i < 230; ++i)
+        coins.push_back({{"name", "coin"}, {"x", 100 + i % 20 * 15}, {"y", 20 + i / 20 * 20}});
+    const std::string whole = json{{"objects", coins}, {"levels", {{"retry", 3}}}}.dump(1);
+    struct Case {
+        const char* name;
+        bool inDocuments;          // else beside the resources only
+        std::vector<int> earlier;  // numbers of copies already there
+        int copy;                  // the number this Save's copy gets
+    } cases[] = {
+        {"documents' copy", true, {}, 1},
+        {"documents' copy, earlier copies there", true, {1, 3}, 2},
+        {"beside the resources only", false, {}, 1},
+    };
+    const fs::path docs = h().documentsDir();
+    auto numbered = [](int n) { return "level-created." + std::to_string(n) + ".txt"; };
+    auto levelFiles = [](const fs::path& dir) {
+        std::set<std::string> names;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("level-created"))
+                names.insert(e.path().filename().string());
+        return names;
+    };
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& dir : {docs, res})
+            for (const auto& name : levelFiles(dir)) fs::remove(dir / name);
+        const fs::path dir = c.inDocuments ? docs : res;
+        std::ofstream(dir / CreateLevel::kLevelFile) << whole;
+        for (int n : c.earlier) std::ofstream(dir / numbered(n)) << "earlier " << n;
+
+        h().relaunchEditor();
+        h().advance(150);
+        auto* a = h().rt().alerts().current();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->title, LevelCreator::kFullTitle);
+        EXPECT_NE(a->text.find("31 were left out, and Save will write only the 200 placed"),
+                  std::string::npos)
+            << a->text;
+        EXPECT_NE(a->text.find("level-created.1.txt"), std::string::npos) << a->text;
+        h().answerAlert("OK");
+        EXPECT_EQ(levelFiles(dir).count(numbered(c.copy)), 0u) << "no copy before a Save";
+
+        press("Save");
+        press("Save");  // the whole file is kept once
+        std::set<std::string> expected{CreateLevel::kLevelFile, numbered(c.copy)};
+        for (int n : c.earlier) expected.insert(numbered(n));
+        EXPECT_EQ(levelFiles(dir), expected);
+        EXPECT_EQ(levelFiles(c.inDocuments ? res : docs),
+                  std::set<std::string>{CreateLevel::kLevelFile});
+        EXPECT_TRUE(read(dir / numbered(c.copy)) == whole) << "the copy is not the file loaded";
+        for (int n : c.earlier) EXPECT_EQ(read(dir / numbered(n)), "earlier " + std::to_string(n));
+        for (const fs::path& d : {docs, res})
+            EXPECT_EQ(json::parse(read(d / CreateLevel::kLevelFile))["objects"].size(),
+                      levels::kMaxObjects);
+    }
+    // What Save wrote loads whole: nothing to warn of, nothing to keep aside.
+    h().relaunchEditor();
+    h().advance(150);
+    EXPECT_FALSE(h().rt().alerts().isOpen());
+    press("Save");
+    EXPECT_EQ(levelFiles(res), (std::set<std::string>{CreateLevel::kLevelFile, numbered(1)}));
+    EXPECT_EQ(levelFiles(docs), std::set<std::string>{CreateLevel::kLevelFile});
 }
 
 TEST_F(EditorTest, CaptureSavesTheScreenOncePerMinute) {

@@ -344,6 +344,7 @@ TEST_F(RenderTest, BlendedRectanglesMatchSdlsOwnFillExactly) {
     const struct {
         float x, y, w, h;
         Color c;
+        bool masked = false;  // inside the 100 by 60 mask centred on (240, 160)
     } rects[] = {
         {0, 0, 480, 320, rgb(0, 0, 0, 243)},        // a fade from black
         {-20, 30, 100, 50, rgb(255, 255, 255, 1)},  // off the left edge
@@ -351,6 +352,10 @@ TEST_F(RenderTest, BlendedRectanglesMatchSdlsOwnFillExactly) {
         {400, 250, 200, 200, rgb(10, 250, 120, 254)},  // off the bottom right
         {50, 200, 0.2f, 0.2f, rgb(255, 0, 0, 200)},    // smaller than a pixel
         {10, 10, 300, 300, rgb(90, 90, 255, 60)},
+        // Across the mask's edges, from the group's centre.
+        {-70.3f, -45.6f, 60.2f, 40.5f, rgb(30, 200, 220, 140), true},  // its top left corner
+        {20.4f, 10.7f, 80, 80, rgb(240, 120, 10, 90), true},           // its bottom right
+        {-10, -80, 20.5f, 200, rgb(120, 20, 200, 170), true},          // through top and bottom
     };
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
@@ -370,8 +375,7 @@ TEST_F(RenderTest, BlendedRectanglesMatchSdlsOwnFillExactly) {
             clipped->setPosition(240, 160);
             clipped->setMask(100, 60);
             for (const auto& r : rects) {
-                auto shape =
-                    Rect::create(r.x < 50 && r.w > 400 ? layer.get() : layer.get(), r.w, r.h, r.c);
+                auto shape = Rect::create(r.masked ? clipped.get() : layer.get(), r.w, r.h, r.c);
                 shape->anchorX = shape->anchorY = 0;
                 shape->setPosition(r.x, r.y);
             }

@@ -169,27 +169,41 @@ TEST_F(Offers, BuyingAnItemPaysFromTheStoredCoinsAndOffersToUseIt) {
         const char* key;
         const char* message;
         const char* previousKey;  // the item in use until the bought one is used
+        int coinsLeft;
     };
     const Case cases[] = {
         {{25000, {0, 0, 0, 2}, {0, 0, 2}, {1, 1, 1}},
          "buyChar1",
          "You've successfully purchased one new character.",
-         "buyChar4"},
+         "buyChar4",
+         5000},
         {{20000, {1, 1, 1, 2}, {0, 0, 2}, {1, 1, 1}},
          "buyScene1",
          "You've successfully purchased one new scene.",
-         "buyScene3"},
+         "buyScene3",
+         5000},
+        // Exactly the price buys, leaving nothing.
+        {{20000, {0, 0, 0, 2}, {0, 0, 2}, {1, 1, 1}},
+         "buyChar1",
+         "You've successfully purchased one new character.",
+         "buyChar4",
+         0},
+        {{15000, {1, 1, 1, 2}, {0, 0, 2}, {1, 1, 1}},
+         "buyScene1",
+         "You've successfully purchased one new scene.",
+         "buyScene3",
+         0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(c.wallet.coins));
         own(c.wallet);
         wonBoard();
         h.g().totalCoin = 999999;  // stale: the stored balance counts
         ASSERT_TRUE(tap("buyOffer"));
         expectAlert("Congratulations!", c.message);
-        EXPECT_EQ(stored("totalCoin"), 5000);
-        EXPECT_EQ(h.g().totalCoin, 5000);
-        EXPECT_EQ(text("coinPlateBalance"), "5,000");
+        EXPECT_EQ(stored("totalCoin"), c.coinsLeft);
+        EXPECT_EQ(h.g().totalCoin, c.coinsLeft);
+        EXPECT_EQ(text("coinPlateBalance"), formatNumber(c.coinsLeft));
         EXPECT_EQ(stored(c.key), 1);
         EXPECT_FALSE(button("buyOffer"));
         ASSERT_TRUE(tap("useBought"));
@@ -198,7 +212,7 @@ TEST_F(Offers, BuyingAnItemPaysFromTheStoredCoinsAndOffersToUseIt) {
         EXPECT_FALSE(button("useBought"));
         EXPECT_EQ(stored(c.key), 2);
         EXPECT_EQ(stored(c.previousKey), 1);
-        EXPECT_EQ(stored("totalCoin"), 5000);
+        EXPECT_EQ(stored("totalCoin"), c.coinsLeft);
         h.rt().events().dispatch(DestroyEvent{});
     }
 }
@@ -277,18 +291,32 @@ TEST_F(Offers, APackCanBeBoughtAgainWhileTheCoinsLast) {
 TEST_F(Offers, TheSkipAndNavigatorPacksAddTheirOwnSize) {
     struct Case {
         std::array<int, 3> powers;
+        int coins;
         const char* key;
         int after;
         int coinsLeft;
         const char* message;
     };
     const Case cases[] = {
-        {{2, 0, 1}, "TarvoPower2", 1, 20000, "You've successfully purchased 1 skip power."},
-        {{2, 1, 0}, "TarvoPower3", 3, 25000, "You've successfully purchased 3 navigator powers."},
+        {{2, 0, 1}, 50000, "TarvoPower2", 1, 20000, "You've successfully purchased 1 skip power."},
+        {{2, 1, 0},
+         50000,
+         "TarvoPower3",
+         3,
+         25000,
+         "You've successfully purchased 3 navigator powers."},
+        // Exactly the price buys, leaving nothing.
+        {{2, 0, 1}, 30000, "TarvoPower2", 1, 0, "You've successfully purchased 1 skip power."},
+        {{2, 1, 0},
+         25000,
+         "TarvoPower3",
+         3,
+         0,
+         "You've successfully purchased 3 navigator powers."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        own({50000, {0, 0, 0, 2}, {0, 0, 2}, c.powers});
+        SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(c.coins));
+        own({c.coins, {0, 0, 0, 2}, {0, 0, 2}, c.powers});
         lostBoard();
         ASSERT_TRUE(tap("buyPack"));
         expectAlert("Congratulations!", c.message);

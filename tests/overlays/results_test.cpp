@@ -229,6 +229,53 @@ TEST_F(Results, TheGameCompleteBoardLeadsHomeOrToOurApps) {
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
 }
 
+// The board's line counts what the stored results say was won: a star. A
+// skip, a purchase of every level or a lost run with coins stores none.
+TEST_F(Results, TheGameCompleteBoardSaysHowManyLevelsAreLeftToWin) {
+    std::set<int> allBefore50;
+    for (int n = 1; n < 50; ++n) allBefore50.insert(n);
+    struct Case {
+        const char* name;
+        std::set<int> notWon;  // of levels 1 to 49; the others are won before 50
+        bool skip49;           // level 50 reached with the skip power on level 49
+        const char* line;
+    } cases[] = {
+        {"every level won", {}, false, "ALL 50 LEVELS COMPLETE"},
+        {"two skipped, one lost with coins", {7, 30, 49}, false, "3 LEVELS LEFT TO WIN"},
+        {"the one before skipped with the power", {49}, true, "1 LEVEL LEFT TO WIN"},
+        {"every level bought open", allBefore50, false, "49 LEVELS LEFT TO WIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& db = *h.game().db;
+        db.raw().exec("UPDATE levelInfo SET totalStar = 0, levelScore = 0, levelBestScore = 0;");
+        for (int n = 1; n < 50; ++n)
+            if (!c.notWon.count(n)) db.storeResult(n, 1, 1 + n % 3, 9000);
+        if (c.notWon.count(30)) db.storeResult(30, 1, 0, 3 * 725);  // lost, with a best score
+        if (c.skip49) {
+            updateLevelData(h.game().files, [](json& d) { d[0]["level"] = 48; });
+            play(49);
+            ASSERT_TRUE(tap("power2"));
+            ASSERT_TRUE(h.answerAlert("Yes"));
+            h.advance(2200);  // level 50 plays its intro
+            ASSERT_EQ(h.g().levelNo, 50);
+        } else {
+            play(1);
+            h.g().levelNo = 50;
+        }
+        win();
+        ASSERT_TRUE(shown("level_complete_gameover/gameComplete.png"));
+        auto found = h.findByName("gameCompleteLine");
+        ASSERT_EQ(found.size(), 1u);
+        auto& line = static_cast<engine::Group&>(*found[0]);
+        ASSERT_FALSE(line.children().empty());
+        auto& text = static_cast<engine::Text&>(*line.children().back());
+        EXPECT_EQ(text.text(), c.line);
+        EXPECT_EQ(text.color, engine::rgb(255, 243, 214));
+        h.rt().events().dispatch(DestroyEvent{});
+    }
+}
+
 TEST_F(Results, TheGameCompleteHomeButtonSilencesTheResult) {
     play(1);
     h.g().levelNo = 50;

@@ -1228,7 +1228,7 @@ def game_complete_board():
     cols = (RED_LIGHT, GOLD_LIGHT, CYAN, CREAM, ORANGE_LIGHT)
     for _ in range(46):
         x, y = rnd.uniform(fx + 6, fx + fw - 6), rnd.uniform(fy + 6, fy + fh - 6)
-        if abs(x - ox) < 70 and 100 < y < 240 or 30 < y < 78 and abs(x - ox) < 180:
+        if abs(x - ox) < 70 and 100 < y < 240 or 30 < y < 104 and abs(x - ox) < 180:
             continue
         c = rnd.choice(cols)
         if rnd.random() < 0.55:
@@ -1249,7 +1249,7 @@ def game_complete_board():
     p.append(rrect(ox - 172, rb_y, 344, rb_h, 10, GOLD, NAVY, 2))
     p.append(button_face(ox - 167, rb_y + 5, 334, rb_h - 10, 7, RED, RED_LIGHT, RED_DARK, 1.5, cid=uid("rib")))
     p.append(text(ox, rb_y + 32, "CONGRATULATIONS!", 28, GOLD_LIGHT, NAVY, 5))
-    p.append(text(ox, 100, "ALL 50 LEVELS COMPLETE", 17, CREAM, NAVY, 4))
+    # the line between the stars is the game's text: it counts the levels still to win
     for sx in (ox - 128, ox + 128):
         p.append(poly(star_pts(sx, 94, 7, 3), GOLD, NAVY, 1.3))
     # the cup, in a soft glow
@@ -1268,7 +1268,9 @@ def game_complete_board():
         p.append(rrect(px - tw / 2, py - 7, tw, 13, 6.5, BLUE, NAVY, 1.5))
         p.append(text(px, py + 3.4, label, 9.5, CREAM, NAVY, 2.2))
     return doc(W, H, "\n".join(p),
-               "Game complete board. Numbers (size 16) centred at (146, 260) left and (290, 260) "
+               "Game complete board. The game writes a line (size 17) centred at (218, 94) "
+               "between the two stars, x 100..336. "
+               "Numbers (size 16) centred at (146, 260) left and (290, 260) "
                "right, on plates x 90..202 and 234..346, y 244..274. Lower corners x 0..80 and "
                "356..436 are kept plain for the home and more buttons. Bulb sockets run round "
                "x 8..428, y 8..292.", defs)
