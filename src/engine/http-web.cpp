@@ -49,21 +49,24 @@ struct Request {
     std::function<void(const HttpResult&)> onDone = {};
 };
 
-void finished(emscripten_fetch_t* f) {
+// Fetch calls onsuccess only for a whole 2xx answer. Everything else comes
+// to onerror: an HTTP error, no connection, the timeout, or an answer cut off
+// after its headers, whose status still reads 200 then.
+void finished(emscripten_fetch_t* f, bool whole) {
     auto* req = static_cast<Request*>(f->userData);
     HttpResult r;
     r.status = f->status;
-    if (f->status >= 200 && f->status < 300) {
+    if (whole && f->status >= 200 && f->status < 300) {
         if (f->numBytes > req->cap) {
             r = failure("body larger than " + std::to_string(req->cap) + " bytes", f->status);
         } else {
             r.ok = true;
             r.body.assign(f->data, static_cast<std::size_t>(f->numBytes));
         }
-    } else if (f->status == 0) {
-        r = failure(f->readyState == 4 ? "no connection or timed out" : "no answer");
-    } else {
+    } else if (f->status >= 300 && f->readyState == 4) {
         r = failure("HTTP " + std::to_string(f->status), f->status);
+    } else {
+        r = failure(f->readyState == 4 ? "no connection or timed out" : "no whole answer in time");
     }
     emscripten_fetch_close(f);
     if (!req->alive.expired()) {
@@ -83,8 +86,8 @@ void send(Request* req, int timeoutMs, bool isPost) {
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attr.timeoutMSecs = static_cast<unsigned long>(timeoutMs);
     attr.userData = req;
-    attr.onsuccess = finished;
-    attr.onerror = finished;
+    attr.onsuccess = [](emscripten_fetch_t* f) { finished(f, true); };
+    attr.onerror = [](emscripten_fetch_t* f) { finished(f, false); };
     const char* headers[] = {"Content-Type", req->contentType.c_str(), nullptr};
     if (isPost) {
         attr.requestData = req->body.data();

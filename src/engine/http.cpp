@@ -155,11 +155,7 @@ std::string nextHop(Transfer& t, CURLcode code) {
     char* there = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &here);
     curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &there);
-    if (!here || !there) return {};
-    const auto [fromScheme, fromHost] = schemeAndHost(here);
-    const auto [toScheme, toHost] = schemeAndHost(there);
-    const bool schemeOk = toScheme == "https" || (toScheme == "http" && fromScheme == "http");
-    if (!schemeOk || toHost.empty() || toHost != fromHost) return {};
+    if (!here || !there || !followsRedirect(here, there)) return {};
     return there;
 }
 
@@ -356,6 +352,13 @@ void Http::start(const Owner& owner, const std::string& url, int timeoutMs,
 std::size_t Http::inFlight() const {
     std::lock_guard lock(worker_->mutex);
     return worker_->inFlight;
+}
+
+bool followsRedirect(const std::string& from, const std::string& to) {
+    const auto [fromScheme, fromHost] = schemeAndHost(from.c_str());
+    const auto [toScheme, toHost] = schemeAndHost(to.c_str());
+    const bool schemeOk = toScheme == "https" || (toScheme == "http" && fromScheme == "http");
+    return schemeOk && !toHost.empty() && toHost == fromHost;
 }
 
 std::optional<nlohmann::json> parseJsonAnswer(std::string_view body) {

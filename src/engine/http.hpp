@@ -103,6 +103,12 @@ class Http {
     std::unique_ptr<Worker> worker_;
 };
 
+// Whether the desktop client follows a GET's redirect from the address `from`
+// to `to`: only to the same host, over https, or over http when it came over
+// http, so an https answer never sends the request on in the clear. (The
+// browser's fetch keeps its own rules.)
+bool followsRedirect(const std::string& from, const std::string& to);
+
 // The JSON value of an answer's body, read with the engine's bounded JSON
 // reader (nesting and size limits apply); nothing when it is not JSON.
 std::optional<nlohmann::json> parseJsonAnswer(std::string_view body);

@@ -301,15 +301,18 @@ void Menu::buildScreen() {
 
     button(
         game_, root, "tarvo_menu/more.png", 64, 38, 440, 296, 0.8f,
-        [self](Button&) {
+        [self](Button& b) {
             Game& game = self->game_;
             if (self->blocked() || game.g.buttonActive != 0) return;
             playSound(game, game.sounds.tapSound);
             self->cancelReplayTimers();
-            if (game.g.internet.value_or(0) == 1)
-                game.urls.openUrl(game.settings.moreAppsUrl);
-            else
-                showConnectionError(game);
+            Game* gp = &game;
+            whenOnlineKnown(game, b.shared_from_this(), [gp] {
+                if (gp->g.internet.value_or(0) == 1)
+                    gp->urls.openUrl(gp->settings.moreAppsUrl);
+                else
+                    showConnectionError(*gp);
+            });
         },
         "more");
 

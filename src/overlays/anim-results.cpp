@@ -302,15 +302,17 @@ std::shared_ptr<Group> gameComplete(LevelContext& level) {
                      gp->rt.scenes().gotoScene("menu", Effect::Fade);
                  });
     resultButton(level, overlay.get(), "level_complete_gameover/more.png", 106, 60, 421, 284,
-                 "more", [gp](Button&) {
+                 "more", [gp](Button& b) {
                      playSound(*gp, gp->sounds.tapSound);
-                     if (gp->g.internet.value_or(0) != 1) {
-                         showConnectionError(*gp);
-                         return;
-                     }
-                     gp->urls.openUrl(gp->settings.moreAppsUrl);
-                     gp->rt.events().dispatch(DestroyEvent{});
-                     gp->rt.scenes().gotoScene("menu", Effect::Fade);
+                     whenOnlineKnown(*gp, b.shared_from_this(), [gp] {
+                         if (gp->g.internet.value_or(0) != 1) {
+                             showConnectionError(*gp);
+                             return;
+                         }
+                         gp->urls.openUrl(gp->settings.moreAppsUrl);
+                         gp->rt.events().dispatch(DestroyEvent{});
+                         gp->rt.scenes().gotoScene("menu", Effect::Fade);
+                     });
                  });
     return overlay;
 }

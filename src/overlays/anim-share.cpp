@@ -67,14 +67,18 @@ std::string mailBody(const Settings& s) {
 // offline warning, or the composer 100 ms later.
 void startMailShare(Game& game, const Owner& owner, std::string subject, std::string body) {
     playSound(game, game.sounds.tapSound);
-    if (game.g.internet.value_or(0) != 1) {
-        showConnectionError(game);
-        return;
-    }
-    flurry_function(game, "MAIL_SHARE");
     Game* gp = &game;
-    game.rt.timer(owner, kMailDelayMs, [gp, subject = std::move(subject), body = std::move(body)] {
-        gp->urls.openUrl(mailtoUrl(subject, body));
+    WeakOwner wo = owner;
+    whenOnlineKnown(game, owner, [gp, wo, subject = std::move(subject), body = std::move(body)] {
+        if (gp->g.internet.value_or(0) != 1) {
+            showConnectionError(*gp);
+            return;
+        }
+        flurry_function(*gp, "MAIL_SHARE");
+        auto o = wo.lock();
+        if (!o) return;
+        gp->rt.timer(o, kMailDelayMs,
+                     [gp, subject, body] { gp->urls.openUrl(mailtoUrl(subject, body)); });
     });
 }
 
@@ -190,23 +194,25 @@ void oneShotAction(Game& game, Group* overlay, const ActionLook& a, const Badge&
         b.isActive = false;
         if (gameDataInt(gp->files, look->key) != 0) return;
         playSound(*gp, gp->sounds.tapSound);
-        if (gp->g.internet.value_or(0) != 1) {
-            showConnectionError(*gp);
-            return;
-        }
-        bool like = look->action == Action::Like;
-        if (!like) flurry_function(*gp, "MAIL_SHARE");
-        payOnceReward(*gp, look->key, like ? kLikeReward : kMailReward);
-        auto overlayNow = wo.lock();
-        if (!overlayNow) return;
-        gp->rt.timer(overlayNow, kBadgeDelayMs, [gp, look, badgeGroup, like] {
-            if (like) {
-                showDone(badgeGroup, *look);
-                gp->urls.openUrl(gp->settings.facebookPageUrl);
-            } else {
-                gp->urls.openUrl(mailtoUrl(mailSubject(gp->settings), mailBody(gp->settings)));
-                showDone(badgeGroup, *look);
+        whenOnlineKnown(*gp, b.shared_from_this(), [gp, look, badgeGroup, wo] {
+            if (gp->g.internet.value_or(0) != 1) {
+                showConnectionError(*gp);
+                return;
             }
+            bool like = look->action == Action::Like;
+            if (!like) flurry_function(*gp, "MAIL_SHARE");
+            payOnceReward(*gp, look->key, like ? kLikeReward : kMailReward);
+            auto overlayNow = wo.lock();
+            if (!overlayNow) return;
+            gp->rt.timer(overlayNow, kBadgeDelayMs, [gp, look, badgeGroup, like] {
+                if (like) {
+                    showDone(badgeGroup, *look);
+                    gp->urls.openUrl(gp->settings.facebookPageUrl);
+                } else {
+                    gp->urls.openUrl(mailtoUrl(mailSubject(gp->settings), mailBody(gp->settings)));
+                    showDone(badgeGroup, *look);
+                }
+            });
         });
     };
     auto b = Button::create(overlay, game.rt.input(), o);

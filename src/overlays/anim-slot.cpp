@@ -59,21 +59,15 @@ std::shared_ptr<Button> slotModule(Game& game, Group* parent, const std::string&
     o.id = "slotButton";
     o.onRelease = [g](Button& b) {
         if (g->g.freecoinsPopupFlag != 0 || g->g.buttonActive != 0) return;
-        if (g->connectivity.checking) {
-            // The gate needs to know whether the game is online.
-            playSound(*g, g->sounds.tapSound);
-            std::weak_ptr<DisplayObject> pressed = b.shared_from_this();
-            whenChecked(*g, [g, pressed] {
-                auto owner = pressed.lock();
-                if (!owner || g->g.buttonActive != 0) return;
-                loadXml(*g);
-                dailyPrizeGate(*g, owner);
-            });
-            return;
-        }
-        loadXml(*g);
         playSound(*g, g->sounds.tapSound);
-        dailyPrizeGate(*g, b.shared_from_this());
+        // The gate needs to know whether the game is online.
+        std::weak_ptr<DisplayObject> pressed = b.shared_from_this();
+        whenOnlineKnown(*g, b.shared_from_this(), [g, pressed] {
+            auto owner = pressed.lock();
+            if (!owner || g->g.buttonActive != 0) return;
+            loadXml(*g);
+            dailyPrizeGate(*g, owner);
+        });
     };
     auto b = Button::create(parent, game.rt.input(), o);
     b->setPosition(x, y);

@@ -101,19 +101,22 @@ std::shared_ptr<Button> facebookButton(Game& game, Group* parent, const PostButt
     o.onRelease = [gp, list, post, reward, highlight](Button& b) {
         if (reward) setShown(highlight, false);
         playSound(*gp, gp->sounds.tapSound);
-        if (!online(*gp)) {
-            showConnectionError(*gp);
-            return;
-        }
-        // One log-in at a time; its answer brings the button back.
-        b.isActive = false;
-        std::function<void()> paid;
-        if (reward)
-            paid = [gp] {
-                if (payOnceReward(*gp, "fbCount", kPostReward))
-                    playSound(*gp, gp->sounds.achievementSound);
-            };
-        facebookPost(*gp, *list, post, paid);
+        std::weak_ptr<Button> wb = std::static_pointer_cast<Button>(b.shared_from_this());
+        whenOnlineKnown(*gp, b.shared_from_this(), [gp, list, post, reward, wb] {
+            if (!online(*gp)) {
+                showConnectionError(*gp);
+                return;
+            }
+            // One log-in at a time; its answer brings the button back.
+            if (auto button = wb.lock()) button->isActive = false;
+            std::function<void()> paid;
+            if (reward)
+                paid = [gp] {
+                    if (payOnceReward(*gp, "fbCount", kPostReward))
+                        playSound(*gp, gp->sounds.achievementSound);
+                };
+            facebookPost(*gp, *list, post, paid);
+        });
     };
     auto b = Button::create(parent, game.rt.input(), o);
     b->setPosition(look.x, look.y);
@@ -148,31 +151,36 @@ std::shared_ptr<Group> tweetButton(Game& game, Group* parent, const PostButtonLo
         playSound(*gp, gp->sounds.tapSound);
     };
     if (reward) {
-        o.onRelease = [gp, highlight, message](Button&) {
+        o.onRelease = [gp, highlight, message](Button& b) {
             setShown(highlight, false);
-            if (!online(*gp)) {
-                showConnectionError(*gp);
-                return;
-            }
-            flurry_function(*gp, "TWITTER_SHARE");
-            updateGameData(gp->files, [gp](json& d) {
-                if (storedInt(d, "twCount") != 0) return;
-                d["twCount"] = 1;
-                int balance = storedInt(d, "totalCoin") + kTweetReward;
-                d["totalCoin"] = balance;
-                gp->g.totalCoin = balance;
+            whenOnlineKnown(*gp, b.shared_from_this(), [gp, message] {
+                if (!online(*gp)) {
+                    showConnectionError(*gp);
+                    return;
+                }
+                flurry_function(*gp, "TWITTER_SHARE");
+                updateGameData(gp->files, [gp](json& d) {
+                    if (storedInt(d, "twCount") != 0) return;
+                    d["twCount"] = 1;
+                    int balance = storedInt(d, "totalCoin") + kTweetReward;
+                    d["totalCoin"] = balance;
+                    gp->g.totalCoin = balance;
+                });
+                gp->urls.openUrl(tweetComposerUrl(message));
             });
-            gp->urls.openUrl(tweetComposerUrl(message));
         };
     } else {
         o.onRelease = [gp, message](Button& b) {
             b.isActive = false;
-            if (!online(*gp)) {
-                b.isActive = true;
-                showConnectionError(*gp);
-                return;
-            }
-            gp->urls.openUrl(twitterHomeUrl(message));
+            std::weak_ptr<Button> wb = std::static_pointer_cast<Button>(b.shared_from_this());
+            whenOnlineKnown(*gp, b.shared_from_this(), [gp, message, wb] {
+                if (!online(*gp)) {
+                    if (auto button = wb.lock()) button->isActive = true;
+                    showConnectionError(*gp);
+                    return;
+                }
+                gp->urls.openUrl(twitterHomeUrl(message));
+            });
         };
     }
     auto b = Button::create(group.get(), game.rt.input(), o);

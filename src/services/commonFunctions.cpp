@@ -44,6 +44,23 @@ void whenChecked(Game& game, std::function<void()> then) {
         then();
 }
 
+void whenOnlineKnown(Game& game, const engine::Owner& owner, std::function<void()> then) {
+    if (!game.connectivity.checking) {
+        then();
+        return;
+    }
+    auto& busy = game.rt.busy();
+    // Only the spinner shown here is taken down here.
+    const bool shown = !busy.isShown();
+    busy.set(true);
+    Game* gp = &game;
+    engine::WeakOwner wo = owner;
+    whenChecked(game, [gp, wo, shown, then = std::move(then)] {
+        if (shown) gp->rt.busy().set(false);
+        if (engine::isAlive(wo)) then();
+    });
+}
+
 void flurry_function(Game& game, const std::string& event) {
     if (game.connectivity.checking) {
         Game* gp = &game;

@@ -20,6 +20,13 @@ void checkInternet(Game& game);
 void whenChecked(Game& game, std::function<void()> then);
 inline constexpr const char* kProbeFile = "probe.png";
 
+// For a control that needs the network: runs `then` once `internet` holds an
+// answer, at once when no check is under way. While one is, the busy
+// indicator stands (and takes the touches) until it answers, so a tap during
+// the launch's check is not taken for offline. `then` is dropped when `owner`
+// has gone by then.
+void whenOnlineKnown(Game& game, const engine::Owner& owner, std::function<void()> then);
+
 // Logs an analytics event, only while online; during a check, once it has
 // answered.
 void flurry_function(Game& game, const std::string& event);

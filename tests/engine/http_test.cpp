@@ -205,6 +205,32 @@ TEST(HttpBlocking, FailuresYieldNothing) {
     }
 }
 
+// The rule each redirect of a GET passes before it is followed. Over https
+// it is the only guard: no test server here speaks TLS to the client.
+TEST(HttpRedirect, OnlyToTheSameHostAndNeverFromHttpsToHttp) {
+    struct Case {
+        const char *from, *to;
+        bool followed;
+    } const cases[] = {
+        {"http://a.example/x", "http://a.example/y", true},
+        {"http://a.example/x", "https://a.example/y", true},
+        {"https://a.example/x", "https://a.example:8443/y", true},
+        {"https://A.Example/x", "https://a.example/y", true},
+        {"https://a.example/x", "http://a.example/y", false},
+        {"https://a.example/x", "HTTP://a.example/y", false},
+        {"https://a.example:443/x", "http://a.example:443/y", false},
+        {"http://a.example/x", "http://b.example/y", false},
+        {"https://a.example/x", "https://a.example.evil/y", false},
+        {"http://a.example/x", "ftp://a.example/y", false},
+        {"https://a.example/x", "file:///etc/hostname", false},
+        {"http://a.example/x", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        EXPECT_EQ(followsRedirect(c.from, c.to), c.followed);
+    }
+}
+
 TEST(HttpBlocking, BodiesUpToTheCapAndAFewRedirectsGetThrough) {
     TestServer server;
     Runtime rt(BINGLE_FIXTURE_DIR);

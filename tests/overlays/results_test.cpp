@@ -276,6 +276,29 @@ TEST_F(Results, TheGameCompleteBoardSaysHowManyLevelsAreLeftToWin) {
     }
 }
 
+// Tapped while a connectivity check runs, More waits for its answer.
+TEST_F(Results, TheGameCompleteMoreWaitsForTheCheckUnderWay) {
+    LoopbackServer server;
+    play(1);
+    h.g().levelNo = 50;
+    win();
+    server.holdProbe(true);
+    h.game().settings.probeUrl = server.url("/probe.png");
+    h.game().settings.probeTimeoutMs = 20000;  // the release ends this check
+    checkInternet(h.game());
+    ASSERT_TRUE(tap("more"));
+    h.advance(3000);
+    EXPECT_TRUE(h.rt().busy().isShown());
+    EXPECT_FALSE(h.rt().alerts().isOpen());
+    EXPECT_TRUE(h.urls().opened().empty());
+    server.holdProbe(false);
+    h.settleCheck();
+    h.frame();
+    EXPECT_FALSE(h.rt().busy().isShown());
+    EXPECT_FALSE(h.rt().alerts().isOpen());
+    EXPECT_EQ(h.urls().opened(), std::vector<std::string>{h.game().settings.moreAppsUrl});
+}
+
 TEST_F(Results, TheGameCompleteHomeButtonSilencesTheResult) {
     play(1);
     h.g().levelNo = 50;

@@ -259,11 +259,13 @@ TEST(Launch, TheDailyPrizeTappedDuringTheCheckOpensAfterIt) {
     h.tap(engine::Harness::centreOf(*h.findButton("slotButton")));
     h.frame();
     EXPECT_EQ(h.rt().scenes().popupName(), "");
+    EXPECT_TRUE(h.rt().busy().isShown());
     server.holdProbe(false);
     h.settleCheck();
     h.frame();
     EXPECT_EQ(h.g().internet, 1);
     EXPECT_EQ(h.rt().scenes().popupName(), "slots");
+    EXPECT_FALSE(h.rt().busy().isShown());
 }
 
 }  // namespace

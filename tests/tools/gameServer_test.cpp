@@ -79,17 +79,30 @@ ToolRun runTool(std::vector<std::string> args) {
 // A running game-server, stopped with the test.
 class ServerProcess {
   public:
-    explicit ServerProcess(const fs::path& state, std::string port = "0") {
+    explicit ServerProcess(const fs::path& state, std::string port = "0")
+        : ServerProcess({port, "--state", state.string()}) {}
+    // Started with `args` in `cwd` (the test's own when empty); `env` given
+    // is the whole environment.
+    explicit ServerProcess(std::vector<std::string> args, const fs::path& cwd = {},
+                           const std::vector<std::string>* env = nullptr) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string stateArg = state.string();
-        char arg0[] = "game-server", flag[] = "--state";
-        char* argv[] = {arg0, port.data(), flag, stateArg.data(), nullptr};
-        if (posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = 0;
+        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+        args.insert(args.begin(), "game-server");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> envCopy = env ? *env : std::vector<std::string>{};
+        std::vector<char*> envp;
+        for (auto& e : envCopy) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, kTool.c_str(), &actions, nullptr, argv.data(),
+                        env ? envp.data() : environ) != 0)
+            pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         // The first line is the address; it comes once the port is bound.
@@ -104,11 +117,16 @@ class ServerProcess {
             address_.pop_back();
     }
     ~ServerProcess() { stop(); }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+    // The exit status; -1 when it did not exit by itself.
+    int stop() {
+        if (pid_ <= 0) return -1;
+        int st = 0;
+        if (waitpid(pid_, &st, WNOHANG) == 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, &st, 0);
+        }
         pid_ = 0;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
     const std::string& address() const { return address_; }
     int port() const {
@@ -223,6 +241,67 @@ TEST_F(GameServerTest, AnswersEveryCallOfTheGameAndKeepsWhatItIsSent) {
     EXPECT_TRUE(
         hasLine(lines, "post\t", "\tme/feed\t{\"link\":\"x\",\"message\":\"Fun & games\"}"));
     EXPECT_TRUE(hasLine(lines, "like\t", "\tbinglebop"));
+}
+
+// Started anywhere without --state, the server keeps its records in the
+// user's data folder or beside the web build it serves, never where it was
+// started (a checkout, say).
+TEST_F(GameServerTest, ItsStateFileByDefaultIsNeverInTheFolderItStartsIn) {
+    const fs::path cwd = dir / "started-here", home = dir / "home", data = dir / "data";
+    const fs::path web = dir / "web", site = web / "site";
+    fs::create_directories(cwd);
+    fs::create_directories(site);
+    std::ofstream(site / "index.html") << "<!doctype html>";
+    struct Case {
+        const char* what;
+        std::vector<std::string> env, flags;
+        fs::path kept;  // empty: the server refuses to start
+    } const cases[] = {
+        {"the data folder named",
+         {"HOME=" + home.string(), "XDG_DATA_HOME=" + data.string()},
+         {},
+         data / "BingleBop" / "game-server.db"},
+        {"the home's data folder",
+         {"HOME=" + home.string()},
+         {},
+         home / ".local" / "share" / "BingleBop" / "game-server.db"},
+        {"a relative data folder is not one",
+         {"HOME=" + home.string(), "XDG_DATA_HOME=relative"},
+         {},
+         home / ".local" / "share" / "BingleBop" / "game-server.db"},
+        {"beside the web build",
+         {"HOME=" + home.string(), "XDG_DATA_HOME=" + data.string()},
+         {"--web", site.string() + "/"},
+         web / "game-server.db"},
+        {"no home at all", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"0", "--assets", std::string(BINGLE_ASSET_DIR)};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        ServerProcess server(args, cwd, &c.env);
+        if (c.kept.empty()) {
+            EXPECT_EQ(server.address(), "");
+            EXPECT_EQ(server.stop(), 1);
+        } else {
+            ASSERT_GT(server.port(), 0);
+            auto client = server.client();
+            auto post =
+                client.Post("/graph/me/feed", "message=kept", "application/x-www-form-urlencoded");
+            ASSERT_TRUE(post);
+            EXPECT_EQ(post->status, 200);
+            auto served = client.Get("/game-server.db");
+            ASSERT_TRUE(served);
+            EXPECT_EQ(served->status, 404);
+            server.stop();
+            ToolRun listed = runTool({"--list", c.kept.string()});
+            EXPECT_EQ(listed.status, 0);
+            EXPECT_NE(listed.out.find("{\"message\":\"kept\"}"), std::string::npos) << listed.out;
+        }
+        EXPECT_TRUE(fs::is_empty(cwd));
+        EXPECT_FALSE(fs::exists(site / "game-server.db"));
+        for (const fs::path& d : {home, data, web / "game-server.db"}) fs::remove_all(d);
+    }
 }
 
 TEST_F(GameServerTest, RefusesATakenPortBadArgumentsAndAMissingStateFile) {

@@ -5,7 +5,9 @@
 // from what its service worker kept; and a page hidden mid-level pauses it.
 // The first tap starts the sound and goes full screen. Then a desktop player
 // in a fresh profile plays level 1 with the mouse, Esc doing what it does on
-// the desktop, and a phone held upright is asked to turn.
+// the desktop, and a phone held upright is asked to turn. Last, behind a
+// network that answers the game's calls with HTTP errors or not at all, the
+// game counts neither as an answer.
 //
 //   node play.test.js --server PATH --site DIR --assets DIR --out DIR
 //   (scripts/web-test.sh passes them). Chromium: $CHROMIUM, else `chromium` on PATH.
@@ -15,6 +17,7 @@
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { launch } = require('./browser');
@@ -51,6 +54,37 @@ function startServer(a, dir) {
         resolve({ address: line.trim(), process: p });
       }
     });
+  });
+}
+
+// A bad network in front of game-server: each path of `faults` is answered
+// 'error' (status 500, with the very body game-server gave, so only the
+// status says it failed) or 'silent' (the request is taken and never
+// answered); every other request passes through. `hits` counts requests.
+function startFaultyNetwork(upstream) {
+  const faults = {}, hits = {}, held = [];
+  const server = http.createServer((req, res) => {
+    const where = new URL(req.url, upstream).pathname;
+    hits[where] = (hits[where] || 0) + 1;
+    const fault = faults[where];
+    if (fault === 'silent') {
+      held.push(res);
+      req.resume();
+      return;
+    }
+    const up = http.request(upstream + req.url, { method: req.method, headers: req.headers }, (answer) => {
+      res.writeHead(fault === 'error' ? 500 : answer.statusCode, answer.headers);
+      answer.pipe(res);
+    });
+    up.on('error', () => res.destroy());
+    req.pipe(up);
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve({
+      address: 'http://127.0.0.1:' + server.address().port, faults, hits,
+      close: () => { for (const r of held) r.destroy(); server.close(); },
+    }));
   });
 }
 
@@ -430,6 +464,70 @@ async function turnNotice(a, phonePage, desktopPage) {
   }
 }
 
+// Behind the bad network: a probe answered with an HTTP error, or never,
+// leaves the game offline (More says so), the second only once the probe's
+// own timeout is up; a feed post answered with an HTTP error publishes
+// nothing, whatever the body says.
+async function badNetwork(browser, a, net, errors) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // The failed loads are this test's own doing; the page may report nothing else.
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/Failed to load resource|ERR_|status of 500/.test(m.text())) errors.push(m.text());
+  });
+  await page.setViewport({ ...VIEW, deviceScaleFactor: 1 });
+  const who = mouse(page);
+  const alertTitle = async () => ((await state(page)).alert || {}).title;
+  const answerAlert = async (label) => {
+    const b = (await state(page)).alert.buttons.find((x) => x.label === label);
+    await pressUntil(who, b.at, 'the alert to close', (t) => !t.alert);
+  };
+  const more = async () => (await state(page)).buttons.find((b) => b.id === 'more').at;
+
+  for (const fault of ['error', 'silent']) {
+    net.faults['/probe.png'] = fault;
+    const probes = net.hits['/probe.png'] || 0;
+    const start = Date.now();
+    if (fault === 'error') await page.goto(net.address + '/');
+    else await page.reload();
+    await waitForMenu(page);
+    await until('the probe to be asked for', () => (net.hits['/probe.png'] || 0) > probes, 10000);
+    await who.press(await more());
+    const title = await until('More to answer behind a probe that is ' + fault, alertTitle, 15000);
+    if (title !== 'Connection Error!!') throw new Error('probe ' + fault + ': More showed ' + title);
+    console.log('  probe ' + fault + ': offline after ' + (Date.now() - start) + ' ms');
+    await answerAlert('OK');
+  }
+
+  // Online again; a feed post answered 200 shows its confirmation, the same
+  // answer with status 500 shows none and brings the button back.
+  delete net.faults['/probe.png'];
+  await page.reload();
+  await waitForMenu(page);
+  // The third start, online at last, points to our other apps: not now.
+  await until('the prompt of a third start online', async () => (await state(page)).alert, 10000);
+  await notNow(who);
+  const share = (await state(page)).buttons.find((b) => b.id === 'share').at;
+  await pressUntil(who, share, 'the share screen', (t) => t.buttons.some((b) => b.id === 'fbShare'));
+  const fbShare = async () => (await state(page)).buttons.find((b) => b.id === 'fbShare');
+  for (const fault of [undefined, 'error']) {
+    net.faults['/graph/me/feed'] = fault;
+    const posts = net.hits['/graph/me/feed'] || 0;
+    await until('the Facebook button to be ready', async () => (await fbShare()).active, 5000);
+    await who.press((await fbShare()).at);
+    await until('the post to reach the graph', () => (net.hits['/graph/me/feed'] || 0) > posts, 15000);
+    await until('the post\'s answer', async () => (await fbShare()).active || (await alertTitle()), 15000);
+    await frames(page, 10);
+    const title = await alertTitle();
+    if (!fault && title !== 'Facebook Post') throw new Error('a published post showed ' + title);
+    if (fault && title) throw new Error('a post answered with status 500 showed ' + title);
+    if (title) await answerAlert('OK');
+  }
+  console.log('  a feed post answered with status 500 published nothing');
+  await context.close();
+}
+
 async function main() {
   const a = args();
   fs.mkdirSync(a.out, { recursive: true });
@@ -447,6 +545,12 @@ async function main() {
     pages.push(await phone(browser, a, server, errors));
     pages.push(await desktop(browser, a, server, errors));
     await turnNotice(a, ...pages);
+    const net = await startFaultyNetwork(server.address);
+    try {
+      await badNetwork(browser, a, net, errors);
+    } finally {
+      net.close();
+    }
     // The game's calls went through the browser's fetch to the server: the
     // probe found it online, and analytics posted the launch.
     const kept = execFileSync(a.server, ['--list', path.join(dir, 'game-server.db')], { encoding: 'utf8' });

@@ -3,13 +3,16 @@
 //   game-server PORT [--state FILE] [--assets DIR] [--host ADDR] [--web SITE]
 //       serves on ADDR:PORT (127.0.0.1 unless told; PORT 0 takes a free one) and
 //       prints the address it listens on, "http://ADDR:PORT", as its first line.
-//       FILE keeps the analytics events, posts and likes (game-server.db here);
+//       FILE keeps the analytics events, posts and likes (by default
+//       BingleBop/game-server.db in the user's data folder, or beside SITE);
 //       DIR is the game's built assets (the build's own by default); SITE, a
 //       web build's site folder, is served at "/" (scripts/web.sh).
 //   game-server --list FILE
 //       prints what FILE keeps, one record a line.
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -59,6 +62,21 @@ int main(int argc, char** argv) {
             options.webDir = argv[i + 1];
         else
             return usage();
+    }
+    if (options.stateFile.empty()) {
+        options.stateFile = gameserver::defaultStateFile(
+            options.webDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (options.stateFile.empty()) {
+            std::fprintf(stderr, "game-server: no HOME to keep the state in; give --state FILE\n");
+            return 1;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(options.stateFile.parent_path(), ec);
+        if (ec) {
+            std::fprintf(stderr, "game-server: %s: %s\n", options.stateFile.parent_path().c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
     }
     try {
         gameserver::GameServer server(options);

@@ -230,6 +230,23 @@ void GameServer::routes() {
     });
 }
 
+fs::path defaultStateFile(const fs::path& webDir, const char* xdgDataHome, const char* home) {
+    constexpr const char* kName = "game-server.db";
+    if (!webDir.empty()) {
+        fs::path site = fs::absolute(webDir).lexically_normal();
+        if (site.filename().empty()) site = site.parent_path();  // "site/"
+        return site.parent_path() / kName;
+    }
+    fs::path data;
+    if (xdgDataHome && fs::path(xdgDataHome).is_absolute())
+        data = xdgDataHome;
+    else if (home && *home)
+        data = fs::path(home) / ".local" / "share";
+    else
+        return {};
+    return data / "BingleBop" / kName;
+}
+
 bool listKept(const fs::path& stateFile, std::ostream& out, std::string& error) {
     std::error_code ec;
     if (!fs::is_regular_file(stateFile, ec)) {

@@ -25,7 +25,8 @@ struct Options {
     // Loopback unless asked otherwise: this is a stand-in for the maker's host.
     std::string host = "127.0.0.1";
     int port = 0;  // 0 takes a free one
-    std::filesystem::path stateFile = "game-server.db";
+    // Where the kept records go; main() fills in defaultStateFile() when not told.
+    std::filesystem::path stateFile;
     // The game's built assets: the probe file and the picture come from here.
     std::filesystem::path assetDir;
     // A web build's site, served at "/" ahead of the calls; none when empty.
@@ -69,6 +70,14 @@ class GameServer {
     httplib::Server server_;
     int port_ = -1;
 };
+
+// The state file when none is given, never in the folder the server happens
+// to be started in: with a web build, in the folder that holds its site (so
+// it is not served), else in the user's data folder, XDG_DATA_HOME (only an
+// absolute one counts) or HOME/.local/share, as BingleBop/game-server.db.
+// Empty when neither is set.
+std::filesystem::path defaultStateFile(const std::filesystem::path& webDir, const char* xdgDataHome,
+                                       const char* home);
 
 // Writes every kept record of a state file, one per line, tab-separated:
 // "event AT KEY NAME", "post AT PATH FIELDS", "like AT OBJECT". False, with
