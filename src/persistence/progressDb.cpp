@@ -363,7 +363,10 @@ bool ProgressDb::attach(int busyTimeoutMs) {
         report_ = !hadContent  ? (existed ? "data.db was empty; seeded" : "data.db made and seeded")
                   : seeded > 0 ? "data.db had " + std::to_string(seeded) + " rows missing; added"
                                : "data.db is whole";
-        db_->setBusyTimeout(options_.busyTimeoutMs);
+        try {
+            db_->setBusyTimeout(options_.busyTimeoutMs);
+        } catch (const std::exception&) {
+        }
         useWriter();
         if (unsyncedSeed_) {
             // The new file, its log and their names in the folder, behind the
