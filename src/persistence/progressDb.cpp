@@ -95,9 +95,11 @@ std::vector<StoredRow> salvage(SQLite::Database& db) {
 }
 
 // Adds the rows of the levels that have none, with `kept` (salvaged rows)
-// put back first. One transaction, taken for writing at once, so a file
-// another program holds shows at open and a failure adds nothing.
-void addMissingRows(SQLite::Database& db, const std::vector<StoredRow>& kept) {
+// put back first, and says how many were seeded. One transaction, taken for
+// writing at once, so a file another program holds shows at open and a
+// failure adds nothing.
+int addMissingRows(SQLite::Database& db, const std::vector<StoredRow>& kept) {
+    int seeded = 0;
     db.exec("BEGIN IMMEDIATE;");
     try {
         db.exec(kCreate);
@@ -121,8 +123,10 @@ void addMissingRows(SQLite::Database& db, const std::vector<StoredRow>& kept) {
             seed.bind(1, n);
             seed.exec();
             seed.reset();
+            ++seeded;
         }
         db.exec("COMMIT;");
+        return seeded;
     } catch (...) {
         try {
             db.exec("ROLLBACK;");
@@ -157,6 +161,10 @@ Verdict checkShape(SQLite::Database& db, bool& hasTable) {
         columns[info.getColumn(1).getString()] = type;
     }
     return columns == ourColumns() ? Verdict::Good : Verdict::Foreign;
+}
+
+void foldsOnClose(SQLite::Database& db, bool folds) {
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, folds ? 0 : 1, nullptr);
 }
 
 bool quickCheckPasses(SQLite::Database& db) {
@@ -284,6 +292,7 @@ bool ProgressDb::committed() {
 }
 
 void ProgressDb::checkpoint() {
+    catchUp();
     if (!checkpointer_ || !options_.writer) return;
     commitsSinceCheckpoint_ = 0;
     options_.writer->afterWrites("data.db", [c = checkpointer_] { return c->run(); });
@@ -303,125 +312,155 @@ ProgressDb::~ProgressDb() {
 
 std::unique_ptr<ProgressDb> ProgressDb::open(const std::string& path, Options options) {
     auto self = std::unique_ptr<ProgressDb>(new ProgressDb(path, options));
+    self->attach(options.busyTimeoutMs);
+    return self;
+}
+
+bool ProgressDb::attach(int busyTimeoutMs) {
+    const std::string& path = path_;
+    db_.reset();
+    deferredSync_ = false;
+    writable_ = true;
     struct stat st {};
-    const bool hadContent = ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    const bool hadContent = existed && st.st_size > 0;
 
     // One look at the file: a verdict, and for a damaged one what still reads.
     std::vector<StoredRow> kept;
-    auto attach = [&]() -> Verdict {
+    int seeded = 0;
+    auto attachFile = [&]() -> Verdict {
         try {
-            self->db_ = std::make_unique<SQLite::Database>(
-                path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, options.busyTimeoutMs);
-            if (!quickCheckPasses(*self->db_)) {
-                kept = salvage(*self->db_);
+            db_ = std::make_unique<SQLite::Database>(
+                path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busyTimeoutMs);
+            // Closing would otherwise fold a log into a file that may go
+            // aside as damaged, and take the log away.
+            foldsOnClose(*db_, false);
+            if (!quickCheckPasses(*db_)) {
+                kept = salvage(*db_);
                 return Verdict::Broken;
             }
             bool hasTable = false;
-            if (checkShape(*self->db_, hasTable) == Verdict::Foreign) return Verdict::Foreign;
-            if (!hadContent) self->logBeforeSeeding();
-            addMissingRows(*self->db_, {});
+            if (checkShape(*db_, hasTable) == Verdict::Foreign) return Verdict::Foreign;
+            foldsOnClose(*db_, true);
+            if (!hadContent) logBeforeSeeding();
+            seeded = addMissingRows(*db_, {});
             return Verdict::Good;
         } catch (const SQLite::Exception& e) {
             Verdict v = verdictOf(e);
-            if (v == Verdict::Broken && self->db_) kept = salvage(*self->db_);
+            if (v == Verdict::Broken && db_) kept = salvage(*db_);
             return v;
         } catch (const std::exception&) {
             return Verdict::Unusable;
         }
     };
 
-    Verdict v = attach();
+    Verdict v = attachFile();
     if (v == Verdict::Good) {
-        self->state_ = hadContent ? State::Ok : State::Fresh;
-        self->report_ = hadContent ? "data.db is whole" : "data.db made and seeded";
-        self->useWriter();
-        if (self->unsyncedSeed_) {
+        state_ = hadContent ? State::Ok : State::Fresh;
+        // A file that was there, empty or short of rows, lost progress.
+        const bool rebuiltNow = existed && seeded > 0;
+        rebuilt_ = rebuilt_ || rebuiltNow;
+        report_ = !hadContent  ? (existed ? "data.db was empty; seeded" : "data.db made and seeded")
+                  : seeded > 0 ? "data.db had " + std::to_string(seeded) + " rows missing; added"
+                               : "data.db is whole";
+        try {
+            db_->setBusyTimeout(options_.busyTimeoutMs);
+        } catch (const std::exception&) {
+        }
+        useWriter();
+        if (unsyncedSeed_) {
             // The new file, its log and their names in the folder, behind the
             // documents queued before.
-            self->unsyncedSeed_ = false;
+            unsyncedSeed_ = false;
             const std::string folder = std::filesystem::path(path).parent_path().string();
-            options.writer->afterWrites("data.db", [path, folder] {
+            options_.writer->afterWrites("data.db", [path = path_, folder] {
                 return syncFile(path) && syncFile(path + "-wal") && syncFile(folder);
             });
         }
-        return self;
+        return rebuiltNow;
     }
     if (v == Verdict::Busy || v == Verdict::Unusable) {
         // Another program holds it, or it cannot be written: read what can be
         // read, without waiting again, and leave the file to its owner.
-        self->writable_ = false;
-        self->state_ = v == Verdict::Busy ? State::Locked : State::Stuck;
-        if (self->db_) {
+        writable_ = false;
+        state_ = v == Verdict::Busy ? State::Locked : State::Stuck;
+        if (db_) {
             try {
-                self->db_->setBusyTimeout(0);
+                db_->setBusyTimeout(0);
             } catch (const std::exception&) {
             }
         }
-        self->report_ = v == Verdict::Busy
-                            ? "data.db is locked by another program; progress is not saved this run"
-                            : "data.db cannot be written; progress is not saved this run";
-        return self;
+        report_ = v == Verdict::Busy
+                      ? "data.db is locked by another program; progress is kept until it is free"
+                      : "data.db cannot be written; progress is kept until it can be";
+        return false;
     }
 
     // Broken or someone else's: keep it aside whole, start a new one.
-    self->db_.reset();
+    db_.reset();
     if (v == Verdict::Foreign) kept.clear();
     auto aside = engine::keepAside(path, kCompanions);
     if (!aside) {
-        self->writable_ = false;
-        self->state_ = State::Stuck;
-        self->report_ =
-            "data.db is damaged and cannot be kept aside; it is left as it is and progress is not "
-            "saved this run";
-        return self;
+        writable_ = false;
+        state_ = State::Stuck;
+        report_ =
+            "data.db is damaged and cannot be kept aside; it is left as it is and progress is kept "
+            "until it can be";
+        return false;
     }
-    self->keptAs_ = aside->filename().string();
+    keptAs_ = aside->filename().string();
+    rebuilt_ = true;
     const std::size_t salvaged = kept.size();
     try {
-        self->db_ = std::make_unique<SQLite::Database>(
-            path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, options.busyTimeoutMs);
-        addMissingRows(*self->db_, kept);
-        self->state_ = State::Replaced;
-        self->useWriter();
-        self->report_ =
+        db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                 options_.busyTimeoutMs);
+        addMissingRows(*db_, kept);
+        state_ = State::Replaced;
+        useWriter();
+        report_ =
             std::string(v == Verdict::Foreign ? "data.db was not ours" : "data.db was damaged") +
-            "; kept as " + *self->keptAs_ + ", " + std::to_string(salvaged) + " rows saved from it";
+            "; kept as " + *keptAs_ + ", " + std::to_string(salvaged) + " rows saved from it";
     } catch (const std::exception&) {
-        self->db_.reset();
-        self->writable_ = false;
-        self->state_ = State::Stuck;
-        self->report_ = "data.db was kept as " + *self->keptAs_ +
-                        " but a new one cannot be made; progress is not saved this run";
+        db_.reset();
+        writable_ = false;
+        state_ = State::Stuck;
+        report_ = "data.db was kept as " + *keptAs_ +
+                  " but a new one cannot be made; progress is kept until it can be";
     }
-    return self;
+    return true;
+}
+
+void ProgressDb::lookAgain() {
+    if (attach(0) && onRebuilt) onRebuilt();
 }
 
 void ProgressDb::reopen() {
-    if (state_ == State::Stuck) return;
+    if (!writable_) {
+        lookAgain();
+        catchUp();
+        return;
+    }
     try {
-        auto db = std::make_unique<SQLite::Database>(
-            path_, writable_ ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
-            writable_ ? options_.busyTimeoutMs : 0);
+        auto db = std::make_unique<SQLite::Database>(path_, SQLite::OPEN_READWRITE,
+                                                     options_.busyTimeoutMs);
         db_ = std::move(db);
         deferredSync_ = false;
         useWriter();
     } catch (const std::exception&) {
         // The connection held so far goes on.
     }
-}
-
-bool ProgressDb::wrote(bool ok) {
-    if (!ok && onWriteFailed) onWriteFailed();
-    return ok;
+    catchUp();
 }
 
 bool ProgressDb::createAndSeed() {
+    if (!writable_) lookAgain();
     if (!db_ || !writable_) return false;
     try {
         addMissingRows(*db_, {});
-        return committed();
+        return committed() && catchUp();
     } catch (const std::exception&) {
-        return wrote(false);
+        if (onWriteFailed) onWriteFailed();
+        return false;
     }
 }
 
@@ -435,31 +474,96 @@ int ProgressDb::rowCount() {
     }
 }
 
-bool ProgressDb::bookLevelStart(int levelNo) {
-    if (!db_ || !writable_) return false;
-    try {
-        SQLite::Statement q(*db_, "SELECT totalRetry, levelPlay FROM levelInfo WHERE levelNo = ?;");
-        q.bind(1, levelNo);
-        if (!q.executeStep()) return false;
-        int retry = q.getColumn(0).getInt();
-        int played = q.getColumn(1).getInt();
-        q.reset();
-        SQLite::Statement u(*db_, "UPDATE levelInfo SET totalRetry = ? WHERE levelNo = ?;");
-        u.bind(1, retry + 1);
-        u.bind(2, levelNo);
-        u.exec();
-        if (played == 0) {
-            SQLite::Statement p(*db_, "UPDATE levelInfo SET levelPlay = 1 WHERE levelNo = ?;");
-            p.bind(1, levelNo);
-            p.exec();
-        }
-        return committed();
-    } catch (const std::exception&) {
-        return wrote(false);
+void ProgressDb::applyTo(LevelRow& r, const Write& w) {
+    if (w.kind == Write::Kind::Start) {
+        ++r.totalRetry;
+        r.levelPlay = 1;
+        return;
     }
+    if (r.totalStar <= w.stars) {
+        r.totalStar = w.stars;
+        r.levelScore = w.score;
+    }
+    if (w.score > r.levelBestScore || r.levelBestScore == 0) r.levelBestScore = w.score;
 }
 
-std::optional<LevelRow> ProgressDb::row(int levelNo, int gameMode) {
+void ProgressDb::store(const Write& w) {
+    if (w.kind == Write::Kind::Start) {
+        SQLite::Statement q(*db_, "SELECT totalRetry, levelPlay FROM levelInfo WHERE levelNo = ?;");
+        q.bind(1, w.levelNo);
+        if (!q.executeStep()) return;
+        LevelRow r;
+        r.totalRetry = q.getColumn(0).getInt();
+        r.levelPlay = q.getColumn(1).getInt();
+        q.reset();
+        applyTo(r, w);
+        SQLite::Statement u(
+            *db_, "UPDATE levelInfo SET totalRetry = ?, levelPlay = ? WHERE levelNo = ?;");
+        u.bind(1, r.totalRetry);
+        u.bind(2, r.levelPlay);
+        u.bind(3, w.levelNo);
+        u.exec();
+        return;
+    }
+    auto r = storedRow(w.levelNo, w.gameMode);
+    if (!r) return;
+    applyTo(*r, w);
+    SQLite::Statement u(*db_,
+                        "UPDATE levelInfo SET totalStar = ?, levelScore = ?, levelBestScore = ? "
+                        "WHERE levelNo = ? AND gameMode = ?;");
+    u.bind(1, r->totalStar);
+    u.bind(2, r->levelScore);
+    u.bind(3, r->levelBestScore);
+    u.bind(4, w.levelNo);
+    u.bind(5, w.gameMode);
+    u.exec();
+}
+
+bool ProgressDb::record(const Write& w) {
+    pending_.push_back(w);
+    if (catchUp()) return true;
+    if (onWriteFailed) onWriteFailed();
+    return false;
+}
+
+bool ProgressDb::catchUp() {
+    if (pending_.empty()) return true;
+    // A file that could not be written is looked at again, without waiting.
+    if (!writable_) lookAgain();
+    if (!db_ || !writable_) return false;
+    try {
+        db_->exec("BEGIN IMMEDIATE;");
+        try {
+            for (const Write& w : pending_) store(w);
+            db_->exec("COMMIT;");
+        } catch (...) {
+            try {
+                db_->exec("ROLLBACK;");
+            } catch (...) {
+            }
+            throw;
+        }
+    } catch (const std::exception&) {
+        // Later tries do not hold the frame up waiting for a lock.
+        try {
+            db_->setBusyTimeout(0);
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+    pending_.clear();
+    try {
+        db_->setBusyTimeout(options_.busyTimeoutMs);
+    } catch (const std::exception&) {
+    }
+    return committed();
+}
+
+bool ProgressDb::bookLevelStart(int levelNo) {
+    return record({Write::Kind::Start, levelNo, 1, 0, 0});
+}
+
+std::optional<LevelRow> ProgressDb::storedRow(int levelNo, int gameMode) {
     if (!db_) return std::nullopt;
     try {
         SQLite::Statement q(
@@ -483,48 +587,40 @@ std::optional<LevelRow> ProgressDb::row(int levelNo, int gameMode) {
     }
 }
 
+std::optional<LevelRow> ProgressDb::row(int levelNo, int gameMode) {
+    auto r = storedRow(levelNo, gameMode);
+    if (!r) return r;
+    for (const Write& w : pending_)
+        if (w.levelNo == levelNo && (w.kind == Write::Kind::Start || w.gameMode == gameMode))
+            applyTo(*r, w);
+    return r;
+}
+
 int ProgressDb::levelBestScore(int levelNo, int gameMode) {
     auto r = row(levelNo, gameMode);
     return r ? r->levelBestScore : 0;
 }
 
 bool ProgressDb::storeResult(int levelNo, int gameMode, int stars, int score) {
-    if (!db_ || !writable_) return false;
-    try {
-        auto r = row(levelNo, gameMode);
-        if (!r) return false;
-        if (r->totalStar <= stars) {
-            SQLite::Statement u(*db_,
-                                "UPDATE levelInfo SET totalStar = ?, levelScore = ? WHERE levelNo "
-                                "= ? AND gameMode = ?;");
-            u.bind(1, stars);
-            u.bind(2, score);
-            u.bind(3, levelNo);
-            u.bind(4, gameMode);
-            u.exec();
-        }
-        r = row(levelNo, gameMode);
-        if (r && (score > r->levelBestScore || r->levelBestScore == 0)) {
-            SQLite::Statement u(*db_,
-                                "UPDATE levelInfo SET levelBestScore = ? WHERE levelNo = ? AND "
-                                "gameMode = ?;");
-            u.bind(1, score);
-            u.bind(2, levelNo);
-            u.bind(3, gameMode);
-            u.exec();
-        }
-        return committed();
-    } catch (const std::exception&) {
-        return wrote(false);
-    }
+    return record({Write::Kind::Result, levelNo, gameMode, stars, score});
 }
 
 int ProgressDb::totalBestScore() {
     if (!db_) return 0;
     try {
-        SQLite::Statement q(*db_, "SELECT totalStar, levelBestScore FROM levelInfo;");
+        SQLite::Statement q(*db_, "SELECT levelNo, gameMode, levelBestScore FROM levelInfo;");
         long long sum = 0;
-        while (q.executeStep()) sum += q.getColumn(1).getInt64();
+        while (q.executeStep()) {
+            LevelRow r;
+            r.levelNo = q.getColumn(0).getInt();
+            r.gameMode = q.getColumn(1).getInt();
+            r.levelBestScore = q.getColumn(2).getInt();
+            for (const Write& w : pending_)
+                if (w.kind == Write::Kind::Result && w.levelNo == r.levelNo &&
+                    w.gameMode == r.gameMode)
+                    applyTo(r, w);
+            sum += r.levelBestScore;
+        }
         return static_cast<int>(sum);
     } catch (const std::exception&) {
         return 0;

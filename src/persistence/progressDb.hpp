@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Files;
@@ -18,15 +19,17 @@ struct LevelRow {
 };
 
 // The per-level results in "data.db", table levelInfo. Every value put into
-// a statement is bound, never pasted into the SQL. Failing statements change
-// nothing and read as empty; nothing here throws.
+// a statement is bound, never pasted into the SQL. Failing reads read as
+// empty; nothing here throws. A write that cannot be made (the file locked,
+// unwritable, the disk full) is kept, in order, and made at the next write or
+// reopen that finds the file writable again; reads see the kept writes.
 class ProgressDb {
   public:
     static constexpr int kLevels = 50;
 
     struct Options {
-        // How long opening waits for another program's lock before the run
-        // goes on without writing progress.
+        // How long opening, and a write with none kept before it, waits for
+        // another program's lock before the write is kept for later.
         int busyTimeoutMs = 3000;
         // Whose writer makes each commit durable (fsync of the write-ahead
         // log), after the document writes queued before it, and folds the log
@@ -45,8 +48,8 @@ class ProgressDb {
         Ok,        // ours, whole (rows that were missing are added)
         Fresh,     // there was none, or an empty one: created and seeded
         Replaced,  // not a database, damaged or of another schema: kept aside, a new one seeded
-        Locked,    // another program holds it: read if it can be, never written this run
-        Stuck,     // unusable and could not be kept aside: left as it is, never written
+        Locked,    // another program holds it: read if it can be, written once it is free
+        Stuck,     // unusable, or could not be kept aside: left as it is until it can be used
     };
 
     // Opens (creating if absent) the database file and makes sure it is ours:
@@ -59,27 +62,36 @@ class ProgressDb {
     ~ProgressDb();
     ProgressDb(const ProgressDb&) = delete;
     ProgressDb& operator=(const ProgressDb&) = delete;
-    // A new connection to the same file, keeping what open found (a run
-    // without progress writes stays one).
+    // A new connection to the same file; one that could not be written is
+    // looked at again as at open, and the writes kept are made if they can be.
     void reopen();
 
     State state() const { return state_; }
     // True when the file was new or replaced at open.
     bool isFresh() const { return state_ == State::Fresh || state_ == State::Replaced; }
+    // True when progress that was there had to be made again: the file was
+    // empty, damaged, someone else's, or short of rows. Rows that read are kept.
+    bool rebuilt() const { return rebuilt_; }
     bool keptBroken() const { return keptAs_.has_value(); }
     const std::optional<std::string>& keptAs() const { return keptAs_; }
+    // Whether the file could be written at the last open or write.
     bool writable() const { return writable_; }
+    // Writes kept until the file can be written.
+    std::size_t pendingWrites() const { return pending_.size(); }
     // What open found and did, for the debug output.
     const std::string& report() const { return report_; }
 
-    // Called when a statement that should have stored progress fails.
+    // Called when a write that should have stored progress is kept for later.
     std::function<void()> onWriteFailed;
+    // Called when a later look at the file (not open's) had to rebuild it.
+    std::function<void()> onRebuilt;
 
     // Creates the table if needed and adds the rows of the levels missing.
     bool createAndSeed();
     int rowCount();
 
-    // A level start: totalRetry plus 1, levelPlay set to 1.
+    // A level start: totalRetry plus 1, levelPlay set to 1. This and
+    // storeResult return whether the write was made now (false: kept).
     bool bookLevelStart(int levelNo);
     std::optional<LevelRow> row(int levelNo, int gameMode = 1);
     int levelBestScore(int levelNo, int gameMode = 1);
@@ -92,6 +104,7 @@ class ProgressDb {
 
     // Queues a checkpoint on the writer behind everything queued so far, as
     // on suspend and exit; without a writer SQLite checkpoints by itself.
+    // The writes kept are tried first.
     void checkpoint();
 
     // The connection; there is none in state Stuck.
@@ -99,8 +112,24 @@ class ProgressDb {
     SQLite::Database& raw() { return *db_; }
 
   private:
+    struct Write {
+        enum class Kind { Start, Result } kind;
+        int levelNo, gameMode, stars, score;
+    };
     ProgressDb(std::string path, Options options) : path_(std::move(path)), options_(options) {}
-    bool wrote(bool ok);
+    // Looks at the file and connects to it: verdict, keeping aside, seeding.
+    // `busyTimeoutMs` is the wait for another program's lock.
+    // True when it had to rebuild the file.
+    bool attach(int busyTimeoutMs);
+    // attach() again, without waiting, telling onRebuilt.
+    void lookAgain();
+    std::optional<LevelRow> storedRow(int levelNo, int gameMode);
+    static void applyTo(LevelRow& r, const Write& w);
+    void store(const Write& w);
+    // Keeps `w` behind the writes kept before and makes them all if it can.
+    bool record(const Write& w);
+    // Makes the writes kept, in one transaction; false when they stay kept.
+    bool catchUp();
     // Write-ahead log, commits that do not sync, the sync handed to the writer.
     void useWriter();
     // A new file: the log from the start and a seeding that does not sync here.
@@ -118,6 +147,8 @@ class ProgressDb {
     std::shared_ptr<Checkpointer> checkpointer_;
     int commitsSinceCheckpoint_ = 0;
     std::optional<std::string> keptAs_;
+    bool rebuilt_ = false;
+    std::vector<Write> pending_;
     std::string report_;
 };
 

@@ -38,6 +38,24 @@ void watchSaves(Game& game, bool documentUnread) {
             "will not be saved.");
 }
 
+// Stars that are gone without a word look like a game that forgets: a
+// data.db that had to be made again is told once a run too.
+void watchRebuilds(Game& game) {
+    if (!game.db) return;
+    Game* gp = &game;
+    auto told = std::make_shared<bool>(false);
+    auto tell = [gp, told] {
+        if (*told) return;
+        *told = true;
+        gp->rt.alerts().show(nullptr, "Level progress rebuilt",
+                             "Some of your level progress could not be read and had to be "
+                             "rebuilt. Everything that could still be read is kept.",
+                             {"OK"}, [](int) {});
+    };
+    game.db->onRebuilt = tell;
+    if (game.db->rebuilt()) tell();
+}
+
 }  // namespace
 
 void launch(Game& game, const std::string& firstScene) {
@@ -62,6 +80,7 @@ void launch(Game& game, const std::string& firstScene) {
     game.db = ProgressDb::open(game.files.documentPath("data.db").string(), dbOptions);
     if (game.db->state() != ProgressDb::State::Ok) game.debug(game.db->report());
     watchSaves(game, unread);
+    watchRebuilds(game);
     g.buttonActive = 0;
     Game* gp = &game;
     game.rt.events().subscribe<engine::SystemEvent>(

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/files.hpp"
+#include "support/userPermissions.hpp"
 #include "support/writerGate.hpp"
 
 #include "engine/harness.hpp"
@@ -98,7 +99,8 @@ TEST_F(ProgressDbTest, AFileThatIsNotADatabaseIsKeptAsideAndReplaced) {
 
 // A table of the files a player's data.db may turn out to be. Whatever the
 // file, the run gets a working table, the progress that could be read stays,
-// and nothing on disk is ever deleted.
+// and nothing on disk is ever deleted. A file the run cannot write keeps the
+// run's writes, which are made once the fault is gone.
 TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
     using State = ProgressDb::State;
     namespace fs = std::filesystem;
@@ -115,7 +117,19 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
         std::mt19937 rng(11);
         for (std::size_t i = 0; i < bytes; ++i) f.put(static_cast<char>(rng()));
     };
+    // Played in write-ahead-log mode, the log never folded back: the newest
+    // rows live in data.db-wal, which data.db-shm indexes.
+    auto playedIntoALog = [&] {
+        played();
+        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        db.exec("CREATE TABLE notes (t TEXT);");
+        db.exec("INSERT INTO notes VALUES (hex(randomblob(6000)));");
+        db.exec("PRAGMA journal_mode=WAL;");
+        sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        db.exec("UPDATE levelInfo SET totalStar = 3, levelBestScore = 2500 WHERE levelNo = 9;");
+    };
     std::unique_ptr<SQLite::Database> holder;  // another program's connection
+    UserPermissions asAUser;                   // mode 000 stops root too
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -123,25 +137,33 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
         int stars3;  // level 3's stars read after open (-1: no row read)
         bool writes;
         std::optional<std::string> keptAs;
+        bool rebuilt;                // progress that was there had to be made again
+        std::function<void()> mend;  // a file not written: the fault gone
+        bool playedKept = false;     // ... and the played progress is in it then
     } cases[] = {
-        {"played", played, State::Ok, 3, true, std::nullopt},
-        {"no file", [] {}, State::Fresh, 0, true, std::nullopt},
-        {"0 bytes", [&] { std::ofstream(path); }, State::Fresh, 0, true, std::nullopt},
+        {"played", played, State::Ok, 3, true, std::nullopt, false},
+        {"no file", [] {}, State::Fresh, 0, true, std::nullopt, false},
+        {"0 bytes",
+         [&] {
+             std::ofstream empty(path);
+             ASSERT_TRUE(empty);
+         },
+         State::Fresh, 0, true, std::nullopt, true},
         {"not a database", [&] { std::ofstream(path) << std::string(3000, 'x'); }, State::Replaced,
-         0, true, "data.db.broken"},
+         0, true, "data.db.broken", true},
         {"rows deleted",
          [&] {
              played();
              SQLite::Database(path, SQLite::OPEN_READWRITE)
                  .exec("DELETE FROM levelInfo WHERE levelNo > 5 OR levelNo = 1;");
          },
-         State::Ok, 3, true, std::nullopt},
+         State::Ok, 3, true, std::nullopt, true},
         {"the rows' page damaged",
          [&] {
              played();
              overwrite(4096, 4096);
          },
-         State::Replaced, 0, true, "data.db.broken"},
+         State::Replaced, 0, true, "data.db.broken", true},
         {"another table's page damaged: the rows are saved",
          [&] {
              played();
@@ -151,40 +173,54 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
              db.exec("INSERT INTO notes VALUES (hex(randomblob(6000)));");
              overwrite(static_cast<long>(fs::file_size(path)) - 4096, 4096);
          },
-         State::Replaced, 3, true, "data.db.broken"},
+         State::Replaced, 3, true, "data.db.broken", true},
+        // The log goes with its file: beside a new one it would be played into it.
+        {"a page damaged, its log and index beside it",
+         [&] {
+             playedIntoALog();
+             overwrite(static_cast<long>(fs::file_size(path)) - 4096, 4096);
+         },
+         State::Replaced, 3, true, "data.db.broken", true},
+        {"its header damaged, its log and index beside it",
+         [&] {
+             playedIntoALog();
+             overwrite(0, 100);
+         },
+         State::Replaced, 0, true, "data.db.broken", true},
         {"another program's database",
          [&] {
              SQLite::Database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
                  .exec("CREATE TABLE scores (name TEXT, points INTEGER);");
          },
-         State::Replaced, 0, true, "data.db.broken"},
+         State::Replaced, 0, true, "data.db.broken", true},
         {"levelInfo of other columns",
          [&] {
              SQLite::Database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
                  .exec("CREATE TABLE levelInfo (id INTEGER PRIMARY KEY, levelNo TEXT);");
          },
-         State::Replaced, 0, true, "data.db.broken"},
+         State::Replaced, 0, true, "data.db.broken", true},
         {"an earlier copy is a folder",
          [&] {
              std::ofstream(path) << std::string(3000, 'x');
              fs::create_directory(path + ".broken");
              std::ofstream(path + ".broken/inside") << "kept";
          },
-         State::Replaced, 0, true, "data.db.broken.1"},
+         State::Replaced, 0, true, "data.db.broken.1", true},
         {"not a database, every copy's name taken",
          [&] {
              std::ofstream(path) << std::string(3000, 'x');
              for (int n = 0; n < engine::kMaxKeptCopies; ++n)
                  fs::create_directory(engine::keptName(path, n));
          },
-         State::Stuck, -1, false, std::nullopt},
+         State::Stuck, -1, false, std::nullopt, false,
+         [&] { fs::remove(engine::keptName(path, 7)); }, false},
         {"locked for writing by another program",
          [&] {
              played();
              holder = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
              holder->exec("BEGIN IMMEDIATE;");
          },
-         State::Locked, 3, false, std::nullopt},
+         State::Locked, 3, false, std::nullopt, false, [&] { holder.reset(); }, true},
         {"locked outright by another program",
          [&] {
              played();
@@ -192,7 +228,23 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
              holder->exec("BEGIN EXCLUSIVE;");
              holder->exec("UPDATE levelInfo SET totalStar = 0;");  // not committed
          },
-         State::Locked, -1, false, std::nullopt},
+         State::Locked, -1, false, std::nullopt, false, [&] { holder.reset(); }, true},
+        {"mode 000",
+         [&] {
+             played();
+             fs::permissions(path, fs::perms::none);
+         },
+         State::Stuck, -1, false, std::nullopt, false,
+         [&] { fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write); }, true},
+        {"a directory in its place", [&] { fs::create_directory(path); }, State::Stuck, -1, false,
+         std::nullopt, false, [&] { fs::remove(path); }, false},
+        {"its folder mode 000",
+         [&] {
+             played();
+             fs::permissions(h.documentsDir(), fs::perms::none);
+         },
+         State::Stuck, -1, false, std::nullopt, false,
+         [&] { fs::permissions(h.documentsDir(), fs::perms::owner_all); }, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +266,7 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
         EXPECT_EQ(db->state(), c.state) << db->report();
         EXPECT_EQ(db->writable(), c.writes);
         EXPECT_EQ(db->keptAs(), c.keptAs);
+        EXPECT_EQ(db->rebuilt(), c.rebuilt);
         auto r3 = db->row(3);
         EXPECT_EQ(r3 ? r3->totalStar : -1, c.stars3);
         if (c.writes) {
@@ -224,9 +277,10 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
         } else {
             EXPECT_FALSE(db->bookLevelStart(12));
             EXPECT_FALSE(db->storeResult(3, 1, 0, 1));
+            EXPECT_EQ(db->pendingWrites(), 2u);
+            ASSERT_TRUE(c.mend);
+            c.mend();  // nothing is written before the run tries again
         }
-        db.reset();
-        holder.reset();
 
         for (auto& [name, bytes] : before) {
             std::string now = name;
@@ -235,16 +289,29 @@ TEST_F(ProgressDbTest, EveryFileOpensToOurTableAndNothingIsDeleted) {
                 now = *c.keptAs + name.substr(std::string("data.db").size());
             else if (name == "data.db" && c.state != State::Stuck && c.state != State::Locked)
                 continue;  // ours, written in place
-            EXPECT_EQ(slurp(fs::path(h.documentsDir()) / now), bytes) << name << " as " << now;
+            // The log's index is SQLite's own, rebuilt from the log by whoever opens it.
+            if (name.ends_with("-shm"))
+                EXPECT_TRUE(fs::exists(fs::path(h.documentsDir()) / now)) << name << " as " << now;
+            else
+                EXPECT_TRUE(slurp(fs::path(h.documentsDir()) / now) == bytes)
+                    << name << " as " << now;
         }
-        if (c.state == State::Locked) {
-            // The other program's lock is gone: the progress is all still there.
+        if (!c.writes) {
+            // The run's next try makes the writes it kept, in order, on what was there.
+            db->reopen();
+            EXPECT_TRUE(db->writable()) << db->report();
+            EXPECT_EQ(db->pendingWrites(), 0u);
+            db.reset();
             auto after = ProgressDb::open(path, quick);
-            EXPECT_EQ(after->state(), State::Ok);
-            EXPECT_EQ(after->row(3)->totalStar, 3);
-            EXPECT_EQ(after->row(7)->totalRetry, 1);
-            EXPECT_EQ(after->row(12)->levelPlay, 0);
+            ASSERT_TRUE(after->writable()) << after->report();
+            EXPECT_EQ(after->row(12)->totalRetry, 1);
+            EXPECT_EQ(after->row(12)->levelPlay, 1);
+            EXPECT_EQ(after->row(3)->totalStar, c.playedKept ? 3 : 0);
+            EXPECT_EQ(after->row(3)->levelBestScore, c.playedKept ? 1500 : 1);
+            EXPECT_EQ(after->row(7)->totalRetry, c.playedKept ? 1 : 0);
         }
+        db.reset();
+        holder.reset();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "shell/gameHarness.hpp"
 #include "support/fullDisk.hpp"
 #include "support/pipeInPlace.hpp"
+#include "support/userPermissions.hpp"
 
 using namespace bingle;
 namespace fs = std::filesystem;
@@ -125,8 +126,9 @@ TEST(SavedData, ADeepEditorLevelOpensABareEditor) {
 }
 
 // With a database held by another program the game starts at once after the
-// wait, says so in its debug output and writes no progress this run.
-TEST(SavedData, ADatabaseHeldByAnotherProgramIsWaitedForThenLeftAlone) {
+// wait and says so in its debug output. The progress it cannot write is kept,
+// the player is told, and it is written once the other program lets go.
+TEST(SavedData, ADatabaseHeldByAnotherProgramIsToldAndWrittenOnceItIsFree) {
     GameHarness h;
     h.launch();
     const std::string path = h.game().files.documentPath("data.db").string();
@@ -151,11 +153,167 @@ TEST(SavedData, ADatabaseHeldByAnotherProgramIsWaitedForThenLeftAlone) {
     next.rt().scenes().gotoScene("level-player", engine::Effect::None);
     next.advance(500);
     EXPECT_EQ(next.rt().scenes().currentName(), "level-player");
-    EXPECT_FALSE(next.rt().alerts().isOpen()) << "a locked database is no failed save";
+    ASSERT_TRUE(next.rt().alerts().isOpen()) << "the start could not be booked";
+    EXPECT_EQ(next.rt().alerts().current()->title, "Progress not saved");
+    EXPECT_TRUE(next.answerAlert("OK"));
+    EXPECT_EQ(ProgressDb::open(path, {50, nullptr})->row(3)->totalRetry, 0) << "not yet";
     other.exec("ROLLBACK;");
+    // The level's end writes what was kept.
+    next.g().gameOverFlag = 1;
+    anim::calculateScore(next.game(), 2, 3, 0, 1);
+    next.frame();
+    EXPECT_FALSE(next.rt().alerts().isOpen());
+    next.drain();
     auto db = ProgressDb::open(path);
     EXPECT_EQ(db->row(3)->totalStar, 3);
-    EXPECT_EQ(db->row(3)->totalRetry, 0) << "the start was not booked";
+    EXPECT_EQ(db->row(3)->totalRetry, 1) << "the start was booked";
+    EXPECT_EQ(db->row(3)->levelBestScore, 12650);
+}
+
+// data.db that cannot be written from the launch on. The run plays on, the
+// player is told once, and the stars and starts of the levels played meanwhile
+// are written, in order, once the fault is gone: at the next level's end or
+// when the level selection opens the file again.
+TEST(SavedData, ADatabaseThatCannotBeWrittenKeepsTheRunsProgressUntilItCan) {
+    std::unique_ptr<SQLite::Database> holder;  // another program's connection
+    UserPermissions asAUser;                   // mode 000 stops root too
+    struct Fault {
+        const char* name;
+        std::function<void(const fs::path&db)> make, mend;
+        bool earlierKept;  // an earlier run's progress is still in the file
+    } faults[] = {
+        {"held by another program for 8 s",
+         [&](const fs::path& db) {
+             holder = std::make_unique<SQLite::Database>(db.string(), SQLite::OPEN_READWRITE);
+             holder->exec("BEGIN EXCLUSIVE;");
+         },
+         [&](const fs::path&) { holder.reset(); }, true},
+        {"mode 000", [](const fs::path& db) { fs::permissions(db, fs::perms::none); },
+         [](const fs::path& db) {
+             fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
+         },
+         true},
+        {"a directory in its place",
+         [](const fs::path& db) {
+             fs::remove(db);
+             fs::create_directory(db);
+         },
+         [](const fs::path& db) { fs::remove(db); }, false},
+        {"its folder mode 000",
+         [](const fs::path& db) { fs::permissions(db.parent_path(), fs::perms::none); },
+         [](const fs::path& db) { fs::permissions(db.parent_path(), fs::perms::owner_all); }, true},
+    };
+    for (auto& fault : faults) {
+        for (bool atSelection : {false, true}) {
+            SCOPED_TRACE(std::string(fault.name) +
+                         (atSelection ? ", then the level selection" : ", then a level's end"));
+            GameHarness h;
+            const fs::path db = h.game().files.documentPath("data.db");
+            ProgressDb::open(db.string())->storeResult(3, 1, 3, 1500);  // an earlier run's
+            fault.make(db);
+            h.game().settings.dbBusyTimeoutMs = 50;
+            h.launch();
+            ASSERT_EQ(h.rt().scenes().currentName(), "menu");
+            ASSERT_FALSE(h.game().db->writable()) << h.game().db->report();
+
+            // Level 4 is started and won with three stars, level 5 with two.
+            auto& g = h.g();
+            g.levelNo = 4;
+            h.rt().scenes().gotoScene("level-player", engine::Effect::None);
+            h.advance(500);
+            g.gameOverFlag = 1;
+            anim::calculateScore(h.game(), 2, 3, 3, 1);
+            h.frame();
+            ASSERT_TRUE(h.rt().alerts().isOpen());
+            EXPECT_EQ(h.rt().alerts().current()->title, "Progress not saved");
+            EXPECT_TRUE(h.answerAlert("OK"));
+            g.levelNo = 5;
+            anim::calculateScore(h.game(), 1, 3, 0, 1);
+            h.frame();
+            EXPECT_FALSE(h.rt().alerts().isOpen()) << "told once a run";
+
+            h.advance(8000);
+            fault.mend(db);
+            if (atSelection) {
+                h.rt().scenes().gotoScene("levelSelection", engine::Effect::None);
+                h.advance(500);
+            } else {
+                g.levelNo = 6;
+                anim::calculateScore(h.game(), 0, 3, 0, 1);
+            }
+            h.frame();
+            EXPECT_FALSE(h.rt().alerts().isOpen());
+            EXPECT_EQ(h.game().db->pendingWrites(), 0u);
+            h.drain();
+
+            auto stored = ProgressDb::open(db.string());
+            EXPECT_EQ(stored->row(3)->totalStar, fault.earlierKept ? 3 : 0);
+            EXPECT_EQ(stored->row(4)->totalRetry, 1);
+            EXPECT_EQ(stored->row(4)->levelPlay, 1);
+            EXPECT_EQ(stored->row(4)->totalStar, 3);
+            EXPECT_EQ(stored->row(4)->levelBestScore, 2 * 6325 + 3 * 725);
+            EXPECT_EQ(stored->row(5)->totalStar, 2);
+            EXPECT_EQ(stored->row(6)->totalStar, atSelection ? 0 : 1);
+        }
+    }
+}
+
+// A data.db that had to be made again is told once; a whole one, or the first
+// run's missing one, is not. What still reads is kept.
+TEST(SavedData, ARebuiltDatabaseIsToldOnceAndKeepsWhatReads) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& db)> make;
+        bool told;
+        int stars3;  // level 3's stars afterwards
+    } cases[] = {
+        {"none yet", [](const fs::path&) {}, false, 0},
+        {"whole", [](const fs::path&) {}, false, 3},
+        {"0 bytes", [](const fs::path& db) { std::ofstream(db, std::ios::trunc).flush(); }, true,
+         0},
+        {"a damaged page",
+         [](const fs::path& db) {
+             std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096);
+             f << std::string(4096, '\x5a');
+         },
+         true, 0},
+        {"another program's",
+         [](const fs::path& db) {
+             fs::remove(db);
+             SQLite::Database(db.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+                 .exec("CREATE TABLE scores (name TEXT, points INTEGER);");
+         },
+         true, 0},
+        {"rows missing",
+         [](const fs::path& db) {
+             SQLite::Database(db.string(), SQLite::OPEN_READWRITE)
+                 .exec("DELETE FROM levelInfo WHERE levelNo > 40;");
+         },
+         true, 3},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        const fs::path db = h.game().files.documentPath("data.db");
+        if (std::string(c.name) != "none yet")
+            ProgressDb::open(db.string())->storeResult(3, 1, 3, 1500);
+        c.make(db);
+        h.launch();
+        ASSERT_EQ(h.rt().alerts().isOpen(), c.told);
+        if (c.told) {
+            EXPECT_EQ(h.rt().alerts().current()->title, "Level progress rebuilt");
+            EXPECT_EQ(h.rt().alerts().current()->text,
+                      "Some of your level progress could not be read and had to be rebuilt. "
+                      "Everything that could still be read is kept.");
+            EXPECT_TRUE(h.answerAlert("OK"));
+        }
+        EXPECT_FALSE(h.rt().alerts().isOpen()) << "told once";
+        EXPECT_EQ(h.game().db->row(3)->totalStar, c.stars3);
+        EXPECT_EQ(h.game().db->rowCount(), 50);
+        h.relaunch();
+        EXPECT_FALSE(h.rt().alerts().isOpen()) << "the next run finds it whole";
+    }
 }
 
 // A full disk: every save fails. The player is told once, the documents stay
@@ -198,11 +356,19 @@ TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
     for (auto& e : fs::directory_iterator(files.documentsDir()))
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
     EXPECT_EQ(h.game().db->row(2)->totalStar, 2);
-    EXPECT_EQ(h.game().db->row(3)->totalStar, 0);
+    EXPECT_EQ(h.game().db->row(3)->totalStar, 3) << "the run reads what it keeps";
     EXPECT_EQ(h.game().db->rowCount(), 50);
-    // Space again: the game saves as before.
+    const std::string dbPath = files.documentPath("data.db").string();
+    EXPECT_EQ(ProgressDb::open(dbPath)->row(3)->totalStar, 0) << "and has not written it";
+    // Space again: the game saves as before, the kept rows first.
     EXPECT_TRUE(updateGameData(files, [](json& d) { d["totalCoin"] = 600; }));
     EXPECT_EQ(gameDataInt(files, "totalCoin"), 600);
+    EXPECT_TRUE(h.game().db->bookLevelStart(5));
+    h.drain();
+    auto stored = ProgressDb::open(dbPath);
+    EXPECT_EQ(stored->row(3)->totalStar, 3);
+    EXPECT_EQ(stored->row(4)->totalRetry, 1);
+    EXPECT_EQ(stored->row(5)->totalRetry, 1);
     EXPECT_FALSE(h.rt().alerts().isOpen());
 }
 
