@@ -292,11 +292,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bingleSoundDecoded(int id, int ok) {
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const AudioOptions& options) {
     if (mixerInUse || options.channels < 1) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    // Up already when an earlier open failed (it is left up, below).
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     Mix_Init(MIX_INIT_MP3);  // without MP3 support, loads of MP3 files just fail
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        // The audio subsystem stays up until SDL_Quit: quitting it here waits
+        // for SDL's device-watching thread (up to 100 ms with ALSA and no
+        // sound card), all of it before the first frame.
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(options.channels);

@@ -153,7 +153,8 @@ Box Image::contentBox() const {
 Vec2 ImageSheet::frameOrigin(int n) const {
     int i = std::clamp(n, 1, std::max(1, numFrames)) - 1;
     int cols = std::max(1, columns);
-    return {static_cast<float>(i % cols) * frameWidth, static_cast<float>(i / cols) * frameHeight};
+    int column = i % cols, row = i / cols;
+    return {static_cast<float>(column) * frameWidth, static_cast<float>(row) * frameHeight};
 }
 
 std::shared_ptr<Line> Line::create(Group* parent, std::vector<Vec2> points, float strokeWidth,

@@ -215,10 +215,10 @@ SDL_Surface* Fonts::renderLine(const std::string&, int pixelSize, const std::str
                 int dy = y + p.top;
                 if (dy < 0 || dy >= height) continue;
                 auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(p.s->pixels) +
-                                                            y * p.s->pitch);
-                auto* dst =
-                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + dy * out->pitch) +
-                    x0;
+                                                            std::ptrdiff_t{y} * p.s->pitch);
+                auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                                      std::ptrdiff_t{dy} * out->pitch) +
+                            x0;
                 for (int x = 0; x < p.s->w; ++x)
                     dst[x] = std::max(dst[x] & 0xff000000u, src[x] & 0xff000000u) | 0x00ffffffu;
             }

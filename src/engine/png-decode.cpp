@@ -233,7 +233,7 @@ SDL_Surface* decodePng(const std::string& path, std::uint32_t withAlpha, std::ui
         for (png_uint_32 y = 0; ok && y < h.h; ++y) {
             auto* out = reinterpret_cast<Uint32*>(rows[y]);
             for (png_uint_32 x = 0; x < h.w; ++x) {
-                const unsigned char* p = rows[y] + 4 * x;
+                const unsigned char* p = rows[y] + std::size_t{4} * x;
                 out[x] = pack(l, p[0], p[1], p[2], l.hasAlpha ? p[3] : 255);
             }
         }

@@ -755,13 +755,14 @@ void Renderer::rasterize(SDL_Surface* src, const Affine& m, Box b, float u0, flo
         float fu = ou + (lx + inv.a * static_cast<float>(k0)) * su;
         float fv = ov + (ly + inv.b * static_cast<float>(k0)) * sv;
         float du = inv.a * su, dv = inv.b * sv;
-        auto* row = reinterpret_cast<Uint32*>(dstPixels + y * target_->pitch);
+        auto* row = reinterpret_cast<Uint32*>(dstPixels + std::ptrdiff_t{y} * target_->pitch);
         for (int k = k0; k < k1; ++k, fu += du, fv += dv) {
             int tx = static_cast<int>(fu), ty = static_cast<int>(fv);
             if (fu < static_cast<float>(tx0) || fv < static_cast<float>(ty0) || tx >= tx1 ||
                 ty >= ty1)
                 continue;
-            Uint32 s = reinterpret_cast<const Uint32*>(srcPixels + ty * src->pitch)[tx];
+            Uint32 s =
+                reinterpret_cast<const Uint32*>(srcPixels + std::ptrdiff_t{ty} * src->pitch)[tx];
             unsigned a = ((s >> 24) * ta + 127) / 255;
             if (a == 0) continue;
             int sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
@@ -839,7 +840,7 @@ bool Renderer::blendFill(const SDL_FRect& rect, Color c) {
     const int x0 = r.x, width = r.w, y0 = r.y, y1 = r.y + r.h, pitch = out->pitch;
     auto* base = static_cast<Uint8*>(out->pixels);
     for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(base + y * pitch) + x0;
+        auto* row = reinterpret_cast<Uint32*>(base + std::ptrdiff_t{y} * pitch) + x0;
         int x = 0;
         for (; x + 4 <= width; x += 4) {
             Pixels d;
@@ -1126,7 +1127,7 @@ bool HeadlessTarget::saveJpeg(const std::string& path, int quality) const {
 
 Color HeadlessTarget::pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= w_ || y >= h_) return {};
-    auto* row = static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch;
+    auto* row = static_cast<Uint8*>(surface_->pixels) + std::ptrdiff_t{y} * surface_->pitch;
     Uint32 v = reinterpret_cast<Uint32*>(row)[x];
     Uint8 r, g, b, a;
     SDL_GetRGBA(v, surface_->format, &r, &g, &b, &a);

@@ -21,6 +21,7 @@ inline constexpr std::size_t kMaxObjects = 200;
 // A level document checked for what the gameplay needs: a stand record,
 // `levels.retry` and no more than kMaxObjects records. The error names what
 // is wrong.
+// NOLINTNEXTLINE(bugprone-exception-escape): json's move never throws
 struct Decoded {
     nlohmann::json doc;
     std::string error;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -248,7 +249,7 @@ Tally soakPlay(int n, std::mt19937& rng) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: soak launch|play N [--game PATH] [--seed S]\n");
         return 2;
@@ -266,4 +267,14 @@ int main(int argc, char** argv) {
     std::mt19937 rng(seed);
     Tally t = mode == "launch" ? soakLaunch(n, game, rng) : soakPlay(n, rng);
     return t.torn + t.lost == 0 ? 0 : 1;
+}
+
+// A failure of the file system or of a child is reported, never thrown out of main.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soak: %s\n", e.what());
+        return 1;
+    }
 }
