@@ -28,6 +28,7 @@ inline constexpr int kMaxJsonDepth = 64;
 // ...); with all of them taken, a broken document is left where it is.
 inline constexpr int kMaxKeptCopies = 100;
 
+// NOLINTNEXTLINE(bugprone-exception-escape): json's move never throws
 struct ReadResult {
     ReadStatus status = ReadStatus::Missing;
     nlohmann::json value;  // set only when Ok
@@ -68,7 +69,7 @@ struct FileSystem {
 // served that write's text. Copies of a Files share its writer.
 class Files {
   public:
-    static constexpr std::size_t kDefaultMaxSize = 4 * 1024 * 1024;
+    static constexpr std::size_t kDefaultMaxSize = std::size_t{4} * 1024 * 1024;
 
     // The platform's per-user folder and the assets the game was built with.
     Files();

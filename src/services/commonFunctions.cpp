@@ -90,6 +90,7 @@ std::vector<std::string> getGameInfo(const Settings& s) {
             s.shortLink,
         "",
         "\u2605\u2605 Please Review Us \u2605\u2605",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text on two lines
         "Please take a moment to rate this game. Simply click the rate button below and you will "
         "be taken to the App Store.",
         s.storeUrl,

@@ -11,7 +11,6 @@ namespace bingle {
 // The process-wide state shared by every scene. Flags are whole numbers, as
 // the saved documents store them; "empty" is an empty optional.
 struct Globals {
-    int _W = 480, _H = 320;
     std::optional<int> internet;  // 1 when the last connectivity check succeeded
     int loadGame = 1;             // 2 once the first menu has been built
     int gameMode = 1;

@@ -60,8 +60,6 @@ void watchRebuilds(Game& game) {
 
 void launch(Game& game, const std::string& firstScene) {
     auto& g = game.g;
-    g._W = static_cast<int>(engine::kContentWidth);
-    g._H = static_cast<int>(engine::kContentHeight);
     g.internet.reset();
     g.loadGame = 1;
     g.gameMode = 1;

@@ -135,7 +135,9 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
             EXPECT_EQ(h.g().internet, online ? 1 : 0);
             EXPECT_FALSE(h.rt().busy().isShown());
             EXPECT_EQ(h.rt().alerts().isOpen(), !online);
-            if (!online) EXPECT_EQ(h.rt().alerts().current()->title, "Connection Error!!");
+            if (!online) {
+                EXPECT_EQ(h.rt().alerts().current()->title, "Connection Error!!");
+            }
             EXPECT_EQ(h.urls().opened(), online ? c.opened(h.game().settings) : none({}));
             EXPECT_EQ(social->logins.size(), online ? c.logins : 0);
             EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), coins + (online ? c.coins : 0));

@@ -21,7 +21,7 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kMaxRequestBytes = 256 * 1024;
+constexpr std::size_t kMaxRequestBytes = std::size_t{256} * 1024;
 constexpr const char* kUserId = "100000000000001";
 
 std::string now() {
