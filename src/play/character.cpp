@@ -55,9 +55,7 @@ Character::Character(LevelContext& level, CharacterSetup setup, const CharacterK
       scoreboardGroup(setup.scoreboardGroup),
       level_(level),
       kind_(kind) {
-    auto& g = level.game.g;
-    g.NavigatorPower = 0;
-    coinTotal_ = g.totalCoin;
+    coinTotal_ = level.game.g.totalCoin;
     c_ = kind.restHeight / 2 - kind.referenceBelowTop;
     image_ = Image::create(level.view.get(), kind.restFile, kind.restWidth, kind.restHeight);
     image_->anchorY = kind.referenceBelowTop / kind.restHeight;
