@@ -19,8 +19,13 @@ Tarvo::~Tarvo() {
 
 void Tarvo::start(const nlohmann::json& doc) {
     auto& g = game_.g;
-    // A new level has no result yet, however the last one was left: its
-    // power buttons work.
+    // Nothing of the last level reaches this one, however it was left: a
+    // quit, a skip or the back key mid-flight ends no flight, so its rim hit
+    // would make this level's coins and springs ignore the performer. No
+    // flight and no result yet; the power buttons work.
+    g.clownCollided = 0;
+    g.NavigatorPower = 0;
+    g.gameOverFlag = 0;
     g.levelCompleteFlag = 0;
     root_ = Group::create();
     root_->name = "level";

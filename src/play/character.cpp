@@ -18,6 +18,9 @@ namespace {
 constexpr Color kBand = rgb(152, 118, 54);
 constexpr Color kDots = rgb(244, 180, 0);
 constexpr float kPi = 3.14159265358979f;
+// A flight slower than this a second on is stuck.
+constexpr float kStuckSpeed = 10;
+constexpr double kStuckMs = 1000;
 }  // namespace
 
 bool CharacterKind::has(const std::string& sequence) const {
@@ -52,9 +55,7 @@ Character::Character(LevelContext& level, CharacterSetup setup, const CharacterK
       scoreboardGroup(setup.scoreboardGroup),
       level_(level),
       kind_(kind) {
-    auto& g = level.game.g;
-    g.NavigatorPower = 0;
-    coinTotal_ = g.totalCoin;
+    coinTotal_ = level.game.g.totalCoin;
     c_ = kind.restHeight / 2 - kind.referenceBelowTop;
     image_ = Image::create(level.view.get(), kind.restFile, kind.restWidth, kind.restHeight);
     image_->anchorY = kind.referenceBelowTop / kind.restHeight;
@@ -210,6 +211,7 @@ void Character::createMovingClown() {
     contactsOff_ = false;
     springPlayed_ = false;
     shockEnded_ = false;
+    stillSince_.reset();
 }
 
 void Character::onContact(const Collision& c) {
@@ -231,7 +233,7 @@ void Character::onContact(const Collision& c) {
     } else if (other == "obstacle1") {
         playSound(game, game.sounds.hit_obstacleSound);
         Character* self = this;
-        level_.rt.timer(movingClown_, 1000, [self] { self->stuckTest(); });
+        level_.rt.timer(movingClown_, kStuckMs, [self] { self->stuckTest(); });
     } else if (other == "spring") {
         if (!springPlayed_) {
             springPlayed_ = true;
@@ -248,7 +250,7 @@ void Character::onContact(const Collision& c) {
 
 void Character::stuckTest() {
     if (!movingClown_ || !movingBody_) return;
-    if (movingBody_->linearVelocity().length() < 10) {
+    if (movingBody_->linearVelocity().length() < kStuckSpeed) {
         reset();
         level_.game.g.clownCollided = 0;
     }
@@ -258,7 +260,7 @@ void Character::rimHit(Ring& ring, int element) {
     auto& game = level_.game;
     contactsOff_ = true;
     Character* self = this;
-    level_.rt.timer(movingClown_, 1000, [self] { self->stuckTest(); });
+    level_.rt.timer(movingClown_, kStuckMs, [self] { self->stuckTest(); });
     auto freeze = [&] {
         game.g.clownCollided = 1;
         movingBody_->setType(BodyType::Static);
@@ -334,6 +336,22 @@ void Character::frameTest() {
     }
     float x = movingClown_->x, y = movingClown_->y;
     if (x < -30 || x > 510 || y > 400) {
+        reset();
+        level_.game.g.clownCollided = 0;
+        return;
+    }
+    // A flight that has stopped anywhere is over, whatever it met before: a
+    // rim hit leaves no barrel test to catch it where it lands. Counted in
+    // physics steps, so a paused stage does not run the time; a body held
+    // static (at a rim, in a spring's catch) is not at rest on its own.
+    if (!movingBody_ || movingBody_->type() != BodyType::Dynamic ||
+        !(movingBody_->linearVelocity().length() < kStuckSpeed)) {
+        stillSince_.reset();
+        return;
+    }
+    std::uint64_t step = level_.physics.stepCount();
+    if (!stillSince_) stillSince_ = step;
+    if (step - *stillSince_ >= static_cast<std::uint64_t>(std::lround(kStuckMs / kStepMs))) {
         reset();
         level_.game.g.clownCollided = 0;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,9 @@ class Character : public CharacterState {
     bool contactsOff_ = false;
     bool springPlayed_ = false;
     bool shockEnded_ = false;
+    // The physics step from which the flight has stayed slower than the
+    // stuck tests' speed; empty while it moves or is held static.
+    std::optional<std::uint64_t> stillSince_;
     engine::Subscription frameTest_;
     int coinTotal_ = 0;
     std::shared_ptr<engine::Group> owner_;  // owns the character's listeners

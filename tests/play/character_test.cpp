@@ -637,3 +637,175 @@ TEST_F(FlightTest, TheSoundSwitchSilencesEveryEffectOfAnAttempt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every performer, as the shop puts it in use.
+struct Performer {
+    const char* name;
+    int buyChar;  // the ownership value set to 2
+};
+constexpr Performer kPerformers[] = {
+    {"clown", 4}, {"newClown", 1}, {"magician", 2}, {"stuntMan", 3}};
+
+void use(Globals& g, const Performer& p) {
+    g.buyChar1 = p.buyChar == 1 ? 2 : 1;
+    g.buyChar2 = p.buyChar == 2 ? 2 : 1;
+    g.buyChar3 = p.buyChar == 3 ? 2 : 1;
+    g.buyChar4 = p.buyChar == 4 ? 2 : 1;
+}
+
+constexpr int kFramesIn30s = 30 * 60;
+
+// Level 50's drags that touch the rim of the quad ring or the fire ring and
+// drop the performer onto the barrel at (120, 272): it sits there still, and
+// the flight ends a second after it stopped moving, the attempt counted.
+TEST_F(CharacterTest, APerformerAtRestOnABarrelAfterARimHitEndsItsFlight) {
+    Vec2 drags[] = {{6, 44}, {30, 40}};
+    for (auto& p : kPerformers)
+        for (auto d : drags) {
+            SCOPED_TRACE(testing::Message() << p.name << " drag " << d.x << "," << d.y);
+            use(h.g(), p);
+            play(50);
+            board.events.clear();
+            board.times.clear();
+            fling(d.x, d.y);
+            auto* c = character();
+            bool struck = false;
+            double moving = h.rt().now();
+            Vec2 last{};
+            for (int i = 0; i < kFramesIn30s && c->flying(); ++i) {
+                auto body = c->flightBody();
+                struck = struck || h.g().clownCollided == 1;
+                if (body->type() != engine::BodyType::Dynamic ||
+                    body->linearVelocity().length() >= 10)
+                    moving = h.rt().now();
+                last = {c->flightSprite()->x, c->flightSprite()->y};
+                h.frame();
+            }
+            EXPECT_TRUE(struck) << "the flight no longer touches a rim";
+            ASSERT_FALSE(c->flying()) << "still on the stage at " << last.x << "," << last.y;
+            EXPECT_NEAR(last.x, 120, 30);
+            EXPECT_LT(last.y, 272 - 24);
+            ASSERT_EQ(board.events.size(), 1u);
+            EXPECT_EQ(board.events[0].phase, "updateRetry");
+            EXPECT_NEAR(board.times[0] - moving, 1000, 20);
+            EXPECT_EQ(c->retryCount, c->totalLife - 1);
+            EXPECT_TRUE(c->image()->isVisible);
+            EXPECT_EQ(h.g().clownCollided, 0);
+            h.rt().events().dispatch(DestroyEvent{});
+        }
+}
+
+// No barrel or spring of any level holds a performer for good. Each
+// performer is dropped onto each of them, once as it is and once just
+// struck by a rim (which leaves no barrel test, and springs let it through):
+// every flight ends, once; a spring's catch, held still for 200 ms, ends
+// nothing.
+TEST_F(CharacterTest, NoBarrelOrSpringOfAnyLevelHoldsAPerformer) {
+    int drops = 0;
+    for (int n = 1; n <= 50; ++n) {
+        for (auto& p : kPerformers) {
+            use(h.g(), p);
+            for (bool struck : {false, true}) {
+                for (std::size_t k = 0;; ++k) {
+                    play(n);
+                    // From 100 above the top of a barrel no other barrel
+                    // stands on, or of a spring's coil: the fall outlasts
+                    // the rim's stuck test.
+                    std::vector<Vec2> spots;
+                    auto barrels = h.findByFile("images/barrel/barrel.png");
+                    for (auto& b : barrels) {
+                        bool covered = std::any_of(barrels.begin(), barrels.end(), [&](auto& o) {
+                            return std::fabs(o->x - b->x) < 54 && b->y - o->y > 0 &&
+                                   b->y - o->y < 80;
+                        });
+                        if (!covered) spots.push_back({b->x, b->y - 160});
+                    }
+                    std::size_t springsFrom = spots.size();
+                    for (auto& s : h.findByName("spring")) spots.push_back({s->x, s->y - 160});
+                    if (k >= spots.size()) break;
+                    bool spring = k >= springsFrom;
+                    SCOPED_TRACE(testing::Message()
+                                 << "level " << n << ", " << p.name
+                                 << (spring ? ", spring " : ", barrel ") << "at " << spots[k].x
+                                 << "," << spots[k].y << (struck ? ", struck" : ""));
+                    ++drops;
+                    board.events.clear();
+                    board.times.clear();
+                    fling(0, 40, 1);
+                    auto* c = character();
+                    ASSERT_TRUE(c->flying());
+                    auto body = c->flightBody();
+                    body->setPosition(spots[k].x, spots[k].y);
+                    body->setLinearVelocity(0, 30);
+                    if (struck) {
+                        auto& ring = tarvo()->allRings().at(0);
+                        engine::Collision rim;
+                        rim.self = body;
+                        rim.other = ring->body;
+                        rim.object = c->flightSprite();
+                        rim.otherObject = ring->group;
+                        rim.element = 1;
+                        rim.otherElement = 2;
+                        body->onCollision(rim);
+                        ASSERT_EQ(h.g().clownCollided, 1);
+                    }
+                    bool caught = false, thrown = false;
+                    for (int i = 0; i < kFramesIn30s && c->flying(); ++i) {
+                        h.frame();
+                        if (!c->flying() || h.g().clownCollided) continue;
+                        auto b = c->flightBody();
+                        caught = caught || b->type() == engine::BodyType::Static;
+                        thrown = thrown || (caught && b->type() == engine::BodyType::Dynamic &&
+                                            b->linearVelocity().y < -10);
+                    }
+                    EXPECT_FALSE(c->flying()) << "never ended";
+                    EXPECT_EQ(board.events.size(), 1u);
+                    if (spring && !struck) {
+                        EXPECT_TRUE(caught);
+                        EXPECT_TRUE(thrown) << "ended in the spring's catch";
+                    }
+                    h.rt().events().dispatch(DestroyEvent{});
+                }
+            }
+        }
+    }
+    EXPECT_GT(drops, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The time at rest runs with the stage: a paused level (the pause overlay
+// stops its physics) does not end the flight of a performer sitting still.
+TEST_F(CharacterTest, APausedStageDoesNotRunTheTimeAtRest) {
+    play(50);
+    fling(6, 44);
+    auto* c = character();
+    // Half a second still, then the pause.
+    double still = -1;
+    for (int i = 0; i < kFramesIn30s && c->flying(); ++i) {
+        auto body = c->flightBody();
+        if (body->type() != engine::BodyType::Dynamic || body->linearVelocity().length() >= 10)
+            still = -1;
+        else if (still < 0)
+            still = h.rt().now();
+        if (still >= 0 && h.rt().now() - still >= 500) break;
+        h.frame();
+    }
+    ASSERT_TRUE(c->flying() && still >= 0) << "never came to rest";
+    tarvo()->physics().pause();
+    h.advance(5000);
+    EXPECT_TRUE(c->flying());
+    EXPECT_TRUE(board.events.empty());
+    tarvo()->physics().start();
+    h.advance(450);
+    EXPECT_TRUE(c->flying());
+    h.advance(100);
+    EXPECT_FALSE(c->flying());
+    ASSERT_EQ(board.events.size(), 1u);
+}
+
+}  // namespace

@@ -106,3 +106,19 @@ TEST(LevelSolutions, AReplayCatchesALevelItNoLongerWins) {
         EXPECT_EQ(r.stars, 0) << c.what;
     }
 }
+
+// No flight on level 50 is left without an end: a coarse grid of the aiming
+// box's drags, from the start and on the last attempt, every performer.
+// level-check --endings flings the full two-unit grid.
+TEST(LevelFlights, EveryFlightOnLevel50Ends) {
+    auto doc = level(50);
+    for (int p = 1; p <= check::kPerformers; ++p)
+        for (bool last : {false, true}) {
+            auto s = check::sweepEndings(doc, p, last, 8, 30 * 60);
+            std::string who = std::string(check::performerName(p)) + (last ? ", last attempt" : "");
+            EXPECT_GT(s.flights, 40) << who;
+            for (auto& f : s.unended)
+                ADD_FAILURE() << who << ": the flight of drag (" << f.dx << "," << f.dy
+                              << ") has not ended after 30 s";
+        }
+}

@@ -76,4 +76,66 @@ TEST_F(Session, FromTheMenuThroughTwoLevelsAndHome) {
     EXPECT_EQ(h.findByFile("level_selection/hat-3-stars.png").size(), 2u);
 }
 
+// A level left mid-flight, its performer struck by a rim, leaves nothing of
+// that flight to the next level: the navigator arms for the first shot, and
+// the next level's stored three-star win (the clown's drag on level 4) still
+// collects its coins and wins.
+TEST_F(Session, ALevelLeftMidFlightLeavesNothingToTheNext) {
+    struct Case {
+        const char* how;
+        int reached;  // levels completed before: level 3 open to skip, or level 4 to choose
+        void (*leave)(Session&);
+    } cases[] = {
+        {"Pause, Quit", 3,
+         [](Session& t) {
+             ASSERT_TRUE(t.tap("pause"));
+             ASSERT_TRUE(t.tap("quit"));
+         }},
+        {"the back key, Quit", 3,
+         [](Session& t) {
+             EXPECT_TRUE(t.h.rt().input().back());
+             ASSERT_TRUE(t.tap("quit"));
+         }},
+        {"Skip, Yes", 2,
+         [](Session& t) {
+             ASSERT_TRUE(t.tap("power2"));
+             ASSERT_TRUE(t.h.answerAlert("Yes"));
+         }},
+    };
+    updateGameData(h.game().files, [](json& d) { d["TarvoPower3"] = 3; });
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        int reached = c.reached;
+        updateLevelData(h.game().files, [reached](json& d) { d[0]["level"] = reached; });
+        play(3);
+        fling(10, 36);
+        for (int i = 0; i < 120 && h.g().clownCollided == 0; ++i) h.frame();
+        ASSERT_EQ(h.g().clownCollided, 1) << "the flight no longer strikes a rim";
+        ASSERT_TRUE(character()->flying());
+        c.leave(*this);
+        h.advance(400);
+        if (h.rt().scenes().currentName() == "menu") {
+            h.tap(220, 145);
+            h.advance(400);
+            ASSERT_EQ(h.rt().scenes().currentName(), "levelSelection");
+            h.tap(LevelSelection::hatPosition(4));
+        }
+        ASSERT_EQ(h.rt().scenes().currentName(), "level-player");
+        ASSERT_EQ(h.g().levelNo, 4);
+        h.advance(2100);  // the intro
+
+        // The first shot is not taken for one still in flight: the navigator arms.
+        ASSERT_TRUE(tap("power3"));
+        EXPECT_EQ(h.g().trajectoryActive, 1);
+        fling(32, 37);
+        untilLanded();
+        h.advance(1100);
+        ASSERT_TRUE(shown("level_complete_gameover/level_complete.png"));
+        EXPECT_EQ(h.game().lastResult.stars, 3);
+        EXPECT_EQ(character()->coinsCollected, 9);
+        ASSERT_TRUE(tap("home"));
+        h.advance(400);
+    }
+}
+
 }  // namespace

@@ -23,6 +23,9 @@
 // it in one fling released at once: the designer's map of the good lines.
 // --without NAME takes every object of that name off the stage first: does
 // the level still need its spring, its cannon?
+// --endings flings every drag of a two-unit grid (or --grid's) once from the
+// level's start and once on its last attempt, and reports any flight that
+// has not ended 30 s after its release, and the longest that did.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -249,6 +252,63 @@ void writeSolutions(const std::string& file, nlohmann::json& stored) {
     out << "}\n";
 }
 
+// --endings: every drag of the grid, from the start and on the last
+// attempt, every performer asked for; a flight has 30 s to end.
+int sweepAllEndings(std::vector<int> only, const std::vector<int>& performers,
+                    const std::string& dir, float grid, int jobs) {
+    constexpr int kMaxFrames = 30 * 60;
+    if (only.empty())
+        for (int n = 1; n <= levels::count(); ++n) only.push_back(n);
+    struct Job {
+        int level, performer;
+        bool last;
+        nlohmann::json doc;
+        EndingSweep sweep;
+    };
+    std::vector<Job> todo;
+    for (int n : only) {
+        std::string error;
+        auto doc = loadLevel(n, dir, error);
+        if (!doc) {
+            std::fprintf(stderr, "level %d: %s\n", n, error.c_str());
+            return 1;
+        }
+        for (int k : performers)
+            for (bool last : {false, true}) todo.push_back({n, k, last, *doc, {}});
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::min<int>(jobs, static_cast<int>(todo.size())); ++t)
+        pool.emplace_back([&] {
+            for (std::size_t j; (j = next++) < todo.size();) {
+                auto& job = todo[j];
+                job.sweep = sweepEndings(job.doc, job.performer, job.last, grid, kMaxFrames);
+            }
+        });
+    for (auto& t : pool) t.join();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+    int flights = 0, longest = 0, unended = 0;
+    for (auto& job : todo) {
+        auto& s = job.sweep;
+        flights += s.flights;
+        longest = std::max(longest, s.longestFrames);
+        unended += static_cast<int>(s.unended.size());
+        std::printf(
+            "level %2d %-8s %-5s attempt: %4d flights, longest %5.2f s (%g,%g), %zu not ended",
+            job.level, performerName(job.performer), job.last ? "last" : "first", s.flights,
+            s.longestFrames / 60.0, s.longest.dx, s.longest.dy, s.unended.size());
+        for (auto& f : s.unended) std::printf(" (%g,%g)", f.dx, f.dy);
+        std::printf("\n");
+    }
+    std::printf(
+        "%d flights on a %g-unit grid, longest %.2f s, %d not ended within %d s; "
+        "%.1f s with %d jobs\n",
+        flights, grid, longest / 60.0, unended, kMaxFrames / 60, seconds, jobs);
+    return unended ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,7 +319,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> without;
     std::string solutionsFile =
         std::string(BINGLE_SOURCE_DIR) + "/tests/fixtures/levelSolutions.json";
-    bool write = true, replayOnly = false, json = false, windows = false;
+    bool write = true, replayOnly = false, json = false, windows = false, endings = false;
+    bool gridGiven = false;
     float scale = 2;
     MeasureOptions measureOptions;
     for (int i = 1; i < argc; ++i) {
@@ -283,6 +344,7 @@ int main(int argc, char** argv) {
         else if (k == "--grid") {
             // A finer grid shows whether the shares have settled; the search is slower.
             measureOptions.grid = std::strtof(next().c_str(), nullptr);
+            gridGiven = true;
             if (!(measureOptions.grid >= 0.125f && measureOptions.grid <= 4)) {
                 std::fprintf(stderr, "--grid takes units between drags, 0.125 to 4\n");
                 return 2;
@@ -303,6 +365,8 @@ int main(int argc, char** argv) {
             replayOnly = true;
         else if (k == "--windows")
             windows = true;
+        else if (k == "--endings")
+            endings = true;
         else if (k == "--without")
             without.push_back(next());
         else if (k == "--try") {
@@ -321,7 +385,7 @@ int main(int argc, char** argv) {
                          "usage: level-check [--level N]... [--performer NAME]... [--jobs J] "
                          "[--dir DIR] [--solutions FILE] [--no-write] [--replay] [--json] "
                          "[--curve FILE.png] [--picture FILE.png] [--scale S] [--moments M] "
-                         "[--grid UNITS]\n");
+                         "[--grid UNITS] [--windows] [--endings]\n");
             return 2;
         }
     }
@@ -357,6 +421,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", wins.dump().c_str());
         return 0;
     }
+
+    if (endings)
+        return sweepAllEndings(only, performers, dir, gridGiven ? measureOptions.grid : 2, jobs);
 
     nlohmann::json stored = nlohmann::json::object();
     {

@@ -102,8 +102,6 @@ void Playback::restart() {
     auto& g = h_->g();
     g.levelNo = 1;
     g.replayClick = 1;
-    // A flight abandoned at a rim leaves the performer marked as struck.
-    g.clownCollided = 0;
     board_->events.clear();
     flings_ = 0;
     won_ = lost_ = broken_ = false;

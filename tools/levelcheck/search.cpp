@@ -505,4 +505,30 @@ Replay replay(const nlohmann::json& doc, const std::vector<Fling>& flings, int p
     return r;
 }
 
+EndingSweep sweepEndings(const nlohmann::json& doc, int performer, bool lastAttempt, float grid,
+                         int maxFrames) {
+    EndingSweep out;
+    Playback p(doc, performer);
+    FlightOptions o;
+    o.maxFrames = maxFrames;
+    int reach = static_cast<int>(std::ceil(50 / grid));
+    for (int i = -reach; i <= reach; ++i)
+        for (int j = 1; j <= reach; ++j) {
+            Fling f{static_cast<float>(i) * grid, static_cast<float>(j) * grid, 0};
+            if (!insideAimingBox(f.dx, f.dy)) continue;
+            p.restart();
+            // The flight whose end is the level's end, won or lost.
+            if (lastAttempt) p.character().retryCount = 1;
+            auto r = p.fling(f, o);
+            ++out.flights;
+            if (!r.landed)
+                out.unended.push_back(f);
+            else if (r.frames > out.longestFrames) {
+                out.longestFrames = r.frames;
+                out.longest = f;
+            }
+        }
+    return out;
+}
+
 }  // namespace bingle::check

@@ -74,4 +74,17 @@ struct Replay {
 Replay replay(const nlohmann::json& doc, const std::vector<Fling>& flings, int performer = 1,
               bool keepPaths = false);
 
+// Does every flight end? Every drag of a grid on the aiming box (`grid`
+// units apart) flung once at the release, from the level's start or on its
+// last attempt, each given at most maxFrames to end: back on the band, or
+// the level's result.
+struct EndingSweep {
+    int flights = 0;
+    int longestFrames = 0;  // the longest flight that ended
+    Fling longest;
+    std::vector<Fling> unended;  // still flying when their frames ran out
+};
+EndingSweep sweepEndings(const nlohmann::json& doc, int performer, bool lastAttempt, float grid,
+                         int maxFrames);
+
 }  // namespace bingle::check
