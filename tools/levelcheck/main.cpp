@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -311,7 +312,7 @@ int sweepAllEndings(std::vector<int> only, const std::vector<int>& performers,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<int> only, performers;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string dir, picture, curve;
@@ -666,4 +667,14 @@ int main(int argc, char** argv) {
         writeSolutions(solutionsFile, stored);
     }
     return failures ? 1 : 0;
+}
+
+// A file that cannot be read or written is reported, never thrown out of main.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "level-check: %s\n", e.what());
+        return 1;
+    }
 }

@@ -95,7 +95,8 @@ class Sweep {
     // The grids at each release moment, `threads` flinging at once.
     std::vector<std::vector<Point>> grids(const std::vector<int>& waits, int threads) {
         const int columns = grid_.columns, gridRows = grid_.rows;
-        std::vector<std::vector<Point>> gs(waits.size(), std::vector<Point>(columns * gridRows));
+        std::vector<std::vector<Point>> gs(
+            waits.size(), std::vector<Point>(std::size_t(columns) * std::size_t(gridRows)));
         auto masks =
             refineGrids(static_cast<int>(waits.size()), columns, gridRows,
                         [&](const std::vector<GridPoint>& todo) {
@@ -267,9 +268,10 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
 
 std::vector<std::vector<unsigned char>> refineGrids(int layers, int columns, int rows,
                                                     const FlingBatch& fling) {
-    std::vector<std::vector<unsigned char>> g(layers,
-                                              std::vector<unsigned char>(columns * rows, kUnknown));
-    std::vector<std::vector<char>> flung(layers, std::vector<char>(columns * rows, 0));
+    std::vector<std::vector<unsigned char>> g(
+        layers, std::vector<unsigned char>(std::size_t(columns) * std::size_t(rows), kUnknown));
+    std::vector<std::vector<char>> flung(
+        layers, std::vector<char>(std::size_t(columns) * std::size_t(rows), 0));
     auto run = [&](const std::vector<GridPoint>& todo) {
         auto got = fling(todo);
         for (std::size_t i = 0; i < todo.size(); ++i) {
