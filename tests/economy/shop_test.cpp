@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "menus/menu.hpp"
 #include "persistence/gameData.hpp"
 #include "play/hudFixture.hpp"
 #include "services/commonFunctions.hpp"
 #include "shell/gameHarness.hpp"
-#include "support/loopbackServer.hpp"
+#include "support/events_posted.hpp"
 
 using namespace bingle;
 using engine::Harness;
@@ -248,11 +245,7 @@ TEST_F(ShopTest, BuyNowOfTheShopsOwnRefusalOpensFreeCoins) {
 }
 
 TEST(ShopAnalytics, PuttingInUseIsReportedOnline) {
-    LoopbackServer server;
-    GameHarness::Options o;
-    o.probeUrl = server.url("/probe.png");
-    GameHarness h(o);
-    h.game().settings.analyticsUrl = server.url("/analytics");
+    GameHarness h(GameHarness::Options{.online = true});
     h.launch();
     h.advance(400);
     updateGameData(h.game().files, [](json& d) {
@@ -266,17 +259,8 @@ TEST(ShopAnalytics, PuttingInUseIsReportedOnline) {
     h.tap(Harness::centreOf(*h.findButton("owenChar3")));
     h.tap(Harness::centreOf(*h.findButton("tab3")));
     h.tap(Harness::centreOf(*h.findButton("owenScene1")));
-    std::vector<std::string> events;
-    for (int i = 0; i < 200 && events.size() < 3; ++i) {
-        h.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        events.clear();
-        for (auto& body : server.posts()) {
-            json batch = json::parse(body);
-            for (auto& e : batch["events"]) events.push_back(e.get<std::string>());
-        }
-    }
-    EXPECT_EQ(events, (std::vector<std::string>{"GAME_LAUNCH", "INUSE_CHAR3", "INUSE_SCENE1"}));
+    EXPECT_EQ(eventsPosted(h),
+              (std::vector<std::string>{"GAME_LAUNCH", "INUSE_CHAR3", "INUSE_SCENE1"}));
 }
 
 TEST(MenuShopSprite, FollowsItsHysteresisAndReplaysByChance) {

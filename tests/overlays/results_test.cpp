@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
-#include <thread>
 
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
@@ -10,7 +8,7 @@
 #include "play/hudFixture.hpp"
 #include "services/analytics.hpp"
 #include "services/commonFunctions.hpp"
-#include "support/loopbackServer.hpp"
+#include "support/events_posted.hpp"
 
 using namespace bingle;
 
@@ -278,20 +276,18 @@ TEST_F(Results, TheGameCompleteBoardSaysHowManyLevelsAreLeftToWin) {
 
 // Tapped while a connectivity check runs, More waits for its answer.
 TEST_F(Results, TheGameCompleteMoreWaitsForTheCheckUnderWay) {
-    LoopbackServer server;
     play(1);
     h.g().levelNo = 50;
     win();
-    server.holdProbe(true);
-    h.game().settings.probeUrl = server.url("/probe.png");
-    h.game().settings.probeTimeoutMs = 20000;  // the release ends this check
+    h.setOnline(true);
+    h.http().hold(h.game().settings.probeUrl);
     checkInternet(h.game());
     ASSERT_TRUE(tap("more"));
     h.advance(3000);
     EXPECT_TRUE(h.rt().busy().isShown());
     EXPECT_FALSE(h.rt().alerts().isOpen());
     EXPECT_TRUE(h.urls().opened().empty());
-    server.holdProbe(false);
+    h.http().release(h.game().settings.probeUrl);
     h.settleCheck();
     h.frame();
     EXPECT_FALSE(h.rt().busy().isShown());
@@ -311,29 +307,18 @@ TEST_F(Results, TheGameCompleteHomeButtonSilencesTheResult) {
 }
 
 TEST_F(Results, TheBoardsReportTheOutcomeOnline) {
-    LoopbackServer server;
-    h.game().settings.probeUrl = server.url("/probe.png");
+    h.setOnline(true);
     checkInternet(h.game());
     h.settleCheck();
     ASSERT_EQ(h.g().internet, 1);
-    h.game().analytics->start(h.game().settings.analyticsKey, server.url("/analytics"));
+    h.game().analytics->start(h.game().settings.analyticsKey, h.game().settings.analyticsUrl);
     play(1);
     lose();
     h.rt().events().dispatch(DestroyEvent{});
     play(1);
     win();
     h.advance(kResultDelay);
-    std::multiset<std::string> events;
-    for (int i = 0; i < 200 && events.size() < 2; ++i) {
-        h.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        events.clear();
-        for (auto& body : server.posts()) {
-            json posted = json::parse(body);
-            for (auto& e : posted["events"]) events.insert(e.get<std::string>());
-        }
-    }
-    EXPECT_EQ(events, (std::multiset<std::string>{"LEVEL_COMPLETE", "LEVEL_FAIL"}));
+    EXPECT_EQ(eventsPosted(h), (std::vector<std::string>{"LEVEL_FAIL", "LEVEL_COMPLETE"}));
 }
 
 }  // namespace

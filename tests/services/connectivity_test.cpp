@@ -22,7 +22,7 @@ std::string probeFile(GameHarness& h) {
 // The game is online only when the probe address answers with the probe file.
 TEST(CheckInternet, OnlineOnlyWhenTheAnswerIsTheProbeFile) {
     LoopbackServer server;
-    GameHarness h;
+    GameHarness h(GameHarness::Options{.realHttp = true});
     h.launch();
     std::string probe;
     {
@@ -102,7 +102,6 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
          },
          0, 10000},
     };
-    LoopbackServer server;
     for (const Control& c : controls) {
         for (const bool online : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (online ? ", online" : ", offline"));
@@ -117,10 +116,10 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
             const int coins = gameDataInt(h.game().files, "totalCoin");
 
             // The player's last answer was offline; a new check is slow to answer.
-            server.setProbe(online ? probeFile(h) : "<html>Sign in to the Wi-Fi</html>");
-            server.holdProbe(true);
-            h.game().settings.probeUrl = server.url("/probe.png");
-            h.game().settings.probeTimeoutMs = 20000;  // the release ends this check
+            const std::string probeUrl = h.game().settings.probeUrl;
+            h.http().answer(probeUrl,
+                            {.body = online ? probeFile(h) : "<html>Sign in to the Wi-Fi</html>"});
+            h.http().hold(probeUrl);
             checkInternet(h.game());
             h.tap(engine::Harness::centreOf(*control));
             h.advance(5000);
@@ -129,7 +128,7 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
             EXPECT_TRUE(h.urls().opened().empty());
             EXPECT_TRUE(social->logins.empty());
 
-            server.holdProbe(false);
+            h.http().release(probeUrl);
             h.settleCheck();
             h.advance(200);  // a composer or page opens 100 ms after the tap
             EXPECT_EQ(h.g().internet, online ? 1 : 0);

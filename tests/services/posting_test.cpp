@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/events_posted.hpp"
 #include "support/loopbackServer.hpp"
 
 #include "engine/device.hpp"
@@ -274,7 +275,7 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.setFeedAnswer(c.status, c.answer);
-        GameHarness h;
+        GameHarness h(GameHarness::Options{.realHttp = true});
         h.launch();
         if (c.graph) h.game().settings.socialGraphUrl = server.url(c.graph);
         auto& social = socialService(h.game());
@@ -303,12 +304,11 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
 // The reward button with the device's own social service: a 200 answer that
 // is not a published post shows no success and pays nothing.
 TEST(DeviceSocial, RewardPostPaysOnlyForAPublishedPost) {
-    LoopbackServer server;
     GameHarness h;
     h.launch();
     h.advance(400);
-    h.game().settings.socialGraphUrl = server.url("/graph/");
     h.g().internet = 1;
+    const std::string feed = h.game().settings.socialGraphUrl + "me/feed";
     auto screen = engine::Group::create();
     h.rt().scenes().currentGroup()->insert(screen);
     auto shield = engine::Rect::create(screen.get(), 480, 320, engine::rgb(0, 0, 0));
@@ -319,23 +319,21 @@ TEST(DeviceSocial, RewardPostPaysOnlyForAPublishedPost) {
              {"1", "link", "Bingle Bop", "hello", "pic", " ", " "}, badge);
     const int coins = gameDataInt(h.game().files, "totalCoin");
     auto postAndWait = [&] {
-        const std::size_t before = server.feed().size();
+        const std::size_t before = h.http().requests().size();
         h.tap(240, 160);
-        for (int i = 0; i < 200 && (server.feed().size() == before || h.game().http.inFlight());
-             ++i) {
-            h.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        answerRequests(h);
         h.frame();
+        ASSERT_EQ(h.http().requests().size(), before + 1);
+        EXPECT_EQ(h.http().requests().back().url, feed);
     };
 
-    server.setFeedAnswer(200, "\x89\x01 not a graph answer \xfe");
+    h.http().answer(feed, {.body = "\x89\x01 not a graph answer \xfe"});
     postAndWait();
     EXPECT_EQ(h.rt().alerts().current(), nullptr);
     EXPECT_EQ(gameDataInt(h.game().files, "fbCount"), 0);
     EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), coins);
 
-    server.setFeedAnswer(200, R"({"id":"100000000000001_2"})");
+    h.http().answer(feed, {.body = R"({"id":"100000000000001_2"})"});
     postAndWait();
     ASSERT_NE(h.rt().alerts().current(), nullptr);
     EXPECT_EQ(h.rt().alerts().current()->title, "Facebook Post");
