@@ -24,6 +24,39 @@ struct HttpResult {
     std::string error;  // short reason for the debug output, empty when ok
 };
 
+// The asynchronous requests the game makes, as game code sees them: the real
+// client below, or a scripted one in tests (fake_http.hpp). Answers come on
+// the event thread during a Runtime::frame.
+class HttpService {
+  public:
+    virtual ~HttpService() = default;
+
+    // Asynchronous GET. `onDone` runs once, on the event thread during a
+    // frame, with success or failure alike - unless `owner` is gone by then
+    // or this service has been destroyed. A non-positive timeout means the
+    // request timeout.
+    virtual void get(const Owner& owner, std::string url, int timeoutMs,
+                     std::function<void(const HttpResult&)> onDone) = 0;
+    void get(const Owner& owner, std::string url, std::function<void(const HttpResult&)> onDone) {
+        get(owner, std::move(url), 0, std::move(onDone));
+    }
+
+    // Asynchronous POST of `body` as `contentType`, answered like get().
+    virtual void post(const Owner& owner, std::string url, std::string body,
+                      std::string contentType, int timeoutMs,
+                      std::function<void(const HttpResult&)> onDone) = 0;
+    void post(const Owner& owner, std::string url, std::string body, std::string contentType,
+              std::function<void(const HttpResult&)> onDone) {
+        post(owner, std::move(url), std::move(body), std::move(contentType), 0, std::move(onDone));
+    }
+
+    // Requests started whose answer has not been delivered yet.
+    virtual std::size_t inFlight() const = 0;
+
+    // The largest body an answer may have.
+    virtual std::size_t maxBodyBytes() const = 0;
+};
+
 // HTTP client over libcurl. Only http and https, a total timeout on every
 // request and a cap on the body, so a dead or hostile server can neither hang
 // the game nor fill its memory. A GET follows a few redirects, but only to the
@@ -39,7 +72,7 @@ struct HttpResult {
 // code never sees another thread. Destroy the Http before the Runtime it
 // posts to; its destructor aborts whatever is still running, and answers
 // that were not delivered yet are dropped.
-class Http {
+class Http final : public HttpService {
   public:
     static constexpr int kDefaultTimeoutMs = 3000;          // blocking GET
     static constexpr int kDefaultRequestTimeoutMs = 30000;  // get() and post()
@@ -59,23 +92,14 @@ class Http {
     std::optional<std::string> getBlocking(const std::string& url,
                                            int timeoutMs = kDefaultTimeoutMs) const;
 
-    // Asynchronous GET. `onDone` runs once, on the event thread during a
-    // frame, with success or failure alike - unless `owner` is gone by then
-    // or this Http has been destroyed. May be called from any thread. A
-    // non-positive timeout means the request timeout.
+    // Asynchronous GET and POST as HttpService has them; may be called from
+    // any thread.
+    using HttpService::get;
+    using HttpService::post;
     void get(const Owner& owner, std::string url, int timeoutMs,
-             std::function<void(const HttpResult&)> onDone);
-    void get(const Owner& owner, std::string url, std::function<void(const HttpResult&)> onDone) {
-        get(owner, std::move(url), 0, std::move(onDone));
-    }
-
-    // Asynchronous POST of `body` as `contentType`, answered like get().
+             std::function<void(const HttpResult&)> onDone) override;
     void post(const Owner& owner, std::string url, std::string body, std::string contentType,
-              int timeoutMs, std::function<void(const HttpResult&)> onDone);
-    void post(const Owner& owner, std::string url, std::string body, std::string contentType,
-              std::function<void(const HttpResult&)> onDone) {
-        post(owner, std::move(url), std::move(body), std::move(contentType), 0, std::move(onDone));
-    }
+              int timeoutMs, std::function<void(const HttpResult&)> onDone) override;
 
     // The timeout of get() and post() when they are given none.
     void setRequestTimeoutMs(int ms) { requestTimeoutMs_ = ms > 0 ? ms : kDefaultRequestTimeoutMs; }
@@ -83,9 +107,9 @@ class Http {
 
     // Requests started by get() or post() whose answer has not been handed
     // to the runtime yet.
-    std::size_t inFlight() const;
+    std::size_t inFlight() const override;
 
-    std::size_t maxBodyBytes() const { return maxBodyBytes_; }
+    std::size_t maxBodyBytes() const override { return maxBodyBytes_; }
 
   private:
     struct Worker;

@@ -4,7 +4,7 @@
 
 namespace bingle {
 
-Analytics::Analytics(engine::Http& http, std::shared_ptr<engine::Group> owner)
+Analytics::Analytics(engine::HttpService& http, std::shared_ptr<engine::Group> owner)
     : http_(http), owner_(owner) {}
 
 void Analytics::start(const std::string& key, const std::string& url) {

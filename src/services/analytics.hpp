@@ -13,7 +13,7 @@ namespace bingle {
 // background, one batch at a time, never holding up a frame.
 class Analytics {
   public:
-    Analytics(engine::Http& http, std::shared_ptr<engine::Group> owner);
+    Analytics(engine::HttpService& http, std::shared_ptr<engine::Group> owner);
 
     void start(const std::string& key, const std::string& url);
     bool started() const { return started_; }
@@ -27,7 +27,7 @@ class Analytics {
 
   private:
     void flush();
-    engine::Http& http_;
+    engine::HttpService& http_;
     std::weak_ptr<engine::Group> owner_;
     std::string key_, url_;
     bool started_ = false;

@@ -32,6 +32,12 @@ engine::Files makeFiles(const GameServices& s) {
                                                       : std::filesystem::path(s.resourceDir);
     return engine::Files(docs, res);
 }
+std::shared_ptr<engine::HttpService> makeHttp(engine::Runtime& rt, const GameServices& s) {
+    if (s.http) return s.http;
+    auto http = std::make_shared<engine::Http>(rt);
+    http->setRequestTimeoutMs(s.settings.requestTimeoutMs);
+    return http;
+}
 }  // namespace
 
 Game::Game(GameServices s)
@@ -51,10 +57,10 @@ Game::Game(GameServices s)
       randomPtr(s.random ? std::move(s.random)
                          : std::unique_ptr<engine::Random>(std::make_unique<engine::MtRandom>())),
       random(*randomPtr),
-      http(rt),
+      httpPtr(makeHttp(rt, s)),
+      http(*httpPtr),
       settings(std::move(s.settings)),
       lifetime(engine::Group::create()) {
-    http.setRequestTimeoutMs(settings.requestTimeoutMs);
     analytics = std::make_unique<Analytics>(http, lifetime);
     // Saves go to the writer thread, so no frame waits for the disk; a failed
     // one is told during a frame, as network answers are.

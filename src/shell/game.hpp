@@ -59,6 +59,9 @@ struct GameServices {
     std::unique_ptr<engine::UrlOpener> urls;
     std::unique_ptr<engine::DeviceClock> clock;
     std::unique_ptr<engine::Random> random;
+    // Empty: the real client. Shared, so a test's scripted network outlives
+    // the Game when it is relaunched.
+    std::shared_ptr<engine::HttpService> http;
     Settings settings = Settings::fromBuild();
 };
 
@@ -81,7 +84,8 @@ class Game {
     engine::DeviceClock& deviceClock;
     std::unique_ptr<engine::Random> randomPtr;
     engine::Random& random;
-    engine::Http http;
+    std::shared_ptr<engine::HttpService> httpPtr;
+    engine::HttpService& http;
     Settings settings;
     Globals g;
     Sounds sounds;

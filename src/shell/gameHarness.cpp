@@ -3,18 +3,32 @@
 #include <chrono>
 #include <thread>
 
+#include "services/commonFunctions.hpp"
 #include "shell/launch.hpp"
 #include "shell/scenes.hpp"
 
 namespace bingle {
 
 // Port 0 on loopback: nothing can listen there, so every request is refused
-// at once, whatever runs on this machine, and offline costs nothing.
-static const char* kNowhere = "http://127.0.0.1:0/";
+// at once, whatever runs on this machine, and offline costs nothing. Each
+// service has its own path, so the fake tells them apart.
+static const std::string kNowhere = "http://127.0.0.1:0/";
 
 GameHarness::GameHarness(Options options)
     : engine::Harness(options.resourceDir), opt_(std::move(options)) {
+    if (!opt_.realHttp) fakeHttp_ = std::make_shared<engine::FakeHttp>(rt());
     makeGame();
+    if (opt_.online) setOnline(true);
+}
+
+void GameHarness::setOnline(bool online) {
+    engine::FakeHttp::Answer a{.status = 0};
+    if (online) {
+        engine::TextResult probe =
+            engine::readFile(game_->files.resourcePath(kProbeFile), game_->http.maxBodyBytes());
+        a = {.status = 200, .body = probe.text};
+    }
+    fakeHttp_->answer(game_->settings.probeUrl, a);
 }
 
 GameHarness::~GameHarness() {
@@ -41,10 +55,12 @@ void GameHarness::makeGame() {
     auto random = std::make_unique<engine::FakeRandom>();
     random_ = random.get();
     s.random = std::move(random);
-    s.settings.probeUrl = opt_.probeUrl.empty() ? kNowhere : opt_.probeUrl;
-    s.settings.dateServiceUrl = opt_.dateServiceUrl.empty() ? kNowhere : opt_.dateServiceUrl;
-    s.settings.analyticsUrl = kNowhere;
-    s.settings.socialGraphUrl = std::string(kNowhere) + "graph/";
+    s.http = fakeHttp_;
+    s.settings.probeUrl = opt_.probeUrl.empty() ? kNowhere + "probe.png" : opt_.probeUrl;
+    s.settings.dateServiceUrl =
+        opt_.dateServiceUrl.empty() ? kNowhere + "datetb.php" : opt_.dateServiceUrl;
+    s.settings.analyticsUrl = kNowhere + "analytics";
+    s.settings.socialGraphUrl = kNowhere + "graph/";
     s.settings.probeTimeoutMs = 1000;
     game_ = std::make_unique<Game>(std::move(s));
     if (opt_.settleWrites) {
@@ -67,6 +83,10 @@ void GameHarness::launchEditor() {
 }
 
 void GameHarness::settleCheck() {
+    if (fakeHttp_) {
+        rt().frameAt(rt().now());
+        return;
+    }
     // The probe's own timeout ends every check; the margin is for a loaded
     // machine.
     const auto limit = std::chrono::steady_clock::now() +

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "menus/menu.hpp"
 #include "persistence/gameData.hpp"
 #include "play/hudFixture.hpp"
 #include "services/commonFunctions.hpp"
 #include "shell/gameHarness.hpp"
-#include "support/loopbackServer.hpp"
+#include "support/events_posted.hpp"
 
 using namespace bingle;
 using engine::Harness;
@@ -96,26 +93,86 @@ TEST_F(ShopTest, PurchasesCostTheirPriceOrAreRefused) {
         const char* title;
         const char* text;
     } cases[] = {
-        {1, "buyChar2", 20000, "buyChar2", 1, 0, "Congratulations!",
-         "You've successfully purchased one new character."},
-        {1, "buyChar1", 19999, "buyChar1", 0, 19999, "Not Enough Coins!!",
-         "You don't have enough coins to unlock character."},
-        {3, "buyScene1", 15001, "buyScene1", 1, 1, "Congratulations!",
-         "You've successfully purchased one new scene."},
-        {3, "buyScene2", 15000, "buyScene2", 1, 0, "Congratulations!",
-         "You've successfully purchased one new scene."},
-        {3, "buyScene2", 14999, "buyScene2", 0, 14999, "Not Enough Coins!!",
-         "You don't have enough coins to unlock scene."},
-        {2, "power1", 20000, "TarvoPower1", 4, 0, "Congratulations!",
-         "You've successfully purchased 3 extra life powers."},
-        {2, "power2", 30500, "TarvoPower2", 2, 500, "Congratulations!",
-         "You've successfully purchased 1 skip power."},
-        {2, "power3", 25000, "TarvoPower3", 4, 0, "Congratulations!",
-         "You've successfully purchased 3 navigator powers."},
-        {2, "power2", 30000, "TarvoPower2", 2, 0, "Congratulations!",
-         "You've successfully purchased 1 skip power."},
-        {2, "power2", 29999, "TarvoPower2", 1, 29999, "Not Enough Coins!!",
-         "You don't have enough coins to unlock powers."},
+        {.tab = 1,
+         .button = "buyChar2",
+         .coins = 20000,
+         .key = "buyChar2",
+         .keyAfter = 1,
+         .coinsAfter = 0,
+         .title = "Congratulations!",
+         .text = "You've successfully purchased one new character."},
+        {.tab = 1,
+         .button = "buyChar1",
+         .coins = 19999,
+         .key = "buyChar1",
+         .keyAfter = 0,
+         .coinsAfter = 19999,
+         .title = "Not Enough Coins!!",
+         .text = "You don't have enough coins to unlock character."},
+        {.tab = 3,
+         .button = "buyScene1",
+         .coins = 15001,
+         .key = "buyScene1",
+         .keyAfter = 1,
+         .coinsAfter = 1,
+         .title = "Congratulations!",
+         .text = "You've successfully purchased one new scene."},
+        {.tab = 3,
+         .button = "buyScene2",
+         .coins = 15000,
+         .key = "buyScene2",
+         .keyAfter = 1,
+         .coinsAfter = 0,
+         .title = "Congratulations!",
+         .text = "You've successfully purchased one new scene."},
+        {.tab = 3,
+         .button = "buyScene2",
+         .coins = 14999,
+         .key = "buyScene2",
+         .keyAfter = 0,
+         .coinsAfter = 14999,
+         .title = "Not Enough Coins!!",
+         .text = "You don't have enough coins to unlock scene."},
+        {.tab = 2,
+         .button = "power1",
+         .coins = 20000,
+         .key = "TarvoPower1",
+         .keyAfter = 4,
+         .coinsAfter = 0,
+         .title = "Congratulations!",
+         .text = "You've successfully purchased 3 extra life powers."},
+        {.tab = 2,
+         .button = "power2",
+         .coins = 30500,
+         .key = "TarvoPower2",
+         .keyAfter = 2,
+         .coinsAfter = 500,
+         .title = "Congratulations!",
+         .text = "You've successfully purchased 1 skip power."},
+        {.tab = 2,
+         .button = "power3",
+         .coins = 25000,
+         .key = "TarvoPower3",
+         .keyAfter = 4,
+         .coinsAfter = 0,
+         .title = "Congratulations!",
+         .text = "You've successfully purchased 3 navigator powers."},
+        {.tab = 2,
+         .button = "power2",
+         .coins = 30000,
+         .key = "TarvoPower2",
+         .keyAfter = 2,
+         .coinsAfter = 0,
+         .title = "Congratulations!",
+         .text = "You've successfully purchased 1 skip power."},
+        {.tab = 2,
+         .button = "power2",
+         .coins = 29999,
+         .key = "TarvoPower2",
+         .keyAfter = 1,
+         .coinsAfter = 29999,
+         .title = "Not Enough Coins!!",
+         .text = "You don't have enough coins to unlock powers."},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.button + std::string(" with ") + std::to_string(c.coins));
@@ -248,11 +305,7 @@ TEST_F(ShopTest, BuyNowOfTheShopsOwnRefusalOpensFreeCoins) {
 }
 
 TEST(ShopAnalytics, PuttingInUseIsReportedOnline) {
-    LoopbackServer server;
-    GameHarness::Options o;
-    o.probeUrl = server.url("/probe.png");
-    GameHarness h(o);
-    h.game().settings.analyticsUrl = server.url("/analytics");
+    GameHarness h(GameHarness::Options{.online = true});
     h.launch();
     h.advance(400);
     updateGameData(h.game().files, [](json& d) {
@@ -266,17 +319,8 @@ TEST(ShopAnalytics, PuttingInUseIsReportedOnline) {
     h.tap(Harness::centreOf(*h.findButton("owenChar3")));
     h.tap(Harness::centreOf(*h.findButton("tab3")));
     h.tap(Harness::centreOf(*h.findButton("owenScene1")));
-    std::vector<std::string> events;
-    for (int i = 0; i < 200 && events.size() < 3; ++i) {
-        h.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        events.clear();
-        for (auto& body : server.posts()) {
-            json batch = json::parse(body);
-            for (auto& e : batch["events"]) events.push_back(e.get<std::string>());
-        }
-    }
-    EXPECT_EQ(events, (std::vector<std::string>{"GAME_LAUNCH", "INUSE_CHAR3", "INUSE_SCENE1"}));
+    EXPECT_EQ(eventsPosted(h),
+              (std::vector<std::string>{"GAME_LAUNCH", "INUSE_CHAR3", "INUSE_SCENE1"}));
 }
 
 TEST(MenuShopSprite, FollowsItsHysteresisAndReplaysByChance) {

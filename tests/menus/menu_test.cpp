@@ -10,7 +10,7 @@
 #include "services/analytics.hpp"
 #include "services/commonFunctions.hpp"
 #include "shell/gameHarness.hpp"
-#include "support/loopbackServer.hpp"
+#include "support/events_posted.hpp"
 
 using namespace bingle;
 using engine::TouchPhase;
@@ -225,23 +225,19 @@ TEST(PlaySound, ObeysTheSoundSwitch) {
 }
 
 TEST(Analytics, EventsArePostedOnlineAndDroppedOffline) {
-    LoopbackServer server;
-    GameHarness::Options o;
-    o.probeUrl = server.url("/probe.png");
-    GameHarness h(o);
-    h.game().settings.analyticsUrl = server.url("/analytics");
+    GameHarness h(GameHarness::Options{.online = true});
     h.launch();
-    for (int i = 0; i < 100 && server.posts().empty(); ++i) {
-        h.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(eventsPosted(h), std::vector<std::string>{"GAME_LAUNCH"});
+    for (const auto& r : h.http().requests()) {
+        if (r.url != h.game().settings.analyticsUrl) continue;
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.contentType, "application/json");
+        EXPECT_EQ(json::parse(r.body)["key"], h.game().settings.analyticsKey);
     }
-    ASSERT_FALSE(server.posts().empty());
-    auto body = json::parse(server.posts()[0]);
-    EXPECT_EQ(body["events"], json::array({"GAME_LAUNCH"}));
-    EXPECT_EQ(body["key"], h.game().settings.analyticsKey);
     h.g().internet = 0;
     flurry_function(h.game(), "HELP_SCREEN");
     EXPECT_TRUE(h.game().analytics->queued().empty());
+    EXPECT_EQ(eventsPosted(h), std::vector<std::string>{"GAME_LAUNCH"});
 }
 
 }  // namespace

@@ -1,35 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "overlays/anim-slot.hpp"
 #include "persistence/gameData.hpp"
 #include "shell/gameHarness.hpp"
-#include "support/loopbackServer.hpp"
 
 using namespace bingle;
 
 namespace {
 
 struct DateRefreshTest : ::testing::Test {
-    LoopbackServer server;
     std::unique_ptr<GameHarness> h;
     void SetUp() override {
-        GameHarness::Options o;
-        o.probeUrl = server.url("/probe.png");
-        o.dateServiceUrl = server.url("/datetb.php");
-        h = std::make_unique<GameHarness>(o);
+        h = std::make_unique<GameHarness>(GameHarness::Options{.online = true});
+        setDate("2026-12-23 10:00:00");
         h->launch();
         settle();
         ASSERT_EQ(h->g().internet, 1);
     }
-    // Lets every date request answer.
+    // What the date service answers from now on, after `delayMs`.
+    void setDate(std::string body, double delayMs = 0) {
+        h->http().answer(h->game().settings.dateServiceUrl,
+                         {.status = 200, .body = std::move(body), .delayMs = delayMs});
+    }
+    // The date answer, then its save.
     void settle() {
-        for (int i = 0; i < 300 && h->game().http.inFlight() > 0; ++i) {
-            h->frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        h->frame();
         h->frame();
     }
     json doc() { return *readGameData(h->game().files, kGameDataFile); }
@@ -44,13 +39,13 @@ TEST_F(DateRefreshTest, ServerDateBecomesCurrentAndDatesAnOfflinePull) {
     EXPECT_EQ(doc()["currDate"], "2026-12-23 10:00:00");
 
     updateGameData(h->game().files, [](json& d) { d["slotDate"] = 1; });
-    server.setDate("2027-01-05 08:07:06");
+    setDate("2027-01-05 08:07:06");
     refresh();
     EXPECT_EQ(doc()["currDate"], "2027-01-05 08:07:06");
     EXPECT_EQ(doc()["slotDate"], "2027-01-05 08:07:06");
 
     // A dated pull keeps its own stamp.
-    server.setDate("2027-01-06 09:00:00");
+    setDate("2027-01-06 09:00:00");
     refresh();
     EXPECT_EQ(doc()["currDate"], "2027-01-06 09:00:00");
     EXPECT_EQ(doc()["slotDate"], "2027-01-05 08:07:06");
@@ -62,14 +57,17 @@ TEST_F(DateRefreshTest, AnswerThatIsNotADateChangesNothing) {
     for (const char* body :
          {"", "not a date", "2027-13-01 10:00:00", "2027-02-30 10:00:00", "2027-01-05 08:07",
           "2027-01-05T08:07:06", "\"}, {\"totalCoin\": 9", "2027-01-05 08:07:06 and more"}) {
-        server.setDate(body);
+        setDate(body);
         refresh();
         EXPECT_EQ(doc(), before) << body;
     }
-    // A dead service changes nothing either.
-    h->game().settings.dateServiceUrl = "http://127.0.0.1:0/datetb.php";
-    refresh();
-    EXPECT_EQ(doc(), before);
+    // A dead service, or one that fails, changes nothing either.
+    for (const long status : {0L, 404L, 503L}) {
+        h->http().answer(h->game().settings.dateServiceUrl,
+                         {.status = status, .body = "2027-01-05 08:07:06"});
+        refresh();
+        EXPECT_EQ(doc(), before) << status;
+    }
 }
 
 TEST_F(DateRefreshTest, GateWaitsForTheServersAnswerBeforeDeciding) {
@@ -80,9 +78,10 @@ TEST_F(DateRefreshTest, GateWaitsForTheServersAnswerBeforeDeciding) {
     struct Case {
         const char* serverNow;
         const char* opens;
-    } cases[] = {{"2027-01-06 09:59:59", "slots-remTime"}, {"2027-01-06 10:00:00", "slots"}};
+    } cases[] = {{.serverNow = "2027-01-06 09:59:59", .opens = "slots-remTime"},
+                 {.serverNow = "2027-01-06 10:00:00", .opens = "slots"}};
     for (const auto& c : cases) {
-        server.setDate(c.serverNow);
+        setDate(c.serverNow);
         h->tap(engine::Harness::centreOf(*h->findButton("slotButton")));
         settle();
         EXPECT_EQ(h->rt().scenes().popupName(), "");
@@ -100,19 +99,17 @@ TEST_F(DateRefreshTest, ALateAnswerIsStillTakenAndMakesThePrizeDue) {
         d["slotDate"] = "2027-01-05 10:00:00";
         d["currDate"] = "2027-01-05 10:00:00";
     });
-    server.setDate("2027-01-06 10:00:00");
-    server.setDateDelay(std::chrono::milliseconds(4000));
+    setDate("2027-01-06 10:00:00", 4000);
     h->tap(engine::Harness::centreOf(*h->findButton("slotButton")));
     h->advance(3000);
     EXPECT_EQ(h->rt().scenes().popupName(), "slots-remTime") << "decided on the old date";
     h->rt().scenes().closePopup();
     h->frame();
+    EXPECT_EQ(doc()["currDate"], "2027-01-05 10:00:00");
 
-    // The answer arrives about four seconds after the press.
-    for (int i = 0; i < 300 && doc()["currDate"] != "2027-01-06 10:00:00"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        h->frame();
-    }
+    // The answer arrives four seconds after the press.
+    h->advance(1000);
+    settle();
     EXPECT_EQ(doc()["currDate"], "2027-01-06 10:00:00");
     h->tap(engine::Harness::centreOf(*h->findButton("slotButton")));
     h->advance(3000);

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <set>
-#include <thread>
-
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
 #include "play/hudFixture.hpp"
 #include "services/analytics.hpp"
 #include "services/commonFunctions.hpp"
-#include "support/loopbackServer.hpp"
+#include "support/events_posted.hpp"
 
 using namespace bingle;
 using engine::TouchPhase;
@@ -408,29 +404,19 @@ TEST_F(Powers, ANewLevelsButtonsWork) {
 }
 
 TEST_F(Powers, SpendingIsReportedOnline) {
-    LoopbackServer server;
-    h.game().settings.probeUrl = server.url("/probe.png");
+    h.setOnline(true);
     checkInternet(h.game());
     h.settleCheck();
     ASSERT_EQ(h.g().internet, 1);
-    h.game().analytics->start(h.game().settings.analyticsKey, server.url("/analytics"));
+    h.game().analytics->start(h.game().settings.analyticsKey, h.game().settings.analyticsUrl);
     setCounts(1, 1, 1);
     play(1);
     tap("power1");
     tap("power3");
     tap("power2");
     h.answerAlert("Yes");
-    std::multiset<std::string> events;
-    for (int i = 0; i < 200 && events.size() < 3; ++i) {
-        h.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        events.clear();
-        for (auto& body : server.posts()) {
-            json posted = json::parse(body);
-            for (auto& e : posted["events"]) events.insert(e.get<std::string>());
-        }
-    }
-    EXPECT_EQ(events, (std::multiset<std::string>{"POWER_LIFE", "POWER_TRAJECTORY", "POWER_SKIP"}));
+    EXPECT_EQ(eventsPosted(h),
+              (std::vector<std::string>{"POWER_LIFE", "POWER_TRAJECTORY", "POWER_SKIP"}));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
-#include <thread>
 
 #include "overlays/anim.hpp"
 #include "persistence/gameData.hpp"
@@ -10,7 +8,7 @@
 #include "play/hudFixture.hpp"
 #include "services/analytics.hpp"
 #include "services/commonFunctions.hpp"
-#include "support/loopbackServer.hpp"
+#include "support/events_posted.hpp"
 
 using namespace bingle;
 
@@ -58,7 +56,7 @@ TEST_F(Results, TheLevelCompleteBoardOpensWithItsFanfareAndFigures) {
 TEST_F(Results, TheStarsComeOneByOneWithAChimeEach) {
     struct Case {
         int misses, stars;
-    } cases[] = {{0, 3}, {1, 2}, {2, 1}};
+    } cases[] = {{.misses = 0, .stars = 3}, {.misses = 1, .stars = 2}, {.misses = 2, .stars = 1}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.stars);
         play(1);
@@ -91,9 +89,13 @@ TEST_F(Results, EveryButtonLeavesTheLevelFirst) {
         int levelNo, replayClick;
         bool intro;
     } cases[] = {
-        {"replay", "level-player", 1, 1, false},
-        {"next", "level-player", 2, 0, true},
-        {"home", "menu", 1, 0, false},
+        {.button = "replay",
+         .scene = "level-player",
+         .levelNo = 1,
+         .replayClick = 1,
+         .intro = false},
+        {.button = "next", .scene = "level-player", .levelNo = 2, .replayClick = 0, .intro = true},
+        {.button = "home", .scene = "menu", .levelNo = 1, .replayClick = 0, .intro = false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -130,7 +132,10 @@ TEST_F(Results, TheGameOverBoardOffersNextOnlyForALevelCompletedBefore) {
     struct Case {
         int reached, levelNo;
         bool next;
-    } cases[] = {{0, 1, false}, {1, 1, true}, {5, 3, true}, {50, 50, false}};
+    } cases[] = {{.reached = 0, .levelNo = 1, .next = false},
+                 {.reached = 1, .levelNo = 1, .next = true},
+                 {.reached = 5, .levelNo = 3, .next = true},
+                 {.reached = 50, .levelNo = 50, .next = false}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.levelNo);
         updateLevelData(h.game().files, [&](json& d) { d[0]["level"] = c.reached; });
@@ -160,10 +165,10 @@ TEST_F(Results, TheGameOverBoardShowsThePerformerInUseSinged) {
         const char* picture;
         int flames;
     } cases[] = {
-        {1, "level_complete_gameover/sad1.png", 2},
-        {2, "level_complete_gameover/sad2.png", 1},
-        {3, "level_complete_gameover/sad3.png", 0},
-        {4, "level_complete_gameover/sad4.png", 1},
+        {.inUse = 1, .picture = "level_complete_gameover/sad1.png", .flames = 2},
+        {.inUse = 2, .picture = "level_complete_gameover/sad2.png", .flames = 1},
+        {.inUse = 3, .picture = "level_complete_gameover/sad3.png", .flames = 0},
+        {.inUse = 4, .picture = "level_complete_gameover/sad4.png", .flames = 1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -185,11 +190,11 @@ TEST_F(Results, SomeLevelsAskForARatingOrPointToOurOtherApps) {
         int levelNo;
         const char* title;  // nullptr: no prompt
     } cases[] = {
-        {5, "\u2605\u2605 Please Review Us \u2605\u2605"},
-        {46, "\u2605\u2605 Please Review Us \u2605\u2605"},
-        {10, "Ostrel Apps"},
-        {32, "Ostrel Apps"},
-        {4, nullptr},
+        {.levelNo = 5, .title = "\u2605\u2605 Please Review Us \u2605\u2605"},
+        {.levelNo = 46, .title = "\u2605\u2605 Please Review Us \u2605\u2605"},
+        {.levelNo = 10, .title = "Ostrel Apps"},
+        {.levelNo = 32, .title = "Ostrel Apps"},
+        {.levelNo = 4, .title = nullptr},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.levelNo);
@@ -240,10 +245,22 @@ TEST_F(Results, TheGameCompleteBoardSaysHowManyLevelsAreLeftToWin) {
         bool skip49;           // level 50 reached with the skip power on level 49
         const char* line;
     } cases[] = {
-        {"every level won", {}, false, "ALL 50 LEVELS COMPLETE"},
-        {"two skipped, one lost with coins", {7, 30, 49}, false, "3 LEVELS LEFT TO WIN"},
-        {"the one before skipped with the power", {49}, true, "1 LEVEL LEFT TO WIN"},
-        {"every level bought open", allBefore50, false, "49 LEVELS LEFT TO WIN"},
+        {.name = "every level won",
+         .notWon = {},
+         .skip49 = false,
+         .line = "ALL 50 LEVELS COMPLETE"},
+        {.name = "two skipped, one lost with coins",
+         .notWon = {7, 30, 49},
+         .skip49 = false,
+         .line = "3 LEVELS LEFT TO WIN"},
+        {.name = "the one before skipped with the power",
+         .notWon = {49},
+         .skip49 = true,
+         .line = "1 LEVEL LEFT TO WIN"},
+        {.name = "every level bought open",
+         .notWon = allBefore50,
+         .skip49 = false,
+         .line = "49 LEVELS LEFT TO WIN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,20 +295,18 @@ TEST_F(Results, TheGameCompleteBoardSaysHowManyLevelsAreLeftToWin) {
 
 // Tapped while a connectivity check runs, More waits for its answer.
 TEST_F(Results, TheGameCompleteMoreWaitsForTheCheckUnderWay) {
-    LoopbackServer server;
     play(1);
     h.g().levelNo = 50;
     win();
-    server.holdProbe(true);
-    h.game().settings.probeUrl = server.url("/probe.png");
-    h.game().settings.probeTimeoutMs = 20000;  // the release ends this check
+    h.setOnline(true);
+    h.http().hold(h.game().settings.probeUrl);
     checkInternet(h.game());
     ASSERT_TRUE(tap("more"));
     h.advance(3000);
     EXPECT_TRUE(h.rt().busy().isShown());
     EXPECT_FALSE(h.rt().alerts().isOpen());
     EXPECT_TRUE(h.urls().opened().empty());
-    server.holdProbe(false);
+    h.http().release(h.game().settings.probeUrl);
     h.settleCheck();
     h.frame();
     EXPECT_FALSE(h.rt().busy().isShown());
@@ -311,29 +326,18 @@ TEST_F(Results, TheGameCompleteHomeButtonSilencesTheResult) {
 }
 
 TEST_F(Results, TheBoardsReportTheOutcomeOnline) {
-    LoopbackServer server;
-    h.game().settings.probeUrl = server.url("/probe.png");
+    h.setOnline(true);
     checkInternet(h.game());
     h.settleCheck();
     ASSERT_EQ(h.g().internet, 1);
-    h.game().analytics->start(h.game().settings.analyticsKey, server.url("/analytics"));
+    h.game().analytics->start(h.game().settings.analyticsKey, h.game().settings.analyticsUrl);
     play(1);
     lose();
     h.rt().events().dispatch(DestroyEvent{});
     play(1);
     win();
     h.advance(kResultDelay);
-    std::multiset<std::string> events;
-    for (int i = 0; i < 200 && events.size() < 2; ++i) {
-        h.frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        events.clear();
-        for (auto& body : server.posts()) {
-            json posted = json::parse(body);
-            for (auto& e : posted["events"]) events.insert(e.get<std::string>());
-        }
-    }
-    EXPECT_EQ(events, (std::multiset<std::string>{"LEVEL_COMPLETE", "LEVEL_FAIL"}));
+    EXPECT_EQ(eventsPosted(h), (std::vector<std::string>{"LEVEL_FAIL", "LEVEL_COMPLETE"}));
 }
 
 }  // namespace

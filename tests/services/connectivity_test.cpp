@@ -22,7 +22,7 @@ std::string probeFile(GameHarness& h) {
 // The game is online only when the probe address answers with the probe file.
 TEST(CheckInternet, OnlineOnlyWhenTheAnswerIsTheProbeFile) {
     LoopbackServer server;
-    GameHarness h;
+    GameHarness h(GameHarness::Options{.realHttp = true});
     h.launch();
     std::string probe;
     {
@@ -38,17 +38,28 @@ TEST(CheckInternet, OnlineOnlyWhenTheAnswerIsTheProbeFile) {
         std::string path, body;
         int internet;
     } const cases[] = {
-        {"the probe file", "/probe.png", probe, 1},
-        {"moved on the same host", "/same/probe.png", probe, 1},
-        {"a captive portal's page", "/probe.png", "<html><body>Sign in to the Wi-Fi</body></html>",
-         0},
-        {"random bytes", "/probe.png", std::string("\x17\xff\x00\x9c garbage", 13), 0},
-        {"another picture of the same size", "/probe.png", otherPng, 0},
-        {"the probe cut short", "/probe.png", probe.substr(0, probe.size() - 1), 0},
-        {"the probe and more", "/probe.png", probe + "x", 0},
-        {"an empty answer", "/probe.png", "", 0},
-        {"sent to another host", "/other/probe.png", probe, 0},
-        {"not there", "/missing.png", probe, 0},
+        {.what = "the probe file", .path = "/probe.png", .body = probe, .internet = 1},
+        {.what = "moved on the same host", .path = "/same/probe.png", .body = probe, .internet = 1},
+        {.what = "a captive portal's page",
+         .path = "/probe.png",
+         .body = "<html><body>Sign in to the Wi-Fi</body></html>",
+         .internet = 0},
+        {.what = "random bytes",
+         .path = "/probe.png",
+         .body = std::string("\x17\xff\x00\x9c garbage", 13),
+         .internet = 0},
+        {.what = "another picture of the same size",
+         .path = "/probe.png",
+         .body = otherPng,
+         .internet = 0},
+        {.what = "the probe cut short",
+         .path = "/probe.png",
+         .body = probe.substr(0, probe.size() - 1),
+         .internet = 0},
+        {.what = "the probe and more", .path = "/probe.png", .body = probe + "x", .internet = 0},
+        {.what = "an empty answer", .path = "/probe.png", .body = "", .internet = 0},
+        {.what = "sent to another host", .path = "/other/probe.png", .body = probe, .internet = 0},
+        {.what = "not there", .path = "/missing.png", .body = probe, .internet = 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,28 +92,61 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
     };
     auto none = [](const Settings&) { return std::vector<std::string>{}; };
     const Control controls[] = {
-        {"more apps", "", "more",
-         [](const Settings& s) { return std::vector<std::string>{s.moreAppsUrl}; }, 0, 0},
-        {"share: Facebook", "share", "fbShare", none, 1, 0},
-        {"share: tweet", "share", "twShare",
-         [](const Settings& s) {
-             return std::vector<std::string>{twitterHomeUrl(getGameInfo(s)[8])};
-         },
-         0, 0},
-        {"share: mail", "share", "mailShare",
-         [mail](const Settings& s) { return std::vector<std::string>{mail(s)}; }, 0, 0},
-        {"free coins: like", "freeCoins", "fbLikeCount",
-         [](const Settings& s) { return std::vector<std::string>{s.facebookPageUrl}; }, 0, 5000},
-        {"free coins: mail", "freeCoins", "mailCount",
-         [mail](const Settings& s) { return std::vector<std::string>{mail(s)}; }, 0, 5000},
-        {"free coins: Facebook post", "freeCoins", "fbReward", none, 1, 0},
-        {"free coins: tweet", "freeCoins", "twReward",
-         [](const Settings& s) {
-             return std::vector<std::string>{tweetComposerUrl(getGameInfo(s)[8])};
-         },
-         0, 10000},
+        {.what = "more apps",
+         .screen = "",
+         .id = "more",
+         .opened = [](const Settings& s) { return std::vector<std::string>{s.moreAppsUrl}; },
+         .logins = 0,
+         .coins = 0},
+        {.what = "share: Facebook",
+         .screen = "share",
+         .id = "fbShare",
+         .opened = none,
+         .logins = 1,
+         .coins = 0},
+        {.what = "share: tweet",
+         .screen = "share",
+         .id = "twShare",
+         .opened =
+             [](const Settings& s) {
+                 return std::vector<std::string>{twitterHomeUrl(getGameInfo(s)[8])};
+             },
+         .logins = 0,
+         .coins = 0},
+        {.what = "share: mail",
+         .screen = "share",
+         .id = "mailShare",
+         .opened = [mail](const Settings& s) { return std::vector<std::string>{mail(s)}; },
+         .logins = 0,
+         .coins = 0},
+        {.what = "free coins: like",
+         .screen = "freeCoins",
+         .id = "fbLikeCount",
+         .opened = [](const Settings& s) { return std::vector<std::string>{s.facebookPageUrl}; },
+         .logins = 0,
+         .coins = 5000},
+        {.what = "free coins: mail",
+         .screen = "freeCoins",
+         .id = "mailCount",
+         .opened = [mail](const Settings& s) { return std::vector<std::string>{mail(s)}; },
+         .logins = 0,
+         .coins = 5000},
+        {.what = "free coins: Facebook post",
+         .screen = "freeCoins",
+         .id = "fbReward",
+         .opened = none,
+         .logins = 1,
+         .coins = 0},
+        {.what = "free coins: tweet",
+         .screen = "freeCoins",
+         .id = "twReward",
+         .opened =
+             [](const Settings& s) {
+                 return std::vector<std::string>{tweetComposerUrl(getGameInfo(s)[8])};
+             },
+         .logins = 0,
+         .coins = 10000},
     };
-    LoopbackServer server;
     for (const Control& c : controls) {
         for (const bool online : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (online ? ", online" : ", offline"));
@@ -117,10 +161,10 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
             const int coins = gameDataInt(h.game().files, "totalCoin");
 
             // The player's last answer was offline; a new check is slow to answer.
-            server.setProbe(online ? probeFile(h) : "<html>Sign in to the Wi-Fi</html>");
-            server.holdProbe(true);
-            h.game().settings.probeUrl = server.url("/probe.png");
-            h.game().settings.probeTimeoutMs = 20000;  // the release ends this check
+            const std::string probeUrl = h.game().settings.probeUrl;
+            h.http().answer(probeUrl,
+                            {.body = online ? probeFile(h) : "<html>Sign in to the Wi-Fi</html>"});
+            h.http().hold(probeUrl);
             checkInternet(h.game());
             h.tap(engine::Harness::centreOf(*control));
             h.advance(5000);
@@ -129,7 +173,7 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
             EXPECT_TRUE(h.urls().opened().empty());
             EXPECT_TRUE(social->logins.empty());
 
-            server.holdProbe(false);
+            h.http().release(probeUrl);
             h.settleCheck();
             h.advance(200);  // a composer or page opens 100 ms after the tap
             EXPECT_EQ(h.g().internet, online ? 1 : 0);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/events_posted.hpp"
 #include "support/loopbackServer.hpp"
 
 #include "engine/device.hpp"
@@ -238,43 +239,126 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
         LoginResult login;
         PostResult post;
     } const cases[] = {
-        {"offline", 0, "/graph/", 200, R"({"id":"1_2"})", LoginResult::Cancelled,
-         PostResult::Error},
-        {"nobody received it", 1, nullptr, 200, "", LoginResult::Success, PostResult::Error},
-        {"published", 1, "/graph/", 200, R"({"id":"100000000000001_7"})", LoginResult::Success,
-         PostResult::Ok},
-        {"random bytes", 1, "/graph/", 200, garbage, LoginResult::Success, PostResult::Error},
-        {"a page", 1, "/graph/", 200, "<html>OK</html>", LoginResult::Success, PostResult::Error},
-        {"no id", 1, "/graph/", 200, R"({"success":true})", LoginResult::Success,
-         PostResult::Error},
-        {"empty id", 1, "/graph/", 200, R"({"id":""})", LoginResult::Success, PostResult::Error},
-        {"id not a text", 1, "/graph/", 200, R"({"id":17})", LoginResult::Success,
-         PostResult::Error},
-        {"not an object", 1, "/graph/", 200, R"([{"id":"1_2"}])", LoginResult::Success,
-         PostResult::Error},
-        {"refused", 1, "/graph/", 400,
-         R"({"error":{"message":"(#100) Missing message","type":"OAuthException","code":100}})",
-         LoginResult::Success, PostResult::Error},
+        {.what = "offline",
+         .online = 0,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = R"({"id":"1_2"})",
+         .login = LoginResult::Cancelled,
+         .post = PostResult::Error},
+        {.what = "nobody received it",
+         .online = 1,
+         .graph = nullptr,
+         .status = 200,
+         .answer = "",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "published",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = R"({"id":"100000000000001_7"})",
+         .login = LoginResult::Success,
+         .post = PostResult::Ok},
+        {.what = "random bytes",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = garbage,
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "a page",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = "<html>OK</html>",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "no id",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = R"({"success":true})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "empty id",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = R"({"id":""})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "id not a text",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = R"({"id":17})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "not an object",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = R"([{"id":"1_2"}])",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "refused",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 400,
+         .answer =
+             R"({"error":{"message":"(#100) Missing message","type":"OAuthException","code":100}})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
         // An HTTP error is never a post, whatever its body says.
-        {"server error saying published", 1, "/graph/", 500, R"({"id":"1_2"})",
-         LoginResult::Success, PostResult::Error},
-        {"unavailable saying published", 1, "/graph/", 503, R"({"id":"1_2"})", LoginResult::Success,
-         PostResult::Error},
-        {"not found saying published", 1, "/graph/", 404, R"({"id":"1_2"})", LoginResult::Success,
-         PostResult::Error},
-        {"a redirect saying published", 1, "/graph/", 302, R"({"id":"1_2"})", LoginResult::Success,
-         PostResult::Error},
-        {"sent to another host", 1, "/other/graph/", 200, R"({"id":"1_2"})", LoginResult::Success,
-         PostResult::Error},
-        {"nested past the reader's bound", 1, "/graph/", 200,
-         R"({"id":"1_2","x":)" + std::string(100, '[') + std::string(100, ']') + "}",
-         LoginResult::Success, PostResult::Error},
+        {.what = "server error saying published",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 500,
+         .answer = R"({"id":"1_2"})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "unavailable saying published",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 503,
+         .answer = R"({"id":"1_2"})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "not found saying published",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 404,
+         .answer = R"({"id":"1_2"})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "a redirect saying published",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 302,
+         .answer = R"({"id":"1_2"})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "sent to another host",
+         .online = 1,
+         .graph = "/other/graph/",
+         .status = 200,
+         .answer = R"({"id":"1_2"})",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
+        {.what = "nested past the reader's bound",
+         .online = 1,
+         .graph = "/graph/",
+         .status = 200,
+         .answer = R"({"id":"1_2","x":)" + std::string(100, '[') + std::string(100, ']') + "}",
+         .login = LoginResult::Success,
+         .post = PostResult::Error},
     };
     std::size_t reached = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.setFeedAnswer(c.status, c.answer);
-        GameHarness h;
+        GameHarness h(GameHarness::Options{.realHttp = true});
         h.launch();
         if (c.graph) h.game().settings.socialGraphUrl = server.url(c.graph);
         auto& social = socialService(h.game());
@@ -303,12 +387,11 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
 // The reward button with the device's own social service: a 200 answer that
 // is not a published post shows no success and pays nothing.
 TEST(DeviceSocial, RewardPostPaysOnlyForAPublishedPost) {
-    LoopbackServer server;
     GameHarness h;
     h.launch();
     h.advance(400);
-    h.game().settings.socialGraphUrl = server.url("/graph/");
     h.g().internet = 1;
+    const std::string feed = h.game().settings.socialGraphUrl + "me/feed";
     auto screen = engine::Group::create();
     h.rt().scenes().currentGroup()->insert(screen);
     auto shield = engine::Rect::create(screen.get(), 480, 320, engine::rgb(0, 0, 0));
@@ -319,23 +402,21 @@ TEST(DeviceSocial, RewardPostPaysOnlyForAPublishedPost) {
              {"1", "link", "Bingle Bop", "hello", "pic", " ", " "}, badge);
     const int coins = gameDataInt(h.game().files, "totalCoin");
     auto postAndWait = [&] {
-        const std::size_t before = server.feed().size();
+        const std::size_t before = h.http().requests().size();
         h.tap(240, 160);
-        for (int i = 0; i < 200 && (server.feed().size() == before || h.game().http.inFlight());
-             ++i) {
-            h.frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        answerRequests(h);
         h.frame();
+        ASSERT_EQ(h.http().requests().size(), before + 1);
+        EXPECT_EQ(h.http().requests().back().url, feed);
     };
 
-    server.setFeedAnswer(200, "\x89\x01 not a graph answer \xfe");
+    h.http().answer(feed, {.body = "\x89\x01 not a graph answer \xfe"});
     postAndWait();
     EXPECT_EQ(h.rt().alerts().current(), nullptr);
     EXPECT_EQ(gameDataInt(h.game().files, "fbCount"), 0);
     EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), coins);
 
-    server.setFeedAnswer(200, R"({"id":"100000000000001_2"})");
+    h.http().answer(feed, {.body = R"({"id":"100000000000001_2"})"});
     postAndWait();
     ASSERT_NE(h.rt().alerts().current(), nullptr);
     EXPECT_EQ(h.rt().alerts().current()->title, "Facebook Post");

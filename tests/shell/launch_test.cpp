@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <random>
-#include <thread>
 
 #include "persistence/gameData.hpp"
 #include "persistence/progressDb.hpp"
@@ -11,18 +9,13 @@
 #include "services/commonFunctions.hpp"
 #include "shell/gameHarness.hpp"
 #include "shell/launch.hpp"
-#include "support/loopbackServer.hpp"
+#include "support/events_posted.hpp"
 
 using namespace bingle;
 
 namespace {
 
-GameHarness::Options online(LoopbackServer& s) {
-    GameHarness::Options o;
-    o.probeUrl = s.url("/probe.png");
-    o.dateServiceUrl = s.url("/datetb.php");
-    return o;
-}
+const GameHarness::Options kOnline{.online = true};
 
 TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
     GameHarness h;
@@ -47,8 +40,7 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
 }
 
 TEST(Launch, PromptsFollowTheLaunchCountOnlineOnly) {
-    LoopbackServer server;
-    GameHarness h(online(server));
+    GameHarness h(kOnline);
     h.launch();
     EXPECT_EQ(h.g().internet, 1);
     std::vector<std::string> titles;
@@ -64,8 +56,7 @@ TEST(Launch, PromptsFollowTheLaunchCountOnlineOnly) {
 }
 
 TEST(Launch, AnAcceptedRatingPromptNeverComesBack) {
-    LoopbackServer server;
-    GameHarness h(online(server));
+    GameHarness h(kOnline);
     h.launch();
     h.relaunch();  // second launch
     ASSERT_TRUE(h.rt().alerts().isOpen());
@@ -112,11 +103,10 @@ TEST(Launch, ComingBackToTheMenuRepeatsNoFirstEntryDuty) {
 }
 
 TEST(Launch, ResumeRunsTheConnectivityCheckAgain) {
-    auto server = std::make_unique<LoopbackServer>();
-    GameHarness h(online(*server));
+    GameHarness h(kOnline);
     h.launch();
     EXPECT_EQ(h.g().internet, 1);
-    server.reset();  // the device goes off line
+    h.setOnline(false);  // the device goes off line
     h.rt().events().dispatch(engine::SystemEvent{engine::SystemEvent::Type::Resume});
     EXPECT_EQ(h.g().internet, 1);  // the last answer holds until the new one
     h.settleCheck();
@@ -127,13 +117,10 @@ TEST(Launch, ResumeRunsTheConnectivityCheckAgain) {
 // comes after it, in launch order: analytics started with GAME_LAUNCH first,
 // the date refreshed, the rating prompt of the second launch.
 TEST(Launch, TheMenuShowsBeforeTheCheckAnswersAndWhatNeedsItFollows) {
-    LoopbackServer server;
-    server.holdProbe(true);
-    server.setDate("2027-01-02 03:04:05");
-    GameHarness h(online(server));
+    GameHarness h(kOnline);
     Game& game = h.game();
-    game.settings.analyticsUrl = server.url("/analytics");
-    game.settings.probeTimeoutMs = 20000;  // the release ends this check
+    h.http().hold(game.settings.probeUrl);
+    h.http().answer(game.settings.dateServiceUrl, {.body = "2027-01-02 03:04:05"});
     json played = defaultGameData();
     played["gamePlayed"] = 1;
     ASSERT_TRUE(writeGameData(game.files, kGameDataFile, played));
@@ -149,42 +136,38 @@ TEST(Launch, TheMenuShowsBeforeTheCheckAnswersAndWhatNeedsItFollows) {
     EXPECT_EQ((*readGameData(game.files, kGameDataFile))["currDate"], 0);
     flurry_function(game, "EARLY");  // logged while the check runs
 
-    server.holdProbe(false);
+    h.http().release(game.settings.probeUrl);
     h.settleCheck();
     EXPECT_EQ(h.g().internet, 1);
     EXPECT_TRUE(game.analytics->started());
     ASSERT_TRUE(h.rt().alerts().isOpen());
     EXPECT_EQ(h.rt().alerts().current()->title, "\u2605\u2605 Please Review Us \u2605\u2605");
 
-    // The date and both analytics batches come back in the background.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto date = [&] { return readGameData(game.files, kGameDataFile)->value("currDate", ""); };
-    while ((server.posts().size() < 2 || date() != "2027-01-02 03:04:05") &&
-           std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        h.rt().frameAt(h.rt().now());
-    }
-    EXPECT_EQ(date(), "2027-01-02 03:04:05");
-    auto posts = server.posts();
-    ASSERT_EQ(posts.size(), 2u);
-    EXPECT_EQ(json::parse(posts[0])["events"], json::parse(R"(["GAME_LAUNCH"])"));
-    EXPECT_EQ(json::parse(posts[1])["events"], json::parse(R"(["EARLY"])"));
+    // The date and both analytics batches come back in the background, one
+    // batch after the other.
+    EXPECT_EQ(eventsPosted(h), (std::vector<std::string>{"GAME_LAUNCH", "EARLY"}));
+    std::vector<json> batches;
+    for (const auto& r : h.http().requests())
+        if (r.url == game.settings.analyticsUrl) batches.push_back(json::parse(r.body)["events"]);
+    EXPECT_EQ(batches, (std::vector<json>{{"GAME_LAUNCH"}, {"EARLY"}}));
+    h.frame();  // the date's save
+    EXPECT_EQ(readGameData(game.files, kGameDataFile)->value("currDate", ""),
+              "2027-01-02 03:04:05");
 }
 
 // Offline is learnt late too: nothing is started, nothing logged, the date
 // comes from the device.
 TEST(Launch, AFailedCheckAnswersOfflineAfterTheMenu) {
-    LoopbackServer server;
-    server.holdProbe(true);
-    GameHarness h(online(server));
+    GameHarness h;
     Game& game = h.game();
-    game.settings.probeTimeoutMs = 200;
+    // No answer before the probe's timeout.
+    h.http().answer(game.settings.probeUrl, {.status = 0, .delayMs = 200});
     launch(game);
     h.frame();
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
     EXPECT_TRUE(game.connectivity.checking);
-    h.settleCheck();
-    server.holdProbe(false);
+    h.advance(200);
+    EXPECT_FALSE(game.connectivity.checking);
     EXPECT_EQ(h.g().internet, 0);
     EXPECT_FALSE(game.analytics->started());
     EXPECT_EQ(readGameData(game.files, kGameDataFile)->value("currDate", ""),
@@ -203,15 +186,54 @@ TEST(Launch, BrokenDocumentsGiveAWorkingLaunch) {
         bool keptAside;
         int totalCoin, power2, gamePlayed;
     } cases[] = {
-        {"not json", "totalCoin=5", true, 0, 1, 1},
-        {"empty", "", true, 0, 1, 1},
-        {"a json array", "[1,2,3]", true, 0, 1, 1},
-        {"strings", R"({"totalCoin":"900","TarvoPower2":"4","gamePlayed":3})", false, 0, 1, 4},
-        {"fractions", R"({"totalCoin":900.5,"TarvoPower2":2,"gamePlayed":3})", false, 0, 2, 4},
-        {"negative numbers", R"({"totalCoin":-900,"TarvoPower2":-2,"gamePlayed":-3})", false, 0, 1,
-         2},
-        {"missing keys", R"({"totalCoin":900})", false, 900, 1, 2},
-        {"1 MB of noise", noise, true, 0, 1, 1},
+        {.name = "not json",
+         .gameData = "totalCoin=5",
+         .keptAside = true,
+         .totalCoin = 0,
+         .power2 = 1,
+         .gamePlayed = 1},
+        {.name = "empty",
+         .gameData = "",
+         .keptAside = true,
+         .totalCoin = 0,
+         .power2 = 1,
+         .gamePlayed = 1},
+        {.name = "a json array",
+         .gameData = "[1,2,3]",
+         .keptAside = true,
+         .totalCoin = 0,
+         .power2 = 1,
+         .gamePlayed = 1},
+        {.name = "strings",
+         .gameData = R"({"totalCoin":"900","TarvoPower2":"4","gamePlayed":3})",
+         .keptAside = false,
+         .totalCoin = 0,
+         .power2 = 1,
+         .gamePlayed = 4},
+        {.name = "fractions",
+         .gameData = R"({"totalCoin":900.5,"TarvoPower2":2,"gamePlayed":3})",
+         .keptAside = false,
+         .totalCoin = 0,
+         .power2 = 2,
+         .gamePlayed = 4},
+        {.name = "negative numbers",
+         .gameData = R"({"totalCoin":-900,"TarvoPower2":-2,"gamePlayed":-3})",
+         .keptAside = false,
+         .totalCoin = 0,
+         .power2 = 1,
+         .gamePlayed = 2},
+        {.name = "missing keys",
+         .gameData = R"({"totalCoin":900})",
+         .keptAside = false,
+         .totalCoin = 900,
+         .power2 = 1,
+         .gamePlayed = 2},
+        {.name = "1 MB of noise",
+         .gameData = noise,
+         .keptAside = true,
+         .totalCoin = 0,
+         .power2 = 1,
+         .gamePlayed = 1},
     };
     for (auto& c : cases) {
         GameHarness h;
@@ -250,17 +272,15 @@ TEST(Launch, ADatabaseThatIsNotOneIsKeptAsideAndSeededAfresh) {
 // A tap on the daily prize during the check is answered once the game knows
 // whether it is online, not before.
 TEST(Launch, TheDailyPrizeTappedDuringTheCheckOpensAfterIt) {
-    LoopbackServer server;
-    server.holdProbe(true);
-    GameHarness h(online(server));
-    h.game().settings.probeTimeoutMs = 20000;  // the release ends this check
+    GameHarness h(kOnline);
+    h.http().hold(h.game().settings.probeUrl);
     launch(h.game());
     h.frame();
     h.tap(engine::Harness::centreOf(*h.findButton("slotButton")));
     h.frame();
     EXPECT_EQ(h.rt().scenes().popupName(), "");
     EXPECT_TRUE(h.rt().busy().isShown());
-    server.holdProbe(false);
+    h.http().release(h.game().settings.probeUrl);
     h.settleCheck();
     h.frame();
     EXPECT_EQ(h.g().internet, 1);

@@ -325,7 +325,7 @@ TEST_F(GameServerTest, TheGameWorksEndToEndWithItAndIsOfflineWithout) {
         &Settings::socialGraphUrl,  &Settings::storeUrl,       &Settings::moreAppsUrl,
         &Settings::facebookPageUrl, &Settings::pictureUrl,     &Settings::shortLink};
     const Settings build = Settings::fromBuild();
-    GameHarness h;
+    GameHarness h(GameHarness::Options{.realHttp = true});
     Settings& s = h.game().settings;
     for (Url u : urls) {
         ASSERT_EQ((build.*u).rfind(kBuildServer + "/", 0), 0u) << build.*u;
