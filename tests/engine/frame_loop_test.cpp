@@ -2,10 +2,14 @@
 // new screen's first frame is drawn.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -165,18 +169,38 @@ TEST_F(FrameLoopTest, ANewScreenIsHeldWhileItsPicturesDecodeAQuarterSecondAtMost
     ASSERT_EQ(::mkfifo(slow.c_str(), 0600), 0);
     use(dir.string());
     Image::create(rt.stage().get(), "dev/slow.png", 48, 48);
-    // The pipe is written once the test lets it, or after two seconds, so a
-    // frame drawn too early waits for it rather than for ever.
+    // Once the test lets it (or after two seconds, so that a frame drawn too
+    // early fails rather than waits for ever), the pipe gives the star's bytes
+    // to whoever opens it to read: a decode worker or the frame itself.
+    std::string star;
+    {
+        std::ifstream f(fs::path(rt.resourceDir()) / "dev/sample-star.png", std::ios::binary);
+        star.assign(std::istreambuf_iterator<char>(f), {});
+    }
     std::mutex m;
     std::condition_variable cv;
     bool release = false;
+    std::atomic<bool> done = false;
+    // A reader that has what it needs may close its end while the pipe is written.
+    auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
     std::thread writer([&] {
         {
             std::unique_lock lock(m);
             cv.wait_for(lock, std::chrono::seconds(2), [&] { return release; });
         }
-        std::ifstream star(fs::path(rt.resourceDir()) / "dev/sample-star.png", std::ios::binary);
-        std::ofstream(slow, std::ios::binary) << star.rdbuf();
+        while (!done) {
+            int fd = ::open(slow.c_str(), O_WRONLY | O_NONBLOCK);  // fails while nobody reads
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            for (std::size_t at = 0; at < star.size();) {
+                ssize_t n = ::write(fd, star.data() + at, star.size() - at);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        }
     });
     EXPECT_FALSE(loop->advanceAndDraw().drawn);
     EXPECT_TRUE(loop->holding());
@@ -190,11 +214,13 @@ TEST_F(FrameLoopTest, ANewScreenIsHeldWhileItsPicturesDecodeAQuarterSecondAtMost
     }
     cv.notify_one();
     const bool drawn = loop->advanceAndDraw().drawn;
-    writer.join();
     EXPECT_TRUE(drawn);
     EXPECT_FALSE(loop->holding());
     loop.reset();
-    renderer.reset();
+    renderer.reset();  // its workers may still read the pipe meanwhile
+    done = true;
+    writer.join();
+    std::signal(SIGPIPE, oldPipe);
     fs::remove_all(dir);
 }
 
