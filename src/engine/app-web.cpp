@@ -1,8 +1,7 @@
 // The browser's window: the canvas of the page. The browser owns the loop and
 // calls a frame at its display's rate; the runtime's fixed physics step keeps
-// the flights the same at any rate. Touch plays with one finger; the mouse is
-// a finger too, minus the copies the browser makes of touches; Esc is the
-// back key.
+// the flights the same at any rate. A frame is the desktop's turn
+// (FrameLoop): the same input, update, hold rule and drawing.
 #ifdef __EMSCRIPTEN__
 #include <SDL.h>
 #include <emscripten.h>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "engine/app.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/render.hpp"
 #include "engine/runtime.hpp"
 
@@ -18,33 +18,22 @@ namespace engine {
 
 namespace {
 
-// What a frame needs of the App, handed over by run().
-struct Loop {
-    Runtime* rt = nullptr;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    Renderer* renderer = nullptr;
-    bool mouseDown = false;
-    Uint64 last = 0;
-    SDL_FingerID finger = 0;  // the finger that plays
-    bool fingerDown = false;
-    // Frames a new screen has kept the old one up, decoding its pictures.
-    int held = 0;
-    bool hidden = false;
-};
-Loop loop;
+// The turn the browser calls, made in run(); the page's visibility and the
+// measuring page read it between frames.
+FrameLoop* loop = nullptr;
+bool hidden = false;
 
 // Page hidden and shown arrive while the page stops drawing frames, so they
 // are handled as they happen rather than at the next frame.
 int watchVisibility(void* user, SDL_Event* e) {
     auto* rt = static_cast<Runtime*>(user);
     if (e->type != SDL_WINDOWEVENT) return 0;
-    if (e->window.event == SDL_WINDOWEVENT_HIDDEN && !loop.hidden) {
-        loop.hidden = true;
+    if (e->window.event == SDL_WINDOWEVENT_HIDDEN && !hidden) {
+        hidden = true;
         rt->events().dispatch(SystemEvent{SystemEvent::Type::Suspend});
-    } else if (e->window.event == SDL_WINDOWEVENT_SHOWN && loop.hidden) {
-        loop.hidden = false;
-        loop.last = SDL_GetPerformanceCounter();
+    } else if (e->window.event == SDL_WINDOWEVENT_SHOWN && hidden) {
+        hidden = false;
+        if (loop) loop->restartClock();
         rt->events().dispatch(SystemEvent{SystemEvent::Type::Resume});
     }
     return 0;
@@ -96,80 +85,12 @@ bool App::open() {
 
 namespace {
 
-void toContent(int wx, int wy, float& cx, float& cy) {
-    int w = 1, h = 1;
-    SDL_GetWindowSize(loop.window, &w, &h);
-    cx = static_cast<float>(wx) * kContentWidth / static_cast<float>(std::max(1, w));
-    cy = static_cast<float>(wy) * kContentHeight / static_cast<float>(std::max(1, h));
-}
-
 void frame() {
-    Runtime& rt = *loop.rt;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        float cx = 0, cy = 0;
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    break;
-                toContent(e.button.x, e.button.y, cx, cy);
-                loop.mouseDown = true;
-                rt.touch(TouchPhase::Began, cx, cy, 1);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !loop.mouseDown) break;
-                toContent(e.motion.x, e.motion.y, cx, cy);
-                rt.touch(TouchPhase::Moved, cx, cy, 1);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    break;
-                if (!loop.mouseDown) break;
-                toContent(e.button.x, e.button.y, cx, cy);
-                loop.mouseDown = false;
-                rt.touch(TouchPhase::Ended, cx, cy, 1);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // One finger plays; others are ignored until it lifts.
-                if (e.type == SDL_FINGERDOWN && !loop.fingerDown) {
-                    loop.fingerDown = true;
-                    loop.finger = e.tfinger.fingerId;
-                } else if (!loop.fingerDown || e.tfinger.fingerId != loop.finger) {
-                    break;
-                } else if (e.type == SDL_FINGERDOWN) {
-                    break;
-                }
-                TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                         : TouchPhase::Moved;
-                if (e.type == SDL_FINGERUP) loop.fingerDown = false;
-                rt.touch(ph, e.tfinger.x * kContentWidth, e.tfinger.y * kContentHeight, 2);
-                break;
-            }
-            case SDL_KEYDOWN:
-                // Esc is the back key, as on the desktop; a held key is one press.
-                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) rt.input().back();
-                break;
-            case SDL_APP_TERMINATING:
-                rt.events().dispatch(SystemEvent{SystemEvent::Type::Exit});
-                break;
-            default:
-                break;
-        }
-    }
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - loop.last) * 1000.0 /
-                static_cast<double>(SDL_GetPerformanceFrequency());
-    loop.last = now;
-    rt.frame(std::min(dt, 100.0));
-    // The canvas keeps the old frame while a new screen's pictures decode, a few
-    // a frame; past a quarter of a second the rest are decoded by the frame.
-    if (!loop.renderer->prepare(*rt.stage()) && ++loop.held <= 15) return;
-    loop.held = 0;
-    loop.renderer->drawFrame(*rt.stage());
-    SDL_RenderPresent(loop.sdl);
+    while (SDL_PollEvent(&e)) loop->handle(e);
+    // The canvas keeps the old frame while a new screen's pictures decode, a
+    // few a frame, as long as the desktop's window does.
+    loop->advanceAndDraw();
 }
 
 }  // namespace
@@ -177,16 +98,13 @@ void frame() {
 // Whether the canvas still shows the old screen while a new one's pictures
 // decode (for measuring what the player sees).
 extern "C" EMSCRIPTEN_KEEPALIVE int bingleHolding() {
-    return loop.held;
+    return loop && loop->holding() ? 1 : 0;
 }
 
 int App::run(long) {
     if (!window_ && !open()) return 1;
-    loop.rt = &rt_;
-    loop.window = window_;
-    loop.sdl = sdl_;
-    loop.renderer = renderer_;
-    loop.last = SDL_GetPerformanceCounter();
+    static FrameLoop turn(rt_, window_, sdl_, *renderer_);
+    loop = &turn;
     // Returns at once: from here the browser calls a frame at its own rate.
     emscripten_set_main_loop(frame, 0, 0);
     return 0;

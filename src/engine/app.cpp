@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/frame-pacer.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/render.hpp"
 #include "engine/runtime.hpp"
 
@@ -98,13 +99,6 @@ void App::warmUpDriver() {
     SDL_FreeSurface(s);
 }
 
-void App::toContent(int wx, int wy, float& cx, float& cy) const {
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    cx = static_cast<float>(wx) * kContentWidth / static_cast<float>(std::max(1, w));
-    cy = static_cast<float>(wy) * kContentHeight / static_cast<float>(std::max(1, h));
-}
-
 void App::windowChanged() {
     WindowState now = state_;
     now.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -127,19 +121,15 @@ void App::reportWindow(bool force) {
 int App::run(long maxFrames) {
     if (!window_ && !open()) return 1;
     Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
     bool vsync = false;
     {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
     }
     FramePacer pacer(vsync);
-    const Uint64 start = last;
+    FrameLoop loop(rt_, window_, sdl_, *renderer_);
+    const Uint64 start = SDL_GetPerformanceCounter();
     long frames = 0;
-    // Since when a new screen has kept the old one up, waiting for its pictures.
-    bool holding = false;
-    Uint64 heldSince = 0;
-    constexpr Uint64 kMaxHoldMs = 250;
     bool running = true;
     auto msBetween = [freq](Uint64 a, Uint64 b) {
         return static_cast<double>(b - a) * 1000.0 / static_cast<double>(freq);
@@ -148,7 +138,6 @@ int App::run(long maxFrames) {
         const Uint64 turnStart = SDL_GetPerformanceCounter();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            float cx = 0, cy = 0;
             switch (e.type) {
                 case SDL_QUIT:
                     running = false;
@@ -158,52 +147,9 @@ int App::run(long maxFrames) {
                         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                         windowChanged();
-                    } else if ((e.key.keysym.sym == SDLK_ESCAPE ||
-                                e.key.keysym.sym == SDLK_AC_BACK) &&
-                               !e.key.repeat) {
-                        // A held key is one press: a pause must not flicker.
-                        rt_.input().back();
+                    } else {
+                        loop.handle(e);
                     }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                        break;
-                    toContent(e.button.x, e.button.y, cx, cy);
-                    mouseDown_ = true;
-                    rt_.touch(TouchPhase::Began, cx, cy, 1);
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                    toContent(e.motion.x, e.motion.y, cx, cy);
-                    rt_.touch(TouchPhase::Moved, cx, cy, 1);
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                        break;
-                    if (!mouseDown_) break;
-                    toContent(e.button.x, e.button.y, cx, cy);
-                    mouseDown_ = false;
-                    rt_.touch(TouchPhase::Ended, cx, cy, 1);
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                    : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                             : TouchPhase::Moved;
-                    // Fingers get ids above the mouse's.
-                    rt_.touch(ph, e.tfinger.x * kContentWidth, e.tfinger.y * kContentHeight,
-                              2 + static_cast<int>(e.tfinger.fingerId & 0xffff));
-                    break;
-                }
-                case SDL_APP_WILLENTERBACKGROUND:
-                    rt_.events().dispatch(SystemEvent{SystemEvent::Type::Suspend});
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    rt_.events().dispatch(SystemEvent{SystemEvent::Type::Resume});
-                    break;
-                case SDL_APP_TERMINATING:
-                    rt_.events().dispatch(SystemEvent{SystemEvent::Type::Exit});
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) windowChanged();
@@ -215,48 +161,25 @@ int App::run(long maxFrames) {
                                minimised_) {
                         minimised_ = false;
                         rt_.events().dispatch(SystemEvent{SystemEvent::Type::Resume});
-                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-                        mouseDown_ = false;
-                        rt_.touch(TouchPhase::Cancelled, 0, 0, 1);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        loop.cancelTouch();
                     }
                     break;
                 default:
+                    loop.handle(e);
                     break;
             }
         }
-        Uint64 nowTicks = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(nowTicks - last) * 1000.0 / static_cast<double>(freq);
-        last = nowTicks;
-        // After a stall (suspend, debugger) go on from where we were.
-        rt_.frame(std::min(dt, 100.0));
-        // A new screen's pictures decode off this thread while the old frame stays
-        // up; past a quarter of a second it is drawn anyway, decoding what is left.
-        bool ready = renderer_->prepare(*rt_.stage());
-        if (!ready && !holding) {
-            holding = true;
-            heldSince = SDL_GetTicks64();
-        }
+        const FrameLoop::Turn turn = loop.advanceAndDraw();
         AppOptions::FrameWork work;
-        Uint64 workEnd = 0;
-        if (ready || SDL_GetTicks64() - heldSince > kMaxHoldMs) {
-            holding = false;
-            renderer_->drawFrame(*rt_.stage());
-            // Queued drawing runs here rather than inside the present, so the
-            // frame's work is timed apart from the wait for the display (a
-            // software GL still rasterizes some of it in the present).
-            SDL_RenderFlush(sdl_);
-            workEnd = SDL_GetPerformanceCounter();
-            SDL_RenderPresent(sdl_);
-            work.drawn = true;
-            work.presentMs = msBetween(workEnd, SDL_GetPerformanceCounter());
-        } else {
-            workEnd = SDL_GetPerformanceCounter();
-            renderer_->waitForPictures(2);
-        }
-        work.workMs = msBetween(turnStart, workEnd);
+        work.drawn = turn.drawn;
+        if (turn.drawn)
+            work.presentMs = msBetween(turn.workEnd, SDL_GetPerformanceCounter());
+        else
+            renderer_->waitForPictures(2);  // the old frame stays up meanwhile
+        work.workMs = msBetween(turnStart, turn.workEnd);
         if (opt_.onFrameWork) opt_.onFrameWork(work);
-        double presented = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
-                           static_cast<double>(freq);
+        double presented = msBetween(start, SDL_GetPerformanceCounter());
         // Only presented frames are paced: a turn that keeps the old frame up
         // while pictures decode presents nothing, and once pacing, counting it
         // as a frame made the new screen's first frame wait for a deadline.

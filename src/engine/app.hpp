@@ -64,7 +64,6 @@ class App {
     SDL_Window* window() const { return window_; }
 
   private:
-    void toContent(int wx, int wy, float& cx, float& cy) const;
     void windowChanged();
     void warmUpDriver();
     void reportWindow(bool force);
@@ -73,7 +72,6 @@ class App {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     Renderer* renderer_ = nullptr;
-    bool mouseDown_ = false;
     bool minimised_ = false;
     WindowState state_, reported_;
     std::uint64_t changedAt_ = 0;  // SDL ticks of an unreported change, 0: none
