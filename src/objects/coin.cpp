@@ -1,5 +1,5 @@
-#include "services/commonFunctions.hpp"
-#include "shell/events.hpp"
+#include "game/events.hpp"
+#include "services/connectivity.hpp"
 
 #include "objects/props.hpp"
 

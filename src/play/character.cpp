@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/events.hpp"
 #include "objects/props.hpp"
 #include "objects/ring.hpp"
-#include "persistence/gameData.hpp"
-#include "play/trajectorylib.hpp"
-#include "services/commonFunctions.hpp"
-#include "shell/events.hpp"
+#include "persistence/game_documents.hpp"
+#include "play/trajectory.hpp"
+#include "services/connectivity.hpp"
 
 namespace bingle {
 

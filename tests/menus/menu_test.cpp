@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "persistence/gameData.hpp"
+#include "app/game_harness.hpp"
+#include "persistence/game_documents.hpp"
 #include "services/analytics.hpp"
-#include "services/commonFunctions.hpp"
-#include "shell/gameHarness.hpp"
-#include "support/loopbackServer.hpp"
+#include "services/connectivity.hpp"
+#include "support/loopback_server.hpp"
 
 using namespace bingle;
 using engine::TouchPhase;
@@ -240,7 +240,7 @@ TEST(Analytics, EventsArePostedOnlineAndDroppedOffline) {
     EXPECT_EQ(body["events"], json::array({"GAME_LAUNCH"}));
     EXPECT_EQ(body["key"], h.game().settings.analyticsKey);
     h.g().internet = 0;
-    flurry_function(h.game(), "HELP_SCREEN");
+    logEvent(h.game(), "HELP_SCREEN");
     EXPECT_TRUE(h.game().analytics->queued().empty());
 }
 

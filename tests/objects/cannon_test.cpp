@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 #include "objects/props.hpp"
 
 using namespace bingle;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 
 using namespace bingle;
 using engine::Vec2;

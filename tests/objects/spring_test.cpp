@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 #include "objects/props.hpp"
 
 using namespace bingle;
