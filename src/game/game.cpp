@@ -1,7 +1,7 @@
 #include "game/game.hpp"
 
+#include "game/analytics.hpp"
 #include "persistence/progress_db.hpp"
-#include "services/analytics.hpp"
 #include "settings.hpp"
 
 namespace bingle {

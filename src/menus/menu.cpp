@@ -1,10 +1,10 @@
 #include "menus/menu.hpp"
 
 #include "economy/daily_prize_button.hpp"
+#include "game/analytics.hpp"
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
-#include "services/analytics.hpp"
 #include "services/connectivity.hpp"
 
 namespace bingle {

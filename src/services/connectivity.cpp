@@ -1,6 +1,6 @@
 #include "services/connectivity.hpp"
 
-#include "services/analytics.hpp"
+#include "game/analytics.hpp"
 
 namespace bingle {
 

@@ -7,9 +7,9 @@
 
 #include "app/game_harness.hpp"
 #include "app/launch.hpp"
+#include "game/analytics.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
-#include "services/analytics.hpp"
 #include "services/connectivity.hpp"
 #include "support/loopback_server.hpp"
 

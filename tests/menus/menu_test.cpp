@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/game_harness.hpp"
+#include "game/analytics.hpp"
 #include "persistence/game_documents.hpp"
-#include "services/analytics.hpp"
 #include "services/connectivity.hpp"
 #include "support/loopback_server.hpp"
 

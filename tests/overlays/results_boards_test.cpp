@@ -4,11 +4,11 @@
 #include <set>
 #include <thread>
 
+#include "game/analytics.hpp"
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "play/hud_fixture.hpp"
-#include "services/analytics.hpp"
 #include "services/connectivity.hpp"
 #include "support/loopback_server.hpp"
 

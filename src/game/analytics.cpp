@@ -1,4 +1,4 @@
-#include "services/analytics.hpp"
+#include "game/analytics.hpp"
 
 #include <nlohmann/json.hpp>
 
