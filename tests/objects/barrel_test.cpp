@@ -11,7 +11,7 @@ using json = nlohmann::json;
 
 namespace {
 
-struct BarrelTest : ::testing::Test, objects_test::LevelFixture {
+struct BarrelTest : ::testing::Test, objects_test::ObjectStage {
     std::shared_ptr<Barrel> barrel(json distances) {
         distances["x"] = 200;
         distances["y"] = 100;

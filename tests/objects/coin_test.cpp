@@ -8,7 +8,7 @@ using json = nlohmann::json;
 
 namespace {
 
-struct CoinTest : ::testing::Test, objects_test::LevelFixture {
+struct CoinTest : ::testing::Test, objects_test::ObjectStage {
     void SetUp() override {
         physics.setGravity({0, 0});
         loadSounds(h.game());

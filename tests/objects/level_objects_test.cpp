@@ -9,7 +9,7 @@ using json = nlohmann::json;
 
 namespace {
 
-struct LevelObjectsTest : ::testing::Test, objects_test::LevelFixture {};
+struct LevelObjectsTest : ::testing::Test, objects_test::ObjectStage {};
 
 // Leaving a level mid-flight: every object goes with everything it runs.
 TEST_F(LevelObjectsTest, DestroyLeavesNothingOfAnyObject) {

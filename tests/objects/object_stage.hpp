@@ -13,7 +13,7 @@ namespace bingle::objects_test {
 // A stage group and a physics world stepped by the frames, as the gameplay
 // scene sets them up; dynamic bodies named "clown" stand in for the
 // character.
-struct LevelFixture {
+struct ObjectStage {
     GameHarness h;
     std::shared_ptr<engine::Group> root = engine::Group::create(h.rt().sceneLayer().get());
     std::shared_ptr<engine::Group> view = engine::Group::create(root.get());
@@ -21,7 +21,7 @@ struct LevelFixture {
     CharacterState character;
     LevelContext level{h.game(), h.rt(), physics, view, &character};
 
-    LevelFixture() { view->name = "TarvoGroup"; }
+    ObjectStage() { view->name = "TarvoGroup"; }
 
     // A flying character: a bullet like the real one.
     std::shared_ptr<engine::Body> clown(float x, float y, engine::Vec2 velocity = {},

@@ -8,7 +8,7 @@ using engine::Vec2;
 
 namespace {
 
-struct SceneryTest : ::testing::Test, objects_test::LevelFixture {
+struct SceneryTest : ::testing::Test, objects_test::ObjectStage {
     std::string pictureOf(const engine::Group& g) {
         return static_cast<const engine::Image&>(*g.child(0)).file;
     }
