@@ -4,7 +4,7 @@
 // frame before it, in the same run. `inline` writes as the game did before
 // the writer thread: every save and commit synced on the frame.
 //
-//   build-release/bench/levelEnd_bench --benchmark_repetitions=3
+//   build-release/bench/level_end_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <chrono>
