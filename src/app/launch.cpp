@@ -8,6 +8,7 @@
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "persistence/game_documents.hpp"
-#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

@@ -3,6 +3,7 @@
 #include "economy/daily_prize.hpp"
 #include "persistence/game_documents.hpp"
 #include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle::anim {
 

@@ -2,7 +2,8 @@
 
 #include "economy/daily_prize.hpp"
 #include "persistence/game_documents.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

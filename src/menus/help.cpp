@@ -1,6 +1,7 @@
 #include "menus/help.hpp"
 
 #include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

@@ -3,7 +3,8 @@
 #include "game/events.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

@@ -1,5 +1,5 @@
 #include "game/events.hpp"
-#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 #include "objects/props.hpp"
 

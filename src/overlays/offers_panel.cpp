@@ -5,7 +5,8 @@
 #include "game/level_context.hpp"
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle::anim {
 

@@ -2,7 +2,7 @@
 #include "game/level_context.hpp"
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
-#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle::anim {
 

@@ -6,6 +6,7 @@
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
 #include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle::anim {
 

@@ -10,6 +10,8 @@
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle::anim {
 

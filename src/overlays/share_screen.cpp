@@ -6,6 +6,7 @@
 #include "persistence/game_documents.hpp"
 #include "services/connectivity.hpp"
 #include "services/share_buttons.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle::anim {
 

@@ -8,7 +8,8 @@
 #include "objects/ring.hpp"
 #include "persistence/game_documents.hpp"
 #include "play/trajectory.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

@@ -4,7 +4,8 @@
 #include "objects/props.hpp"
 #include "objects/ring.hpp"
 #include "persistence/game_documents.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

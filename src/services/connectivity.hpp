@@ -34,33 +34,7 @@ void logEvent(Game& game, const std::string& event);
 // The game information table by position (1-based; position 9 is unused).
 std::vector<std::string> getGameInfo(const Settings& settings);
 
-// Plays an effect unless the sound is switched off. `channel` 0 takes any
-// free channel. Returns the channel used, 0 when nothing played.
-int playSound(Game& game, engine::Sound sound, int extraLoops = 0, int channel = 0);
-void stopSound(Game& game, int channel);
-
-// The decimal digits of n, units first; 0 gives none.
-std::vector<std::string> getNoImage(int n);
-
-// "10000" -> "10,000".
-std::string formatNumber(long long n);
-
 // The alert every network feature shows when used offline.
 void showConnectionError(Game& game);
-
-// Loads the sound table once per process.
-void loadSounds(Game& game);
-
-// Music rules shared by the screens.
-void playMenuMusic(Game& game);   // channel 1 at 0.5, channel 2 stopped
-void playLevelMusic(Game& game);  // channel 2 at 0.8
-
-inline constexpr int kMenuMusicChannel = 1;
-inline constexpr int kLevelMusicChannel = 2;
-inline constexpr int kLevelCompleteChannel = 3;
-inline constexpr int kLevelFailChannel = 4;
-inline constexpr int kBandChannel = 5;
-inline constexpr int kStarChannel = 7;
-inline constexpr int kSlotChannel = 10;
 
 }  // namespace bingle

@@ -4,6 +4,7 @@
 #include "persistence/game_documents.hpp"
 #include "services/connectivity.hpp"
 #include "services/social.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

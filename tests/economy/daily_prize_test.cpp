@@ -5,7 +5,7 @@
 #include "app/game_harness.hpp"
 #include "economy/daily_prize_wait.hpp"
 #include "persistence/game_documents.hpp"
-#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 using namespace bingle;
 using engine::DateTime;

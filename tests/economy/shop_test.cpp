@@ -9,7 +9,7 @@
 #include "menus/menu.hpp"
 #include "persistence/game_documents.hpp"
 #include "play/hud_fixture.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
 #include "support/loopback_server.hpp"
 
 using namespace bingle;

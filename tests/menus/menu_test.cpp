@@ -10,6 +10,8 @@
 #include "game/analytics.hpp"
 #include "persistence/game_documents.hpp"
 #include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 #include "support/loopback_server.hpp"
 
 using namespace bingle;

@@ -2,6 +2,7 @@
 
 #include "objects/object_stage.hpp"
 #include "objects/props.hpp"
+#include "services/sound_rules.hpp"
 
 using namespace bingle;
 using json = nlohmann::json;

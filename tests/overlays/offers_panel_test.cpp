@@ -4,7 +4,7 @@
 
 #include "persistence/game_documents.hpp"
 #include "play/hud_fixture.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
 
 using namespace bingle;
 

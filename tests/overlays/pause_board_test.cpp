@@ -3,7 +3,7 @@
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "play/hud_fixture.hpp"
-#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 using namespace bingle;
 

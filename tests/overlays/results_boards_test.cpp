@@ -10,6 +10,8 @@
 #include "persistence/progress_db.hpp"
 #include "play/hud_fixture.hpp"
 #include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 #include "support/loopback_server.hpp"
 
 using namespace bingle;

@@ -6,7 +6,7 @@
 #include "game/events.hpp"
 #include "objects/props.hpp"
 #include "persistence/game_documents.hpp"
-#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 #include "support/level_fixture.hpp"
 
 using namespace bingle;

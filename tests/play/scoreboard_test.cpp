@@ -8,7 +8,7 @@
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "play/hud_fixture.hpp"
-#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
 #include "support/writer_gate.hpp"
 
 using namespace bingle;
