@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace bingle::trajectorylib {
+namespace bingle::trajectory {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -38,4 +38,4 @@ Trajectory calcTrajectoryPoints(double, double, double v, double a, double step,
     return out;
 }
 
-}  // namespace bingle::trajectorylib
+}  // namespace bingle::trajectory

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-namespace bingle::trajectorylib {
+namespace bingle::trajectory {
 
 // The ideal throw under constant gravity, y up, angles in degrees
 // counter-clockwise from +x.
@@ -27,4 +27,4 @@ struct Trajectory {
 Trajectory calcTrajectoryPoints(double launchX, double launchY, double v, double a,
                                 double step = 0.1, double factor = 1);
 
-}  // namespace bingle::trajectorylib
+}  // namespace bingle::trajectory

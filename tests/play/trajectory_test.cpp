@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-using namespace bingle::trajectorylib;
+using namespace bingle::trajectory;
 
 namespace {
 
