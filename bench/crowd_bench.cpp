@@ -13,9 +13,9 @@
 
 #include <chrono>
 
+#include "app/game_harness.hpp"
 #include "engine/render.hpp"
-#include "play/Tarvo.hpp"
-#include "shell/gameHarness.hpp"
+#include "play/level_stage.hpp"
 
 namespace {
 
@@ -101,7 +101,7 @@ void runFrames(benchmark::State& state, const json& level, bool draw = false) {
     h.g().levelNo = 1;
     h.g().replayClick = 1;
     h.g().soundMute = 1;
-    bingle::Tarvo t(h.game());
+    bingle::LevelStage t(h.game());
     t.start(level);
     h.rt().sceneLayer()->insert(t.root());
     // Past the first volley: every cannon has a monkey in the air.

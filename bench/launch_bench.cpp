@@ -20,13 +20,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/launch.hpp"
+#include "app/scenes.hpp"
 #include "engine/app.hpp"
 #include "engine/audio.hpp"
 #include "engine/runtime.hpp"
-#include "minimalSdl.hpp"
-#include "shell/game.hpp"
-#include "shell/launch.hpp"
-#include "shell/scenes.hpp"
+#include "game/game.hpp"
+#include "minimal_sdl.hpp"
 
 namespace {
 

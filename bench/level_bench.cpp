@@ -3,10 +3,10 @@
 // (no drawing); and a level start from level-player to its first frame.
 #include <benchmark/benchmark.h>
 
-#include "play/Tarvo.hpp"
-#include "play/level-player.hpp"
-#include "shell/events.hpp"
-#include "shell/gameHarness.hpp"
+#include "app/game_harness.hpp"
+#include "game/events.hpp"
+#include "play/level_player.hpp"
+#include "play/level_stage.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
     h.launch();
     h.g().levelNo = 1;
     h.g().replayClick = 1;
-    bingle::Tarvo t(h.game());
+    bingle::LevelStage t(h.game());
     t.start(busiestLevel());
     h.rt().sceneLayer()->insert(t.root());
     h.frame();

@@ -15,10 +15,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/game_harness.hpp"
 #include "engine/render.hpp"
-#include "minimalSdl.hpp"
-#include "shell/events.hpp"
-#include "shell/gameHarness.hpp"
+#include "game/events.hpp"
+#include "minimal_sdl.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "app/game_harness.hpp"
 #include "engine/render.hpp"
-#include "shell/gameHarness.hpp"
 
 namespace {
 

@@ -39,18 +39,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/launch.hpp"
+#include "app/scenes.hpp"
 #include "engine/app.hpp"
 #include "engine/audio.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
-#include "minimalSdl.hpp"
-#include "play/Tarvo.hpp"
+#include "game/game.hpp"
+#include "minimal_sdl.hpp"
 #include "play/character.hpp"
-#include "play/level-player.hpp"
+#include "play/level_player.hpp"
+#include "play/level_stage.hpp"
 #include "settings.hpp"
-#include "shell/game.hpp"
-#include "shell/launch.hpp"
-#include "shell/scenes.hpp"
 
 namespace {
 
@@ -119,13 +119,13 @@ class Player {
              [this](const S&) { return scene() == "level-player"; }},
             {"level1-intro",
              [this](const S&) -> std::optional<engine::Vec2> {
-                 auto* t = tarvo();
+                 auto* t = levelStage();
                  auto i = t ? t->instructions() : nullptr;
                  if (!i || !i->isVisible || i->isRemoved()) return std::nullopt;
                  return engine::Vec2{240, 160};
              },
              [this](const S&) {
-                 auto* t = tarvo();
+                 auto* t = levelStage();
                  return t && t->instructions() && t->instructions()->isRemoved();
              }},
             {"level1-aim",
@@ -229,12 +229,12 @@ class Player {
         return it->second;
     }
     std::string scene() const { return game_.rt.scenes().currentName(); }
-    bingle::Tarvo* tarvo() const {
+    bingle::LevelStage* levelStage() const {
         auto* p = dynamic_cast<bingle::LevelPlayer*>(game_.rt.scenes().current());
-        return p ? p->tarvo() : nullptr;
+        return p ? p->levelStage() : nullptr;
     }
     bingle::Character* character() const {
-        auto* t = tarvo();
+        auto* t = levelStage();
         return t ? t->character() : nullptr;
     }
     void next() {

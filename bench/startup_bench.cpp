@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/game_harness.hpp"
 #include "engine/render.hpp"
-#include "minimalSdl.hpp"
-#include "shell/gameHarness.hpp"
+#include "minimal_sdl.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@ set(BINGLE_INSTALL_BINDIR games CACHE STRING "Folder of the programs, under the 
 set(BINGLE_INSTALL_DATADIR share/games/bingle-bop CACHE STRING "Folder of the assets, under the prefix")
 
 file(RELATIVE_PATH bingle_data_from_bin /prefix/${BINGLE_INSTALL_BINDIR} /prefix/${BINGLE_INSTALL_DATADIR})
-set_property(SOURCE src/shell/config.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE src/app/config.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   BINGLE_VERSION="${PROJECT_VERSION}" BINGLE_INSTALL_DATA_REL="${bingle_data_from_bin}")
 
 # The icon theme's sizes; the small drawing below 32 pixels.

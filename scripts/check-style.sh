@@ -17,7 +17,7 @@ fi
 
 [ -f "$build/compile_commands.json" ] || { echo "check-style: no $build/compile_commands.json" >&2; exit 1; }
 # The web build's sources are not in this build.
-mapfile -t sources < <(git ls-files 'src/*.cpp' 'tools/*.cpp' | grep -v -e '-web\.cpp$')
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'tools/*.cpp' | grep -v -e '^src/engine/platform/web/')
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(bash scripts/jobs.sh)" -n 8 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option --warnings-as-errors='*' \
     2> >(grep -v -e '^[0-9]* warnings generated' -e '^Suppressed' -e '^Use -header-filter' >&2)

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/config.hpp"
+#include "app/game_harness.hpp"
 #include "objects/ring.hpp"
-#include "persistence/gameData.hpp"
-#include "persistence/progressDb.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
 #include "play/character.hpp"
-#include "play/level-player.hpp"
-#include "shell/config.hpp"
-#include "shell/gameHarness.hpp"
+#include "play/level_player.hpp"
 
 int main(int argc, char** argv) {
     std::string scene, out;
@@ -131,16 +131,16 @@ int main(int argc, char** argv) {
     }
     if (win) {
         auto* player = dynamic_cast<bingle::LevelPlayer*>(h.rt().scenes().current());
-        auto* tarvo = player ? player->tarvo() : nullptr;
-        if (!tarvo || !tarvo->character()) {
+        auto* levelStage = player ? player->levelStage() : nullptr;
+        if (!levelStage || !levelStage->character()) {
             std::fprintf(stderr, "no level to win in %s\n", scene.c_str());
             return 1;
         }
-        for (auto& r : *tarvo->rings()) {
+        for (auto& r : *levelStage->rings()) {
             r->part = 1;
             r->clownPassed = true;
         }
-        tarvo->character()->reset();
+        levelStage->character()->reset();
     }
     for (int i = 0; i < swipes; ++i) {
         h.touch(engine::TouchPhase::Began, 300, 160);

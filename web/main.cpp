@@ -9,18 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config.hpp"
+#include "app/launch.hpp"
+#include "app/scenes.hpp"
 #include "engine/app.hpp"
 #include "engine/files.hpp"
 #include "engine/runtime.hpp"
 #include "engine/widgets.hpp"
-#include "play/Tarvo.hpp"
+#include "game/game.hpp"
 #include "play/character.hpp"
-#include "play/level-player.hpp"
+#include "play/level_player.hpp"
+#include "play/level_stage.hpp"
 #include "settings.hpp"
-#include "shell/config.hpp"
-#include "shell/game.hpp"
-#include "shell/launch.hpp"
-#include "shell/scenes.hpp"
 
 namespace {
 
@@ -83,11 +83,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
             s["alert"] = std::move(alert);
         }
         s["images"] = std::move(images);
-        if (auto* p = dynamic_cast<bingle::LevelPlayer*>(scenes.current()); p && p->tarvo()) {
+        if (auto* p = dynamic_cast<bingle::LevelPlayer*>(scenes.current()); p && p->levelStage()) {
             nlohmann::json level;
-            auto ins = p->tarvo()->instructions();
+            auto ins = p->levelStage()->instructions();
             level["instructions"] = ins && ins->isVisible && !ins->isRemoved();
-            if (auto* c = p->tarvo()->character()) {
+            if (auto* c = p->levelStage()->character()) {
                 level["grab"] = {c->xOrig, c->yOrig + 10};
                 level["flying"] = c->flying();
             }

@@ -1,8 +1,10 @@
 #include "economy/shop.hpp"
 
-#include "overlays/anim.hpp"
-#include "persistence/gameData.hpp"
-#include "services/commonFunctions.hpp"
+#include "overlays/overlays.hpp"
+#include "persistence/game_documents.hpp"
+#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 
@@ -310,7 +312,7 @@ void Shop::useItem(Kind kind, int i) {
         d[chosen] = 2;
         for (auto& key : keys) *shopGlobal(g, key) = storedInt(d, key);
     });
-    flurry_function(game_, (chars ? "INUSE_CHAR" : "INUSE_SCENE") + std::to_string(i));
+    logEvent(game_, (chars ? "INUSE_CHAR" : "INUSE_SCENE") + std::to_string(i));
 }
 
 void Shop::buyPower(int i) {

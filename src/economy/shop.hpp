@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/runtime.hpp"
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 namespace bingle {
 

@@ -1,13 +1,14 @@
 #include "menus/help.hpp"
 
-#include "services/commonFunctions.hpp"
+#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 
 using namespace engine;
 
 std::shared_ptr<Group> Help::create() {
-    flurry_function(game_, "HELP_SCREEN");
+    logEvent(game_, "HELP_SCREEN");
     group_ = Group::create();
     Help* self = this;
     Image::create(group_.get(), "images/background.png", 480, 320)->setPosition(240, 160);

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/runtime.hpp"
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 namespace bingle {
 

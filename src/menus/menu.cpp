@@ -1,54 +1,16 @@
 #include "menus/menu.hpp"
 
-#include "overlays/anim-slot.hpp"
-#include "overlays/anim.hpp"
-#include "persistence/gameData.hpp"
-#include "persistence/progressDb.hpp"
-#include "services/analytics.hpp"
-#include "services/commonFunctions.hpp"
+#include "economy/daily_prize_button.hpp"
+#include "game/analytics.hpp"
+#include "overlays/overlays.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
+#include "services/connectivity.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 
 using namespace engine;
-
-// ---- Sprite buttons ----------------------------------------------------------
-
-void SpriteButton::setPressed(bool p) {
-    pressed_ = p;
-    if (auto l = look_.lock()) l->xScale = l->yScale = p ? a_.pressedScale : 1.0f;
-}
-
-static bool strictlyInside(const Box& b, float x, float y) {
-    return x > b.x && x < b.x + b.w && y > b.y && y < b.y + b.h;
-}
-
-bool SpriteButton::began(float x, float y) {
-    if (!strictlyInside(a_.press, x, y)) return false;
-    tracking_ = true;
-    setPressed(true);
-    return true;
-}
-
-void SpriteButton::moved(float x, float y) {
-    if (!tracking_) return;
-    if (pressed_ && !strictlyInside(a_.leave, x, y))
-        setPressed(false);
-    else if (!pressed_ && strictlyInside(a_.enter, x, y))
-        setPressed(true);
-}
-
-bool SpriteButton::ended(float x, float y) {
-    if (!tracking_) return false;
-    bool fire = strictlyInside(a_.fire, x, y) && (!a_.fireOnlyPressed || pressed_);
-    tracking_ = false;
-    setPressed(false);
-    return fire;
-}
-
-void SpriteButton::cancel() {
-    tracking_ = false;
-    setPressed(false);
-}
 
 // ---- The menu ---------------------------------------------------------------
 
@@ -109,7 +71,7 @@ void Menu::firstEntry() {
     whenChecked(game_, [gp] {
         if (gp->g.internet.value_or(0) != 1) return;
         gp->analytics->start(gp->settings.analyticsKey, gp->settings.analyticsUrl);
-        flurry_function(*gp, "GAME_LAUNCH");
+        logEvent(*gp, "GAME_LAUNCH");
     });
     g.levelNo = 0;
     g.musicMute = 0;

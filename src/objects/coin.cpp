@@ -1,5 +1,5 @@
-#include "services/commonFunctions.hpp"
-#include "shell/events.hpp"
+#include "game/events.hpp"
+#include "services/sound_rules.hpp"
 
 #include "objects/props.hpp"
 

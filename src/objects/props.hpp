@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "play/levelContext.hpp"
+#include "game/level_context.hpp"
 
 namespace bingle {
 
@@ -45,14 +45,14 @@ struct Cannon {
     std::weak_ptr<engine::Body> monkeyBody;
 };
 
-struct Obstacle {
+struct Barrel {
     std::shared_ptr<engine::Image> image;
     std::shared_ptr<engine::Body> body;
     float xOrig = 0, yOrig = 0, xDistance = 0, yDistance = 0;
     engine::TweenHandle tween;
     void move(const MoveEvent& e);
     LevelContext* level = nullptr;
-    std::weak_ptr<Obstacle> self;
+    std::weak_ptr<Barrel> self;
     void leg();
 };
 
@@ -62,19 +62,20 @@ std::shared_ptr<Stand> createStand(LevelContext& level, const nlohmann::json& re
 std::shared_ptr<Coin> createCoin(LevelContext& level, const nlohmann::json& record);
 std::shared_ptr<Spring> createSpring(LevelContext& level, const nlohmann::json& record);
 std::shared_ptr<Cannon> createCannon(LevelContext& level, const nlohmann::json& record);
-std::shared_ptr<Obstacle> createObstacle(LevelContext& level, const nlohmann::json& record);
+std::shared_ptr<Barrel> createBarrel(LevelContext& level, const nlohmann::json& record);
 
-// The sceneries: 1 theme1, 2 theme2, 3 background; theme2's border strip.
-// A scenery goes to the bottom of the stage group, the border on top of it
+// The sceneries: 1 the fairground ("theme1"), 2 the city stage ("theme2"),
+// 3 the big top ("background"); the city stage's front strip ("theme2Border").
+// A scenery goes to the bottom of the stage group, the strip on top of it
 // (the scene brings it to the front once the level objects are in place).
 std::shared_ptr<engine::Group> createScenery(LevelContext& level, int which);
-std::shared_ptr<engine::Group> createTheme2Border(LevelContext& level);
+std::shared_ptr<engine::Group> createCityStageFront(LevelContext& level);
 // A scenery of one still picture, put under everything on the stage.
 std::shared_ptr<engine::Group> createStillScenery(LevelContext& level, const char* name,
                                                   const char* file);
-std::shared_ptr<engine::Group> createTheme1(LevelContext& level);
-std::shared_ptr<engine::Group> createTheme2(LevelContext& level);
-std::shared_ptr<engine::Group> createBackground(LevelContext& level);
+std::shared_ptr<engine::Group> createFairground(LevelContext& level);
+std::shared_ptr<engine::Group> createCityStage(LevelContext& level);
+std::shared_ptr<engine::Group> createBigTop(LevelContext& level);
 // The scenery in use by the ownership flags (2 = in use): 1, 2 or 3, the
 // first in use winning; 3 when none is.
 int sceneryInUse(const Globals& g);

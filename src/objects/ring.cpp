@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/events.hpp"
+#include "game/events.hpp"
 
 namespace bingle {
 

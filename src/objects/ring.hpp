@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play/levelContext.hpp"
+#include "game/level_context.hpp"
 
 namespace bingle {
 

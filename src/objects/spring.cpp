@@ -1,5 +1,5 @@
+#include "game/events.hpp"
 #include "objects/props.hpp"
-#include "shell/events.hpp"
 
 namespace bingle {
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/events.hpp"
 #include "objects/props.hpp"
 #include "objects/ring.hpp"
-#include "persistence/gameData.hpp"
-#include "play/trajectorylib.hpp"
-#include "services/commonFunctions.hpp"
-#include "shell/events.hpp"
+#include "persistence/game_documents.hpp"
+#include "play/trajectory.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 
@@ -158,7 +159,7 @@ void Character::plotTrajectory() {
     Vec2 here{image_->x, image_->y}, rest{xOrig, yOrig};
     double d = Distance(here, rest);
     double a = -GetAngle(here, rest) * 180.0 / kPi;
-    auto traj = trajectorylib::calcTrajectoryPoints(here.x, here.y, d * force * 0.18, a, 0.15, 2);
+    auto traj = trajectory::calcTrajectoryPoints(here.x, here.y, d * force * 0.18, a, 0.15, 2);
     int n = static_cast<int>(
         std::floor(static_cast<double>(traj.points.size()) * kind_.previewFraction));
     for (int i = 0; i < n; ++i) {

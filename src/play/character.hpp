@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/physics.hpp"
-#include "play/levelContext.hpp"
+#include "game/level_context.hpp"
 
 namespace bingle {
 

@@ -2,12 +2,13 @@
 
 #include <utility>
 
-#include "overlays/anim.hpp"
-#include "persistence/gameData.hpp"
-#include "persistence/progressDb.hpp"
+#include "game/events.hpp"
+#include "overlays/overlays.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
 #include "play/character.hpp"
-#include "services/commonFunctions.hpp"
-#include "shell/events.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 
 namespace bingle {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/runtime.hpp"
-#include "play/levelContext.hpp"
+#include "game/level_context.hpp"
 
 namespace bingle {
 

@@ -1,7 +1,7 @@
 #include "services/social.hpp"
 
 #include "engine/device.hpp"
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 namespace bingle {
 

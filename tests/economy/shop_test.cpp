@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "app/game_harness.hpp"
 #include "menus/menu.hpp"
-#include "persistence/gameData.hpp"
-#include "play/hudFixture.hpp"
-#include "services/commonFunctions.hpp"
-#include "shell/gameHarness.hpp"
+#include "persistence/game_documents.hpp"
+#include "play/hud_fixture.hpp"
+#include "services/number_text.hpp"
 #include "support/events_posted.hpp"
+#include "support/loopback_server.hpp"
 
 using namespace bingle;
 using engine::Harness;
@@ -236,8 +240,8 @@ TEST_F(ShopTest, BoughtItemsGoIntoUseOneAtATimeAndTheNextLevelUsesThem) {
     h.rt().scenes().gotoScene("level-player", engine::Effect::None);
     h.frame();
     auto* player = dynamic_cast<LevelPlayer*>(h.rt().scenes().current());
-    ASSERT_TRUE(player && player->tarvo() && player->tarvo()->character());
-    EXPECT_EQ(&player->tarvo()->character()->kind(), &magicianKind());
+    ASSERT_TRUE(player && player->levelStage() && player->levelStage()->character());
+    EXPECT_EQ(&player->levelStage()->character()->kind(), &magicianKind());
     EXPECT_FALSE(h.findByFile("images/theme2.png").empty());
 }
 

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/sourceScan.hpp"
+#include "support/source_scan.hpp"
 
 namespace fs = std::filesystem;
 

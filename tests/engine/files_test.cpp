@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/fullDisk.hpp"
-#include "support/pipeInPlace.hpp"
-#include "support/writerGate.hpp"
+#include "support/full_disk.hpp"
+#include "support/pipe_in_place.hpp"
+#include "support/writer_gate.hpp"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include "engine/fonts.hpp"
 #include "engine/harness.hpp"
 #include "engine/render.hpp"
-#include "support/sourceScan.hpp"
+#include "support/source_scan.hpp"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "engine/frame-pacer.hpp"
+#include "engine/frame_pacer.hpp"
 
 #include <gtest/gtest.h>
 

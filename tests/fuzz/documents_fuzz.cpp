@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/files.hpp"
-#include "persistence/gameData.hpp"
+#include "persistence/game_documents.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/gameHarness.hpp"
+#include "app/game_harness.hpp"
 
 using namespace bingle;
 using engine::TouchPhase;

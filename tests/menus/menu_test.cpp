@@ -6,11 +6,14 @@
 #include <set>
 #include <string>
 
-#include "persistence/gameData.hpp"
-#include "services/analytics.hpp"
-#include "services/commonFunctions.hpp"
-#include "shell/gameHarness.hpp"
+#include "app/game_harness.hpp"
+#include "game/analytics.hpp"
+#include "persistence/game_documents.hpp"
+#include "services/connectivity.hpp"
+#include "services/number_text.hpp"
+#include "services/sound_rules.hpp"
 #include "support/events_posted.hpp"
+#include "support/loopback_server.hpp"
 
 using namespace bingle;
 using engine::TouchPhase;
@@ -235,7 +238,7 @@ TEST(Analytics, EventsArePostedOnlineAndDroppedOffline) {
         EXPECT_EQ(json::parse(r.body)["key"], h.game().settings.analyticsKey);
     }
     h.g().internet = 0;
-    flurry_function(h.game(), "HELP_SCREEN");
+    logEvent(h.game(), "HELP_SCREEN");
     EXPECT_TRUE(h.game().analytics->queued().empty());
     EXPECT_EQ(eventsPosted(h), std::vector<std::string>{"GAME_LAUNCH"});
 }

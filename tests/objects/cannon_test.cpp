@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 #include "objects/props.hpp"
 
 using namespace bingle;
@@ -11,7 +11,7 @@ using json = nlohmann::json;
 
 namespace {
 
-struct CannonTest : ::testing::Test, objects_test::LevelFixture {};
+struct CannonTest : ::testing::Test, objects_test::ObjectStage {};
 
 TEST_F(CannonTest, FiresOneMonkeyEveryHalfSecond) {
     auto cannon = createCannon(level, {{"x", 100}, {"y", 250}});

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 #include "objects/props.hpp"
+#include "services/sound_rules.hpp"
 
 using namespace bingle;
 using json = nlohmann::json;
 
 namespace {
 
-struct CoinTest : ::testing::Test, objects_test::LevelFixture {
+struct CoinTest : ::testing::Test, objects_test::ObjectStage {
     void SetUp() override {
         physics.setGravity({0, 0});
         loadSounds(h.game());

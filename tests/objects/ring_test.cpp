@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 
 using namespace bingle;
 using engine::Vec2;
@@ -14,7 +14,7 @@ using json = nlohmann::json;
 
 namespace {
 
-struct RingTest : ::testing::Test, objects_test::LevelFixture {
+struct RingTest : ::testing::Test, objects_test::ObjectStage {
     std::shared_ptr<Ring> ring(json record) {
         auto r = createRing(level, record);
         EXPECT_TRUE(r) << record.dump();

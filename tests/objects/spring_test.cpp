@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 #include "objects/props.hpp"
 
 using namespace bingle;
@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kRadius = 10;  // the stand-in character is 20 tall
 
-struct SpringTest : ::testing::Test, objects_test::LevelFixture {
+struct SpringTest : ::testing::Test, objects_test::ObjectStage {
     std::shared_ptr<Spring> spring = createSpring(level, {{"x", 240}, {"y", 250}});
     bool caught(const std::shared_ptr<engine::Body>& b) {
         return b->type() == engine::BodyType::Static;
@@ -29,7 +29,7 @@ void PrintTo(const ThrowCase& c, std::ostream* os) {
 }
 
 class SpringThrow : public ::testing::Test,
-                    public objects_test::LevelFixture,
+                    public objects_test::ObjectStage,
                     public ::testing::WithParamInterface<ThrowCase> {};
 
 TEST_P(SpringThrow, CatchesForTwoHundredMsThenThrowsFromRest) {

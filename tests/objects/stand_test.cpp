@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "objects/levelFixture.hpp"
+#include "objects/object_stage.hpp"
 #include "objects/props.hpp"
 
 using namespace bingle;
@@ -8,7 +8,7 @@ using engine::Vec2;
 
 namespace {
 
-struct StandTest : ::testing::Test, objects_test::LevelFixture {};
+struct StandTest : ::testing::Test, objects_test::ObjectStage {};
 
 TEST_F(StandTest, PostsHoldTheBandAtTheStandsPoint) {
     view->setPosition(7, 3);  // the stage group may sit anywhere

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "overlays/anim.hpp"
-#include "persistence/gameData.hpp"
-#include "persistence/progressDb.hpp"
-#include "play/hudFixture.hpp"
+#include "overlays/overlays.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
+#include "play/hud_fixture.hpp"
 
 using namespace bingle;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/events.hpp"
 #include "objects/props.hpp"
-#include "persistence/gameData.hpp"
-#include "services/commonFunctions.hpp"
-#include "shell/events.hpp"
-#include "support/levelFixture.hpp"
+#include "persistence/game_documents.hpp"
+#include "services/sound_rules.hpp"
+#include "support/level_fixture.hpp"
 
 using namespace bingle;
 using engine::TouchPhase;
@@ -77,8 +77,8 @@ TEST_F(CharacterTest, TheNavigatorPreviewTracesTheRealFlight) {
     for (auto d : drags) {
         play(1);
         // Nothing on the stage but the stand: the flight is free.
-        for (auto& r : tarvo()->allRings()) r->destroy();
-        tarvo()->rings()->clear();
+        for (auto& r : levelStage()->allRings()) r->destroy();
+        levelStage()->rings()->clear();
         h.g().trajectoryActive = 1;
         auto* c = character();
         Vec2 grab{c->xOrig, c->yOrig + 10};
@@ -114,7 +114,7 @@ TEST_F(CharacterTest, TheNavigatorPreviewTracesTheRealFlight) {
 
 TEST_F(CharacterTest, Level1IsWonByOneFlingThroughItsRing) {
     play(1);
-    auto ring = tarvo()->allRings().at(0);
+    auto ring = levelStage()->allRings().at(0);
     fling(-30, 30);
     untilLanded();
     const UpdateEvent* done = board.last("levelComplete");
@@ -143,7 +143,7 @@ TEST_F(CharacterTest, ARimHitPassesNoRingAndSpendsTheAttempt) {
     } cases[] = {{1, {-30, 44}, false}, {2, {-30, 40}, true}};
     for (auto& k : cases) {
         play(k.level);
-        auto ring = tarvo()->allRings().at(0);
+        auto ring = levelStage()->allRings().at(0);
         fling(k.drag.x, k.drag.y);
         bool struck = false, frozen = false;
         for (int i = 0; i < 300 && character()->flying(); ++i) {
@@ -740,7 +740,7 @@ TEST_F(CharacterTest, NoBarrelOrSpringOfAnyLevelHoldsAPerformer) {
                     body->setPosition(spots[k].x, spots[k].y);
                     body->setLinearVelocity(0, 30);
                     if (struck) {
-                        auto& ring = tarvo()->allRings().at(0);
+                        auto& ring = levelStage()->allRings().at(0);
                         engine::Collision rim;
                         rim.self = body;
                         rim.other = ring->body;
@@ -796,11 +796,11 @@ TEST_F(CharacterTest, APausedStageDoesNotRunTheTimeAtRest) {
         h.frame();
     }
     ASSERT_TRUE(c->flying() && still >= 0) << "never came to rest";
-    tarvo()->physics().pause();
+    levelStage()->physics().pause();
     h.advance(5000);
     EXPECT_TRUE(c->flying());
     EXPECT_TRUE(board.events.empty());
-    tarvo()->physics().start();
+    levelStage()->physics().start();
     h.advance(450);
     EXPECT_TRUE(c->flying());
     h.advance(100);

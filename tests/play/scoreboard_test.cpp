@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "persistence/gameData.hpp"
-#include "persistence/progressDb.hpp"
-#include "play/hudFixture.hpp"
-#include "services/commonFunctions.hpp"
-#include "support/writerGate.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
+#include "play/hud_fixture.hpp"
+#include "services/number_text.hpp"
+#include "support/writer_gate.hpp"
 
 using namespace bingle;
 
@@ -80,7 +80,7 @@ TEST_F(Hud, AWonLevelShowsItsResultASecondLater) {
     ASSERT_EQ(h.g().gameOverFlag, 1);
     // Scored at once, stage frozen at once.
     EXPECT_GT(h.game().db->row(1)->levelBestScore, 0);
-    auto* physics = &tarvo()->physics();
+    auto* physics = &levelStage()->physics();
     EXPECT_TRUE(physics->isPaused());
     h.advance(ScoreboardGroup::kCompleteStepMs + ScoreboardGroup::kCompleteDelayMs - 1);
     EXPECT_FALSE(shown(kComplete));
@@ -146,7 +146,7 @@ TEST_F(Hud, ALostLevelShowsGameOverAtOnce) {
     play(1);
     lose();
     EXPECT_TRUE(shown(kGameOver));
-    EXPECT_TRUE(tarvo()->physics().isPaused());
+    EXPECT_TRUE(levelStage()->physics().isPaused());
 }
 
 // The game's writer held up as a slow flash card would hold it: the frames go
@@ -215,11 +215,11 @@ TEST_F(Hud, ReturnsFromTheBackgroundPauseWithOneOverlay) {
     resumeApp(h);
     resumeApp(h);
     EXPECT_EQ(count(kPauseBoard), 1);
-    EXPECT_TRUE(tarvo()->physics().isPaused());
+    EXPECT_TRUE(levelStage()->physics().isPaused());
     // Closed by the player, it is not in the way of the next one.
     ASSERT_TRUE(tap("resume"));
     EXPECT_EQ(count(kPauseBoard), 0);
-    EXPECT_FALSE(tarvo()->physics().isPaused());
+    EXPECT_FALSE(levelStage()->physics().isPaused());
     resumeApp(h);
     EXPECT_EQ(count(kPauseBoard), 1);
 }
@@ -257,22 +257,22 @@ TEST_F(Hud, ALevelEndingUnderThePauseBoardTakesItAway) {
     lose();
     EXPECT_EQ(count(kPauseBoard), 0);
     EXPECT_TRUE(shown(kGameOver));
-    EXPECT_TRUE(tarvo()->physics().isPaused());
+    EXPECT_TRUE(levelStage()->physics().isPaused());
 }
 
 TEST_F(Hud, ThePauseButtonFreezesTheStage) {
     play(1);
     ASSERT_TRUE(tap("pause"));
     EXPECT_EQ(count(kPauseBoard), 1);
-    EXPECT_TRUE(tarvo()->physics().isPaused());
+    EXPECT_TRUE(levelStage()->physics().isPaused());
     // The HUD stands above whatever the performer put on the stage.
-    auto& kids = tarvo()->view()->children();
+    auto& kids = levelStage()->view()->children();
     EXPECT_EQ(kids.at(kids.size() - 2).get(), hud());
 }
 
 TEST_F(Hud, TheDestroyBroadcastEndsItsListening) {
     play(1);
-    std::weak_ptr<engine::DisplayObject> was = tarvo()->hud();
+    std::weak_ptr<engine::DisplayObject> was = levelStage()->hud();
     h.rt().events().dispatch(DestroyEvent{});
     resumeApp(h);
     EXPECT_EQ(count(kPauseBoard), 0);

@@ -1,10 +1,10 @@
 // A whole session, played through the screens as a player plays it.
 #include <gtest/gtest.h>
 
-#include "menus/levelSelection.hpp"
-#include "persistence/gameData.hpp"
-#include "persistence/progressDb.hpp"
-#include "play/hudFixture.hpp"
+#include "menus/level_selection.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
+#include "play/hud_fixture.hpp"
 
 using namespace bingle;
 
@@ -22,9 +22,9 @@ TEST_F(Session, FromTheMenuThroughTwoLevelsAndHome) {
     ASSERT_EQ(h.rt().scenes().currentName(), "level-player");
     h.advance(2100);  // the intro
     // The very first play of level 1 shows the instructions; a tap clears them.
-    ASSERT_TRUE(tarvo()->instructions()->isVisible);
+    ASSERT_TRUE(levelStage()->instructions()->isVisible);
     h.tap(240, 160);
-    ASSERT_TRUE(tarvo()->instructions()->isRemoved());
+    ASSERT_TRUE(levelStage()->instructions()->isRemoved());
 
     winningFling();
     h.advance(1100);
@@ -34,7 +34,7 @@ TEST_F(Session, FromTheMenuThroughTwoLevelsAndHome) {
     ASSERT_TRUE(tap("next"));
     ASSERT_EQ(h.g().levelNo, 2);
     h.advance(2100);  // level 2 comes with its intro
-    EXPECT_FALSE(tarvo()->instructions()->isVisible);
+    EXPECT_FALSE(levelStage()->instructions()->isVisible);
 
     for (int i = 0; i < 3; ++i) missingFling();
     h.advance(100);
@@ -43,7 +43,7 @@ TEST_F(Session, FromTheMenuThroughTwoLevelsAndHome) {
     EXPECT_EQ(h.game().lastResult.stars, 0);
     EXPECT_FALSE(button("next"));  // level 2 was never completed
     ASSERT_TRUE(tap("replay"));
-    EXPECT_EQ(tarvo()->introLayer()->numChildren(), 0u);  // no intro on a replay
+    EXPECT_EQ(levelStage()->introLayer()->numChildren(), 0u);  // no intro on a replay
     winningFling();
     h.advance(1100);
     ASSERT_TRUE(shown("level_complete_gameover/level_complete.png"));

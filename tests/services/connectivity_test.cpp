@@ -2,13 +2,13 @@
 
 #include <functional>
 
+#include "app/game_harness.hpp"
 #include "engine/device.hpp"
-#include "persistence/gameData.hpp"
-#include "services/commonFunctions-posting.hpp"
-#include "services/commonFunctions.hpp"
-#include "services/scriptedSocial.hpp"
-#include "shell/gameHarness.hpp"
-#include "support/loopbackServer.hpp"
+#include "persistence/game_documents.hpp"
+#include "services/connectivity.hpp"
+#include "services/scripted_social.hpp"
+#include "services/share_buttons.hpp"
+#include "support/loopback_server.hpp"
 
 using namespace bingle;
 

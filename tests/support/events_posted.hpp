@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gameHarness.hpp"
+#include "app/game_harness.hpp"
 
 // Runs frames of no clock time until no answer of the scripted network is
 // due: the answers that need no time are in, and whatever they started.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/game_harness.hpp"
 #include "engine/display.hpp"
 #include "playback.hpp"
-#include "shell/gameHarness.hpp"
 
 namespace bingle::check {
 

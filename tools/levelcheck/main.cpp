@@ -125,7 +125,7 @@ int countOf(const nlohmann::json& doc, const std::string& name) {
 // per performer.
 bool drawPicture(const nlohmann::json& doc, const Result& r, const std::string& file, float scale) {
     Playback p(doc);
-    auto view = p.tarvo().view();
+    auto view = p.levelStage().view();
     auto& c = p.character();
     // The strip the HUD covers.
     auto hud = engine::Rect::create(view.get(), 480, 37, engine::rgb(0, 0, 0, 110));
@@ -138,7 +138,7 @@ bool drawPicture(const nlohmann::json& doc, const Result& r, const std::string& 
     box->stroke = engine::rgb(255, 255, 255, 160);
     box->strokeWidth = 1;
     // Where moving rings travel.
-    for (auto& ring : p.tarvo().allRings()) {
+    for (auto& ring : p.levelStage().allRings()) {
         float x = ring->xOrig, y = ring->yOrig;
         std::vector<engine::Vec2> track;
         if (ring->xDistance > 0 && (ring->flyDirection == "left" || ring->flyDirection == "right"))

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "objects/ring.hpp"
-#include "overlays/anim.hpp"
+#include "overlays/overlays.hpp"
 
 namespace bingle::check {
 
@@ -28,15 +28,16 @@ class LevelScene : public engine::Scene {
     std::shared_ptr<engine::Group> create() override {
         auto group = engine::Group::create();
         Scoreboard* b = board_;
-        tarvo = std::make_unique<Tarvo>(game_, [b](LevelContext&, int, int, Scoreboard*& out) {
-            out = b;
-            return std::shared_ptr<engine::DisplayObject>();
-        });
-        tarvo->start(doc_);
-        group->insert(tarvo->root());
+        levelStage =
+            std::make_unique<LevelStage>(game_, [b](LevelContext&, int, int, Scoreboard*& out) {
+                out = b;
+                return std::shared_ptr<engine::DisplayObject>();
+            });
+        levelStage->start(doc_);
+        group->insert(levelStage->root());
         return group;
     }
-    std::unique_ptr<Tarvo> tarvo;
+    std::unique_ptr<LevelStage> levelStage;
 
   private:
     Game& game_;
@@ -116,24 +117,24 @@ Playback::~Playback() {
     if (!docs_.empty()) std::filesystem::remove_all(docs_, ec);
 }
 
-Tarvo& Playback::tarvo() {
-    return *static_cast<LevelScene*>(h_->rt().scenes().current())->tarvo;
+LevelStage& Playback::levelStage() {
+    return *static_cast<LevelScene*>(h_->rt().scenes().current())->levelStage;
 }
 
 Character& Playback::character() {
-    return *tarvo().character();
+    return *levelStage().character();
 }
 
 int Playback::ringsLeft() const {
     auto* s = static_cast<LevelScene*>(h_->rt().scenes().current());
-    return static_cast<int>(s->tarvo->rings()->size());
+    return static_cast<int>(s->levelStage->rings()->size());
 }
 
 unsigned Playback::ringMask() const {
     auto* s = static_cast<LevelScene*>(h_->rt().scenes().current());
-    auto& all = s->tarvo->allRings();
+    auto& all = s->levelStage->allRings();
     unsigned mask = 0;
-    for (auto& r : *s->tarvo->rings())
+    for (auto& r : *s->levelStage->rings())
         for (std::size_t i = 0; i < all.size(); ++i)
             if (all[i] == r) mask |= 1u << i;
     return mask;
@@ -141,7 +142,7 @@ unsigned Playback::ringMask() const {
 
 int Playback::coins() const {
     auto* s = static_cast<LevelScene*>(h_->rt().scenes().current());
-    return s->tarvo->character()->coinsCollected;
+    return s->levelStage->character()->coinsCollected;
 }
 
 int Playback::stars() {
@@ -171,7 +172,7 @@ FlightOutcome Playback::fling(const Fling& f, const FlightOptions& o) {
     h_->touch(TouchPhase::Ended, grab.x + f.dx, grab.y + f.dy);
     ++flings_;
     auto rimWasHit = [this] {
-        for (auto& r : *tarvo().rings())
+        for (auto& r : *levelStage().rings())
             if ((r->part == 2 || r->part == 3) && r->clownPassed != true) return true;
         return false;
     };

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_harness.hpp"
 #include "engine/geometry.hpp"
-#include "play/Tarvo.hpp"
-#include "shell/gameHarness.hpp"
+#include "play/level_stage.hpp"
 
 namespace bingle::check {
 
@@ -79,7 +79,7 @@ class Playback {
     int stars();
 
     GameHarness& harness() { return *h_; }
-    Tarvo& tarvo();
+    LevelStage& levelStage();
     Character& character();
 
   private:

@@ -10,7 +10,7 @@
 #include <thread>
 #include <tuple>
 
-#include "play/levelContext.hpp"
+#include "game/level_context.hpp"
 
 namespace bingle::check {
 

@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/game_harness.hpp"
 #include "engine/files.hpp"
-#include "overlays/anim.hpp"
-#include "persistence/gameData.hpp"
-#include "persistence/progressDb.hpp"
-#include "shell/gameHarness.hpp"
+#include "overlays/overlays.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
 
 namespace fs = std::filesystem;
 using bingle::json;

@@ -1,0 +1,106 @@
+#include "services/connectivity.hpp"
+
+#include "game/analytics.hpp"
+
+namespace bingle {
+
+namespace {
+
+void answerCheck(Game& game, bool online) {
+    auto& c = game.connectivity;
+    c.checking = false;
+    game.g.internet = online ? 1 : 0;
+    if (!online) game.analytics->dropQueued();
+    // A waiter may ask again: it then runs at once, after the ones before it.
+    auto waiting = std::move(c.waiting);
+    c.waiting.clear();
+    for (auto& then : waiting) then();
+}
+
+}  // namespace
+
+void checkInternet(Game& game) {
+    if (game.connectivity.checking) return;
+    // Read at every check: it is a few hundred bytes, and a missing copy
+    // (a broken install) simply means offline.
+    engine::TextResult probe =
+        engine::readFile(game.files.resourcePath(kProbeFile), game.http.maxBodyBytes());
+    if (!probe.ok() || probe.text.empty()) {
+        answerCheck(game, false);
+        return;
+    }
+    game.connectivity.checking = true;
+    Game* gp = &game;
+    game.http.get(game.lifetime, game.settings.probeUrl, game.settings.probeTimeoutMs,
+                  [gp, expected = std::move(probe.text)](const engine::HttpResult& r) {
+                      answerCheck(*gp, r.ok && r.body == expected);
+                  });
+}
+
+void whenChecked(Game& game, std::function<void()> then) {
+    if (game.connectivity.checking)
+        game.connectivity.waiting.push_back(std::move(then));
+    else
+        then();
+}
+
+void whenOnlineKnown(Game& game, const engine::Owner& owner, std::function<void()> then) {
+    if (!game.connectivity.checking) {
+        then();
+        return;
+    }
+    auto& busy = game.rt.busy();
+    // Only the spinner shown here is taken down here.
+    const bool shown = !busy.isShown();
+    busy.set(true);
+    Game* gp = &game;
+    engine::WeakOwner wo = owner;
+    whenChecked(game, [gp, wo, shown, then = std::move(then)] {
+        if (shown) gp->rt.busy().set(false);
+        if (engine::isAlive(wo)) then();
+    });
+}
+
+void logEvent(Game& game, const std::string& event) {
+    if (game.connectivity.checking) {
+        Game* gp = &game;
+        whenChecked(game, [gp, event] { logEvent(*gp, event); });
+        return;
+    }
+    if (game.g.internet.value_or(0) != 1) return;
+    game.analytics->logEvent(event);
+}
+
+std::vector<std::string> getGameInfo(const Settings& s) {
+    const std::string title = "Bingle Bop";
+    return {
+        "",  // positions are 1-based
+        title,
+        s.storeUrl,
+        s.shortLink,
+        title +
+            " is a fun physics game with rich graphics, realistic sound effects and 50 challenging "
+            "levels. Download it today from Google Play Store!",
+        s.pictureUrl,
+        " ",
+        " ",
+        title +
+            " is a fun physics game with rich graphics, realistic sound effects and 50 challenging "
+            "levels - " +
+            s.shortLink,
+        "",
+        "\u2605\u2605 Please Review Us \u2605\u2605",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text on two lines
+        "Please take a moment to rate this game. Simply click the rate button below and you will "
+        "be taken to the App Store.",
+        s.storeUrl,
+        s.facebookAppId,
+    };
+}
+
+void showConnectionError(Game& game) {
+    game.rt.alerts().show(nullptr, "Connection Error!!",
+                          "There is a problem connecting to the internet.", {"OK"}, nullptr);
+}
+
+}  // namespace bingle

@@ -1,9 +1,0 @@
-#pragma once
-#include "shell/game.hpp"
-
-namespace bingle {
-
-// Registers every scene of the game with the runtime's scene manager.
-void registerScenes(Game& game);
-
-}  // namespace bingle

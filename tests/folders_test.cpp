@@ -1,0 +1,70 @@
+// The folders of src/ as layers: the engine at the bottom, the game's shared
+// base above it, the program's top (app/) above everything, and no two
+// folders that include each other, however far round.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/include_graph.hpp"
+
+namespace {
+
+using testsupport::IncludeEdge;
+
+std::string describe(const std::vector<IncludeEdge>& cycle) {
+    std::string s;
+    for (const auto& e : cycle) s += "\n  " + e.from + " -> " + e.to + " (" + e.where + ")";
+    return s;
+}
+
+TEST(Folders, FindCycleSeesRoundsOfAnyLength) {
+    struct Case {
+        const char* name;
+        std::vector<IncludeEdge> edges;
+        std::size_t cycleLength;
+    } cases[] = {
+        {"none", {}, 0},
+        {"a chain", {{"a", "b", ""}, {"b", "c", ""}}, 0},
+        {"a diamond", {{"a", "b", ""}, {"a", "c", ""}, {"b", "d", ""}, {"c", "d", ""}}, 0},
+        {"two", {{"a", "b", ""}, {"b", "a", ""}}, 2},
+        {"three, behind a chain",
+         {{"x", "a", ""}, {"a", "b", ""}, {"b", "c", ""}, {"c", "a", ""}},
+         3},
+    };
+    for (const auto& c : cases) {
+        auto cycle = testsupport::findCycle(c.edges);
+        EXPECT_EQ(cycle.size(), c.cycleLength) << c.name << describe(cycle);
+        for (std::size_t i = 0; i < cycle.size(); ++i)
+            EXPECT_EQ(cycle[i].to, cycle[(i + 1) % cycle.size()].from) << c.name << describe(cycle);
+    }
+}
+
+TEST(Folders, NoTwoFoldersIncludeEachOther) {
+    auto cycle = testsupport::findCycle(testsupport::folderIncludes(BINGLE_SOURCE_DIR));
+    EXPECT_TRUE(cycle.empty()) << "folders that include each other:" << describe(cycle);
+}
+
+TEST(Folders, TheLowerLayersIncludeOnlyWhatIsBelowThem) {
+    struct Layer {
+        std::string folder;
+        std::set<std::string> below;
+    } layers[] = {
+        {"engine", {}},
+        {"persistence", {"engine"}},
+        {"game", {"engine", "persistence"}},
+    };
+    auto edges = testsupport::folderIncludes(BINGLE_SOURCE_DIR);
+    for (const auto& l : layers) {
+        for (const auto& e : edges) {
+            if (e.from != l.folder) continue;
+            EXPECT_TRUE(l.below.count(e.to))
+                << e.from << " includes " << e.to << " (" << e.where << ")";
+        }
+    }
+    for (const auto& e : edges)
+        EXPECT_NE(e.to, "app") << "only the program's top includes app/ (" << e.where << ")";
+}
+
+}  // namespace
