@@ -44,10 +44,9 @@ void TextureCache::preferLayoutOf(std::uint32_t target) {
     const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, r, g, b, ~(r | g | b));
     const Uint32 opaque = SDL_MasksToPixelFormatEnum(32, r, g, b, 0);
     if (withAlpha == SDL_PIXELFORMAT_UNKNOWN || opaque == SDL_PIXELFORMAT_UNKNOWN) return;
-    std::vector<std::uint32_t> order{withAlpha, opaque};
-    for (std::uint32_t f : formats_)
-        if (f != withAlpha && f != opaque) order.push_back(f);
-    formats_ = std::move(order);
+    // Only these: a picture the decoder gives in another order the renderer
+    // takes (RGBA from SDL_image) would be kept in it and blended the slow way.
+    formats_ = {withAlpha, opaque};
 }
 
 const TextureCache::Texture* TextureCache::upload(const std::string& file, bool wantHi,

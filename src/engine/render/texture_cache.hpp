@@ -43,8 +43,8 @@ class TextureCache {
         mutable float checkedW = -1, checkedH = -1;
     };
 
-    // Pictures are decoded in the layout of `format` first (a software
-    // renderer's output: any other order takes SDL's general blitter).
+    // Pictures are converted to the layout of `format` (a software renderer's
+    // output: any other order takes SDL's general blitter).
     void preferLayoutOf(std::uint32_t format);
     // Counts frames: what a frame draws is not let go of within it.
     void nextFrame() { ++frame_; }
