@@ -180,9 +180,11 @@ std::shared_ptr<TextureCache::Ahead> TextureCache::decodeAhead(const std::string
     if (!DecodeWorkers::alongside() || files.empty()) return nullptr;
     auto a = std::make_shared<Ahead>();
     a->workers = std::make_unique<DecodeWorkers>();
-    // What the desktop renderers all take; an upload converts for one that
-    // does not.
-    std::vector<std::uint32_t> formats{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888};
+    // What the desktop renderers all take, SDL_image's RGBA among them: a
+    // copy of each such picture in another order cost launch_bench 40 MB of
+    // resident memory. An upload converts for a renderer that does not.
+    std::vector<std::uint32_t> formats{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
+                                       SDL_PIXELFORMAT_RGB888};
     a->batch =
         std::make_shared<DecodeBatch>(resourceDir, std::move(formats), std::move(files), hiRes);
     a->workers->start(a->batch);
