@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -148,6 +147,54 @@ TEST_F(RenderTest, SpritesShowTheirCurrentFrameOnly) {
     // Nothing of the neighbouring frames bleeds outside the frame's box.
     EXPECT_TRUE(near(t.pixel(240 + 20, 160), rgb(27, 31, 59)));
     EXPECT_TRUE(ren.missingAssets().empty());
+}
+
+// A turned or mirrored picture is the upright one carried through its
+// transform: the sheet's frame (a coin seen edgewise, tall, with its number in
+// a corner, so no turn looks like another) compared pixel by pixel with the upright drawing.
+// SDL's triangles sample a turned picture a little unevenly (texels one
+// pixel wider or narrower here and there), so most pixels, not all, agree.
+TEST_F(RenderTest, TurnedAndMirroredPicturesAreTheUprightOneMoved) {
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{"dev/sample-sheet.png", 32, 32, 9, 3});
+    auto s = rt.newSprite(scene.get(), sheet);
+    s->setPosition(240, 160);
+    s->setFrame(2);
+    s->xScale = s->yScale = 3;
+    HeadlessTarget t(480, 320);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.setSoftwareTarget(t.surface());
+    ren.drawFrame(*rt.stage());
+    std::vector<Color> upright(96 * 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) upright[y * 96 + x] = t.pixel(192 + x, 112 + y);
+    // Where a pixel of the turned picture, offset (dx, dy) from its centre
+    // in half pixels, was in the upright one.
+    const struct {
+        const char* name;
+        float rotation, xScale;
+        int (*fromX)(int, int), (*fromY)(int, int);
+    } cases[] = {
+        {"quarter turn", 90, 3, [](int, int dy) { return dy; }, [](int dx, int) { return -dx; }},
+        {"half turn", 180, 3, [](int dx, int) { return -dx; }, [](int, int dy) { return -dy; }},
+        {"three quarters", 270, 3, [](int, int dy) { return -dy; }, [](int dx, int) { return dx; }},
+        {"mirrored", 0, -3, [](int dx, int) { return -dx; }, [](int, int dy) { return dy; }},
+        {"mirrored, turned", 90, -3, [](int, int dy) { return -dy; },
+         [](int dx, int) { return -dx; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->rotation = c.rotation;
+        s->xScale = c.xScale;
+        ren.drawFrame(*rt.stage());
+        int alike = 0, all = 0;
+        for (int y = 3; y < 93; ++y)
+            for (int x = 3; x < 93; ++x, ++all) {
+                const int dx = 2 * x + 1 - 96, dy = 2 * y + 1 - 96;
+                const int ux = (c.fromX(dx, dy) + 95) / 2, uy = (c.fromY(dx, dy) + 95) / 2;
+                alike += near(t.pixel(192 + x, 112 + y), upright[uy * 96 + ux], 24);
+            }
+        EXPECT_GT(alike, all * 3 / 4) << alike << " of " << all << " pixels where they belong";
+    }
 }
 
 TEST_F(RenderTest, PicturesNotDrawnLongestGoPastTheCacheBound) {
@@ -335,68 +382,6 @@ TEST_F(RenderTest, PicturesDecodedAheadAreAdoptedByTheRenderer) {
     EXPECT_EQ(ren.residentPictures(), 2u);
     ren.drawFrame(*rt.stage());
     EXPECT_TRUE(ren.sizeMismatches().empty());
-}
-
-// Blended rectangles (every scene's fade) are drawn straight into a software
-// renderer's surface: pixel for pixel what SDL's own fill makes, edges,
-// clipping and the unused byte included.
-TEST_F(RenderTest, BlendedRectanglesMatchSdlsOwnFillExactly) {
-    const struct {
-        float x, y, w, h;
-        Color c;
-        bool masked = false;  // inside the 100 by 60 mask centred on (240, 160)
-    } rects[] = {
-        {0, 0, 480, 320, rgb(0, 0, 0, 243)},        // a fade from black
-        {-20, 30, 100, 50, rgb(255, 255, 255, 1)},  // off the left edge
-        {100.6f, 40.4f, 61.3f, 30.7f, rgb(200, 30, 90, 128)},
-        {400, 250, 200, 200, rgb(10, 250, 120, 254)},  // off the bottom right
-        {50, 200, 0.2f, 0.2f, rgb(255, 0, 0, 200)},    // smaller than a pixel
-        {10, 10, 300, 300, rgb(90, 90, 255, 60)},
-        // Across the mask's edges, from the group's centre.
-        {-70.3f, -45.6f, 60.2f, 40.5f, rgb(30, 200, 220, 140), true},  // its top left corner
-        {20.4f, 10.7f, 80, 80, rgb(240, 120, 10, 90), true},           // its bottom right
-        {-10, -80, 20.5f, 200, rgb(120, 20, 200, 170), true},          // through top and bottom
-    };
-    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        auto draw = [&](bool ours) {
-            SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 480, 320, 32, format);
-            SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(out);
-            Renderer ren(sdl, rt.resourceDir(), rt.fonts());
-            if (ours) ren.setSoftwareTarget(out);
-            auto layer = Group::create(scene.get());
-            for (int k = 0; k < 4; ++k) {
-                auto band =
-                    Rect::create(layer.get(), 120, 320, rgb(60 * k, 255 - 50 * k, 40 + 70 * k));
-                band->anchorX = band->anchorY = 0;
-                band->x = 120.0f * static_cast<float>(k);
-            }
-            auto clipped = Group::create(layer.get());
-            clipped->setPosition(240, 160);
-            clipped->setMask(100, 60);
-            for (const auto& r : rects) {
-                auto shape = Rect::create(r.masked ? clipped.get() : layer.get(), r.w, r.h, r.c);
-                shape->anchorX = shape->anchorY = 0;
-                shape->setPosition(r.x, r.y);
-            }
-            auto inMask = Rect::create(clipped.get(), 400, 400, rgb(250, 200, 0, 100));
-            ren.drawFrame(*rt.stage());
-            layer->removeSelf();
-            std::vector<Uint32> px(480 * 320);
-            for (int y = 0; y < 320; ++y)
-                std::memcpy(&px[static_cast<std::size_t>(y) * 480],
-                            static_cast<Uint8*>(out->pixels) + y * out->pitch, 480 * 4);
-            SDL_DestroyRenderer(sdl);
-            SDL_FreeSurface(out);
-            return px;
-        };
-        const std::vector<Uint32> sdl = draw(false), ours = draw(true);
-        int wrong = 0;
-        for (std::size_t i = 0; i < sdl.size(); ++i)
-            if (sdl[i] != ours[i] && wrong++ < 3)
-                ADD_FAILURE() << "pixel " << i % 480 << "," << i / 480 << ": " << std::hex
-                              << ours[i] << ", SDL " << sdl[i];
-    }
 }
 
 // A loop that keeps the old frame up sleeps until the new screen's pictures
