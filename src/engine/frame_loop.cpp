@@ -9,10 +9,27 @@ namespace engine {
 
 FrameLoop::FrameLoop(Runtime& rt, SDL_Window* window, SDL_Renderer* sdl, Renderer& renderer,
                      std::function<std::uint64_t()> nowMs)
+    : FrameLoop(rt, window,
+                Screen{
+                    .prepare = [&rt, &renderer] { return renderer.prepare(*rt.stage()); },
+                    .draw =
+                        [&rt, &renderer, sdl] {
+                            renderer.drawFrame(*rt.stage());
+                            // Queued drawing runs here rather than inside the
+                            // present, so the frame's work is timed apart from
+                            // the wait for the display (a software GL still
+                            // rasterizes some of it in the present).
+                            SDL_RenderFlush(sdl);
+                        },
+                    .present = [sdl] { SDL_RenderPresent(sdl); },
+                },
+                std::move(nowMs)) {}
+
+FrameLoop::FrameLoop(Runtime& rt, SDL_Window* window, Screen screen,
+                     std::function<std::uint64_t()> nowMs)
     : rt_(rt),
       window_(window),
-      sdl_(sdl),
-      renderer_(renderer),
+      screen_(std::move(screen)),
       nowMs_(nowMs ? std::move(nowMs) : [] { return std::uint64_t{SDL_GetTicks64()}; }),
       last_(SDL_GetPerformanceCounter()) {}
 
@@ -104,7 +121,7 @@ FrameLoop::Turn FrameLoop::advanceAndDraw() {
     last_ = now;
     rt_.frame(std::min(dt, 100.0));
     Turn turn;
-    const bool ready = renderer_.prepare(*rt_.stage());
+    const bool ready = screen_.prepare();
     if (!ready && !holding_) {
         holding_ = true;
         heldSince_ = nowMs_();
@@ -114,13 +131,9 @@ FrameLoop::Turn FrameLoop::advanceAndDraw() {
         return turn;
     }
     holding_ = false;
-    renderer_.drawFrame(*rt_.stage());
-    // Queued drawing runs here rather than inside the present, so the frame's
-    // work is timed apart from the wait for the display (a software GL still
-    // rasterizes some of it in the present).
-    SDL_RenderFlush(sdl_);
+    screen_.draw();
     turn.workEnd = SDL_GetPerformanceCounter();
-    SDL_RenderPresent(sdl_);
+    screen_.present();
     turn.drawn = true;
     return turn;
 }

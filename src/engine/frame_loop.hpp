@@ -21,8 +21,18 @@ class FrameLoop {
     // at most; then it is drawn, decoding what is left.
     static constexpr std::uint64_t kMaxHoldMs = 250;
 
-    // `nowMs` reads the time the hold rule counts in; SDL's ticks by default.
+    // What the turn draws with: whether the stage's pictures are in, the
+    // frame's drawing up to the present, the present.
+    struct Screen {
+        std::function<bool()> prepare;
+        std::function<void()> draw;
+        std::function<void()> present;
+    };
+    // The game's renderer on `sdl`; `nowMs` reads the time the hold rule
+    // counts in, SDL's ticks by default.
     FrameLoop(Runtime& rt, SDL_Window* window, SDL_Renderer* sdl, Renderer& renderer,
+              std::function<std::uint64_t()> nowMs = {});
+    FrameLoop(Runtime& rt, SDL_Window* window, Screen screen,
               std::function<std::uint64_t()> nowMs = {});
 
     // Gives one event to the game; events it does not know are left to the
@@ -47,8 +57,7 @@ class FrameLoop {
     void toContent(int wx, int wy, float& cx, float& cy) const;
     Runtime& rt_;
     SDL_Window* window_;
-    SDL_Renderer* sdl_;
-    Renderer& renderer_;
+    Screen screen_;
     std::function<std::uint64_t()> nowMs_;
     std::uint64_t last_ = 0;
     bool mouseDown_ = false;

@@ -2,18 +2,6 @@
 // new screen's first frame is drawn.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/frame_loop.hpp"
@@ -159,69 +147,40 @@ TEST_F(FrameLoopTest, LosingTheFocusMidDragCancelsTheTouch) {
     EXPECT_EQ(touches[1].phase, TouchPhase::Cancelled);
 }
 
-// A new screen keeps the old frame up while a picture decodes (one whose file
-// is a pipe nobody has written yet), a quarter of a second at most.
+// A new screen keeps the old frame up while its pictures decode, a quarter
+// of a second at most; then it is drawn, decoding what is left.
 TEST_F(FrameLoopTest, ANewScreenIsHeldWhileItsPicturesDecodeAQuarterSecondAtMost) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("bingle-hold-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "dev");
-    const fs::path slow = dir / "dev/slow.png";
-    ASSERT_EQ(::mkfifo(slow.c_str(), 0600), 0);
-    use(dir.string());
-    Image::create(rt.stage().get(), "dev/slow.png", 48, 48);
-    // Once the test lets it (or after two seconds, so that a frame drawn too
-    // early fails rather than waits for ever), the pipe gives the star's bytes
-    // to whoever opens it to read: a decode worker or the frame itself.
-    std::string star;
-    {
-        std::ifstream f(fs::path(rt.resourceDir()) / "dev/sample-star.png", std::ios::binary);
-        star.assign(std::istreambuf_iterator<char>(f), {});
+    bool ready = false;
+    int drawn = 0, presented = 0;
+    FrameLoop held(rt, window,
+                   FrameLoop::Screen{.prepare = [&] { return ready; },
+                                     .draw = [&] { ++drawn; },
+                                     .present = [&] { ++presented; }},
+                   [this] { return now; });
+    struct Step {
+        std::uint64_t after;  // ms on the hold rule's clock since the step before
+        bool ready;
+        bool drawn;
+        bool holding;
+    } steps[] = {
+        {.after = 0, .ready = false, .drawn = false, .holding = true},
+        {.after = FrameLoop::kMaxHoldMs, .ready = false, .drawn = false, .holding = true},
+        {.after = 1, .ready = false, .drawn = true, .holding = false},  // past it: drawn anyway
+        {.after = 16, .ready = true, .drawn = true, .holding = false},
+        {.after = 16, .ready = false, .drawn = false, .holding = true},  // the next screen
+        {.after = 100, .ready = true, .drawn = true, .holding = false},  // in before the bound
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(step++);
+        now += s.after;
+        ready = s.ready;
+        const int before = drawn;
+        EXPECT_EQ(held.advanceAndDraw().drawn, s.drawn);
+        EXPECT_EQ(drawn - before, s.drawn ? 1 : 0);
+        EXPECT_EQ(presented, drawn);
+        EXPECT_EQ(held.holding(), s.holding);
     }
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    std::atomic<bool> done = false;
-    // A reader that has what it needs may close its end while the pipe is written.
-    auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([&] {
-        {
-            std::unique_lock lock(m);
-            cv.wait_for(lock, std::chrono::seconds(2), [&] { return release; });
-        }
-        while (!done) {
-            int fd = ::open(slow.c_str(), O_WRONLY | O_NONBLOCK);  // fails while nobody reads
-            if (fd < 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            for (std::size_t at = 0; at < star.size();) {
-                ssize_t n = ::write(fd, star.data() + at, star.size() - at);
-                if (n <= 0) break;
-                at += static_cast<std::size_t>(n);
-            }
-            ::close(fd);
-        }
-    });
-    EXPECT_FALSE(loop->advanceAndDraw().drawn);
-    EXPECT_TRUE(loop->holding());
-    now += FrameLoop::kMaxHoldMs;
-    EXPECT_FALSE(loop->advanceAndDraw().drawn) << "held for the whole quarter second";
-    now += 1;
-    // Past it the frame is drawn, decoding what is left.
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_one();
-    const bool drawn = loop->advanceAndDraw().drawn;
-    EXPECT_TRUE(drawn);
-    EXPECT_FALSE(loop->holding());
-    loop.reset();
-    renderer.reset();  // its workers may still read the pipe meanwhile
-    done = true;
-    writer.join();
-    std::signal(SIGPIPE, oldPipe);
-    fs::remove_all(dir);
 }
 
 }  // namespace
