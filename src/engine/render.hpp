@@ -94,6 +94,9 @@ class Renderer {
     void fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color c);
     void strokePolygon(const std::vector<Vec2>& pts, const Affine& m, float width, Color c,
                        bool closed);
+    // A closed shape's fill, then its outline, both faded by `alpha`.
+    void fillAndStroke(const std::vector<Vec2>& pts, const Affine& m, Color fill, Color stroke,
+                       float strokeWidth, float alpha);
     void drawText(const Text& t, const Affine& m, float alpha);
     void trimTextCache();
 

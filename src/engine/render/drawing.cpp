@@ -154,6 +154,14 @@ void Renderer::fillPolygon(const std::vector<Vec2>& pts, const Affine& m, Color 
                        static_cast<int>(idx.size()));
 }
 
+void Renderer::fillAndStroke(const std::vector<Vec2>& pts, const Affine& m, Color fill,
+                             Color stroke, float strokeWidth, float alpha) {
+    fill.a = static_cast<std::uint8_t>(fill.a * alpha);
+    fillPolygon(pts, m, fill);
+    stroke.a = static_cast<std::uint8_t>(stroke.a * alpha);
+    strokePolygon(pts, m, strokeWidth, stroke, true);
+}
+
 void Renderer::strokePolygon(const std::vector<Vec2>& pts, const Affine& m, float width, Color col,
                              bool closed) {
     if (pts.size() < 2 || width <= 0 || col.a == 0) return;
@@ -328,26 +336,16 @@ void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, float al
         }
         case Kind::Rect: {
             auto& r = static_cast<const Rect&>(obj);
-            auto pts = roundedRect(r.contentBox(), r.cornerRadius);
-            Color f = r.fill;
-            f.a = static_cast<std::uint8_t>(f.a * a);
-            fillPolygon(pts, m, f);
-            Color s = r.stroke;
-            s.a = static_cast<std::uint8_t>(s.a * a);
-            strokePolygon(pts, m, r.strokeWidth, s, true);
+            fillAndStroke(roundedRect(r.contentBox(), r.cornerRadius), m, r.fill, r.stroke,
+                          r.strokeWidth, a);
             break;
         }
         case Kind::Circle: {
             auto& c = static_cast<const Circle&>(obj);
             Box b = c.contentBox();
-            auto pts =
-                circlePoints({b.x + c.radius, b.y + c.radius}, c.radius, c.radius * pixelScale(m));
-            Color f = c.fill;
-            f.a = static_cast<std::uint8_t>(f.a * a);
-            fillPolygon(pts, m, f);
-            Color s = c.stroke;
-            s.a = static_cast<std::uint8_t>(s.a * a);
-            strokePolygon(pts, m, c.strokeWidth, s, true);
+            fillAndStroke(
+                circlePoints({b.x + c.radius, b.y + c.radius}, c.radius, c.radius * pixelScale(m)),
+                m, c.fill, c.stroke, c.strokeWidth, a);
             break;
         }
     }
