@@ -8,6 +8,13 @@
 
 using namespace bingle::progress;
 
+namespace bingle::progress {
+// A failing comparison shows the records as JSON.
+void PrintTo(const Record& r, std::ostream* os) {
+    *os << toJson(r).dump();
+}
+}  // namespace bingle::progress
+
 namespace {
 
 // Records of every shape the game can write, over a few devices, stamps and

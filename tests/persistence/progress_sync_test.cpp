@@ -236,7 +236,7 @@ TEST(ProgressSync, TwoDevicesMergeFairly) {
         std::string before = w.a.doc(kGameDataFile);
         Record server = w.server;
         w.a.sync(w.server);
-        EXPECT_EQ(w.server, server);
+        EXPECT_EQ(toJson(w.server), toJson(server));
         EXPECT_EQ(w.a.doc(kGameDataFile), before);
     }
 }
