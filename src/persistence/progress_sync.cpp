@@ -138,6 +138,10 @@ Record buildRecord(const engine::Files& files, ProgressDb& db, long long nowMs) 
     };
     if (base && sameChoices(base->lastUsed)) {
         local.lastUsed = base->lastUsed;
+    } else if (!base && sameChoices(LastUsed{})) {
+        // A device that never merged and never chose anything (a new phone)
+        // makes no claim: the game it joins keeps its choices.
+        local.lastUsed = choices;
     } else {
         // Never behind a stamp already seen, whatever this clock says.
         choices.stamp = std::max(nowMs, base ? base->lastUsed.stamp + 1 : 0);

@@ -23,7 +23,8 @@ inline constexpr const char* kRefusedRecordFile = "progress-received.json";
 // This device's progress as a record: the documents and the level rows as
 // they are now, this device's ledger, and what the last record merged here
 // knew of the others. `nowMs` is the device clock; the last-used stamp is
-// taken from it only when the choices changed since that merge.
+// taken from it only when the choices changed since that merge. Makes this
+// device's ledger when there is none.
 Record buildRecord(const engine::Files& files, ProgressDb& db, long long nowMs);
 
 // Merges `received` into this device's progress: documents, level rows and

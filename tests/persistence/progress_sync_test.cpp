@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/files.hpp"
 #include "persistence/balance_ledger.hpp"
 #include "persistence/game_documents.hpp"
@@ -193,6 +195,16 @@ TEST(ProgressSync, TwoDevicesMergeFairly) {
              w.b.music(2);
          },
          {0, 0, 0, 0, 0, 0, {1, 0, 0, 2}, 2}},
+        {"a new device joins a played game: the game's choices, not the new one's defaults",
+         [](World& w) {
+             w.a.earn(800);
+             ASSERT_TRUE(w.a.buy("buyChar2", 800));
+             w.a.useCharacter(2);
+             w.a.music(1);
+             w.a.sync(w.server);
+             w.b.clock += kDay;  // linked the next day
+         },
+         {0, 0, 0, 0, 0, 0, {0, 2, 0, 1}, 1}},
         {"the same coins spent on both: both purchases kept, the debt paid from later coins",
          [](World& w) {
              w.a.earn(1000);
