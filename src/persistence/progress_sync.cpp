@@ -51,7 +51,7 @@ json gameDataNow(const engine::Files& files) {
     return sanitizeGameData(doc ? *doc : defaultGameData());
 }
 
-// The one of a kind in use (2), 1-based; the first owned when none is.
+// The one of a kind in use (2), 1-based; a sanitized document has one.
 int inUse(const json& gd, const char* prefix, int count) {
     for (int k = 1; k <= count; ++k)
         if (gd[prefix + std::to_string(k)].get<int>() == 2) return k;
