@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/device.hpp"
+#include "persistence/balance_ledger.hpp"
 
 namespace bingle {
 
@@ -189,8 +190,12 @@ int levelReached(const engine::Files& files, int gameMode) {
 bool updateGameData(const engine::Files& files, const std::function<void(json&)>& change) {
     auto doc = readGameData(files, kGameDataFile);
     json d = sanitizeGameData(doc ? *doc : defaultGameData());
+    const json before = d;
     change(d);
-    return writeGameData(files, kGameDataFile, d);
+    if (!writeGameData(files, kGameDataFile, d)) return false;
+    // Every change of the coins and powers passes here: the ledger hears it.
+    noteBalanceChange(files, before, d);
+    return true;
 }
 
 bool updateLevelData(const engine::Files& files, const std::function<void(json&)>& change) {

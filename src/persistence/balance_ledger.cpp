@@ -1,0 +1,88 @@
+#include "persistence/balance_ledger.hpp"
+
+#include <cstdio>
+#include <random>
+
+#include "engine/files.hpp"
+#include "persistence/game_documents.hpp"
+#include "persistence/progress_record.hpp"
+
+namespace bingle {
+
+namespace {
+
+std::string newDeviceId() {
+    std::random_device rd;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(rd()));
+        id += part;
+    }
+    return id;
+}
+
+// The balances of a game-data.txt, its broken or missing values as the
+// first-run ones.
+struct Balances {
+    long long coins = 0;
+    std::array<long long, 3> powers{};
+};
+
+Balances balances(const nlohmann::json& gameData) {
+    json d = sanitizeGameData(gameData);
+    Balances b;
+    b.coins = d["totalCoin"].get<long long>();
+    for (int k = 0; k < 3; ++k)
+        b.powers[k] = d["TarvoPower" + std::to_string(k + 1)].get<long long>();
+    return b;
+}
+
+}  // namespace
+
+void addEntry(progress::Ledger& l, long long coins, const std::array<long long, 3>& powers) {
+    if (coins == 0 && powers == std::array<long long, 3>{}) return;
+    progress::LedgerEntry e{l.seq + 1, coins, powers};
+    l.seq = e.n;
+    (coins > 0 ? l.earned : l.spent) += coins > 0 ? coins : -coins;
+    for (std::size_t k = 0; k < 3; ++k)
+        (powers[k] > 0 ? l.gained[k] : l.used[k]) += powers[k] > 0 ? powers[k] : -powers[k];
+    l.recent.push_back(e);
+    if (l.recent.size() > progress::kRecentEntries) l.recent.erase(l.recent.begin());
+}
+
+DeviceLedger loadLedger(const engine::Files& files, const nlohmann::json& gameData) {
+    auto r = files.readJson(kLedgerFile);
+    if (r.ok() && r.value.is_object()) {
+        auto id = r.value.value("device", std::string());
+        auto l = progress::ledgerFromJson(r.value.value("ledger", json()));
+        if (progress::isDeviceId(id) && l) return {id, *l};
+    }
+    // A damaged one is kept; its device is gone for good, and this one
+    // starts again from the balances the documents hold.
+    if (r.status != engine::ReadStatus::Missing) files.keepAside(kLedgerFile);
+    DeviceLedger fresh{newDeviceId(), {}};
+    Balances b = balances(gameData);
+    addEntry(fresh.ledger, b.coins, {b.powers[0] - 1, b.powers[1] - 1, b.powers[2] - 1});
+    storeLedger(files, fresh);
+    return fresh;
+}
+
+bool storeLedger(const engine::Files& files, const DeviceLedger& l) {
+    return files.writeJson(kLedgerFile, {{"version", progress::kRecordVersion},
+                                         {"device", l.device},
+                                         {"ledger", progress::toJson(l.ledger)}});
+}
+
+void noteBalanceChange(const engine::Files& files, const nlohmann::json& before,
+                       const nlohmann::json& after) {
+    Balances a = balances(before), b = balances(after);
+    std::array<long long, 3> powers{};
+    for (std::size_t k = 0; k < 3; ++k) powers[k] = b.powers[k] - a.powers[k];
+    if (a.coins == b.coins && powers == std::array<long long, 3>{}) return;
+    DeviceLedger l = loadLedger(files, before);
+    addEntry(l.ledger, b.coins - a.coins, powers);
+    storeLedger(files, l);
+}
+
+}  // namespace bingle
