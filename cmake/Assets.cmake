@@ -82,6 +82,9 @@ foreach(rel ${svg_sources})
   list(APPEND asset_outputs ${out1} ${out2})
 endforeach()
 
+# Encoded at 128 kbps, lame gives back every sound about 0.45 dB quieter (a plain 1 kHz
+# tone too); --scale puts that back, so a built MP3 sits at its recipe's loudness.
+set(lame_scale 1.053)
 # Sounds. `synth` is defined in tools/; naming the target here makes each sound depend
 # on the built synthesiser, so a change to it re-renders every recipe.
 file(GLOB_RECURSE sound_sources CONFIGURE_DEPENDS RELATIVE ${assets_source_dir} ${assets_source_dir}/*.sound)
@@ -96,7 +99,7 @@ foreach(rel ${sound_sources})
     OUTPUT ${mp3}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir} ${work}
     COMMAND synth ${src} ${wav}
-    COMMAND ${LAME} --quiet -b 128 ${wav} ${mp3}
+    COMMAND ${LAME} --quiet -b 128 --scale ${lame_scale} ${wav} ${mp3}
     DEPENDS ${src} synth
     COMMENT "Sound ${stem}.mp3")
   list(APPEND asset_outputs ${mp3})

@@ -13,7 +13,7 @@ packages=(
   libcurl4-openssl-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin lame pngquant
+  librsvg2-bin lame pngquant libebur128-dev
   dpkg-dev file desktop-file-utils
   xvfb xauth
 )

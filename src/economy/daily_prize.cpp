@@ -219,6 +219,7 @@ std::shared_ptr<Group> Slots::create() {
         },
         0);
 
+    pullCall_ = image(root, "slot/pull-lever.png", 218, 22, 226, 260);
     lever_ = image(root, "slot/free-spin-button.png", 56, 210, 428, 174);
     leverPulled_ = image(root, "slot/free-spin-button-1.png", 56, 210, 428, 174);
     leverPulled_->isVisible = false;
@@ -312,7 +313,10 @@ void Slots::stopReel(int reel) {
 }
 
 void Slots::showResult() {
+    // The panel brings its own close button; the machine's would be a second, dead one.
     closeBtn_->isActive = false;
+    closeBtn_->isVisible = false;
+    pullCall_->isVisible = false;
     const SlotOutcome& out = slotOutcome(draw_);
     auto panel = Group::create(group_.get());
     panel->name = "resultPanel";

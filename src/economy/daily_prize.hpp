@@ -104,7 +104,7 @@ class Slots : public engine::Scene {
     Game& game_;
     std::shared_ptr<engine::Group> group_;
     std::array<Reel, 3> reels_;
-    std::shared_ptr<engine::Image> lever_, leverPulled_, title_, title2_;
+    std::shared_ptr<engine::Image> lever_, leverPulled_, title_, title2_, pullCall_;
     std::shared_ptr<engine::Button> closeBtn_;
     engine::Sound rolling_, winner_, loser_;
     engine::TimerHandle blink_, stopDelay_, resultSound_, resultPanel_;

@@ -105,11 +105,15 @@ void LevelSelection::buildHats(int lastOpen) {
         int stars = row ? row->totalStar : 0;
         // A level without a row shows the played digits.
         bool played = row ? row->levelPlay == 1 : true;
-        static const char* covers[] = {"level_selection/hat-1-stars.png",
-                                       "level_selection/hat-2-stars.png",
-                                       "level_selection/hat-3-stars.png"};
+        // A played level shows its row of stars, empty ones too; the plain hat has no
+        // row, so a level not yet played reads as new by more than its digits.
+        static const char* covers[] = {
+            "level_selection/hat-0-stars.png", "level_selection/hat-1-stars.png",
+            "level_selection/hat-2-stars.png", "level_selection/hat-3-stars.png"};
         if (stars >= 1 && stars <= 3)
-            Image::create(hats_.get(), covers[stars - 1], 70, 94)->setPosition(p.x, p.y);
+            Image::create(hats_.get(), covers[stars], 70, 94)->setPosition(p.x, p.y);
+        else if (row && row->levelPlay == 1)
+            Image::create(hats_.get(), covers[0], 70, 94)->setPosition(p.x, p.y);
         auto digits = getNoImage(n);
         for (std::size_t i = 0; i < digits.size(); ++i) {
             float dx = digits.size() == 1 ? 0.0f : (i == 0 ? 8.0f : -9.0f);

@@ -3,7 +3,26 @@
 
 #include "objects/props.hpp"
 
+#include <cmath>
+#include <cstdint>
+
 namespace bingle {
+
+namespace {
+
+// The frame a coin starts its turn on, fixed by where it stands: a field of coins
+// spinning in step turns edge-on all at once, and a phase drawn at random would
+// differ between two starts of a level and between screenshots.
+int spinPhase(float x, float y, int frames) {
+    auto h = static_cast<std::uint32_t>(std::lround(x * 4)) * 0x9E3779B1u ^
+             static_cast<std::uint32_t>(std::lround(y * 4)) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<int>(h % static_cast<std::uint32_t>(frames)) + 1;
+}
+
+}  // namespace
 
 std::shared_ptr<Coin> createCoin(LevelContext& level, const nlohmann::json& record) {
     auto coin = std::make_shared<Coin>();
@@ -13,6 +32,7 @@ std::shared_ptr<Coin> createCoin(LevelContext& level, const nlohmann::json& reco
                                       {engine::SpriteSequence{"coinAnimation", {}, 1, 8, 500, 0}});
     coin->sprite->name = "coin";
     coin->sprite->setPosition(recordNumber(record, "x", 0), recordNumber(record, "y", 0));
+    coin->sprite->setFrame(spinPhase(coin->sprite->x, coin->sprite->y, 8));
     coin->sprite->play();
 
     engine::BodyDef def;

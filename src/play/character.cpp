@@ -17,7 +17,10 @@ using namespace engine;
 
 namespace {
 constexpr Color kBand = rgb(152, 118, 54);
-constexpr Color kDots = rgb(244, 180, 0);
+// Spark cyan with a night-navy rim: apart from the gold coins and the gold trims of
+// every scenery, and readable on their dark skies and light tents alike.
+constexpr Color kDots = rgb(92, 225, 230);
+constexpr Color kDotRim = rgb(27, 31, 59);
 constexpr float kPi = 3.14159265358979f;
 // A flight slower than this a second on is stuck.
 constexpr float kStuckSpeed = 10;
@@ -165,7 +168,11 @@ void Character::plotTrajectory() {
     for (int i = 0; i < n; ++i) {
         auto& p = traj.points[static_cast<std::size_t>(i)];
         float r = std::max(2.0f, static_cast<float>(p.velocityy * 0.05));
-        auto dot = Circle::create(trajectoryGroup_.get(), r, kDots);
+        // The rim lies inside the radius, so the dot keeps its size.
+        float rim = std::clamp(r * 0.3f, 0.8f, 1.5f);
+        auto dot = Circle::create(trajectoryGroup_.get(), r - rim / 2, kDots);
+        dot->stroke = kDotRim;
+        dot->strokeWidth = rim;
         dot->setPosition(here.x + static_cast<float>(p.x), here.y + c_ - static_cast<float>(p.y));
         dot->alpha = static_cast<float>(n - i) / static_cast<float>(n);
     }

@@ -207,6 +207,51 @@ TEST_F(DailyPrizeTest, EachDrawStopsTheReelsOnItsSymbolAndPaysItsPrize) {
     }
 }
 
+// What the player sees over the result: the panel's own close button, and neither the
+// machine's (it would be a second, dead one) nor the call to pull under the panel.
+TEST_F(DailyPrizeTest, TheResultShowsOneCloseButtonAndNoCallToPull) {
+    auto shownAt = [&](engine::Vec2 p, const std::string& file) {
+        for (auto& o : h.rt().input().hitTest(p))
+            if (o->kind() == engine::Kind::Image && static_cast<engine::Image&>(*o).file == file)
+                return true;
+        return false;
+    };
+    const std::string close = "slot/close.png", call = "slot/pull-lever.png";
+    const engine::Vec2 callAt{226, 260};
+    for (int draw : {1, 7}) {  // the sorry panel and a prize
+        SCOPED_TRACE(draw);
+        h.random().push(2000);
+        h.random().push(draw);
+        openMachine();
+        const engine::Vec2 machineClose = engine::Harness::centreOf(*h.findButton("closeBtn"));
+        EXPECT_TRUE(shownAt(machineClose, close));
+        EXPECT_TRUE(shownAt(callAt, call));
+        pullLever();
+        h.advance(2000 + Slots::kResultPanelMs - 50);
+        EXPECT_TRUE(shownAt(machineClose, close));
+        EXPECT_TRUE(shownAt(callAt, call));
+        h.advance(100);
+        ASSERT_FALSE(h.findByName("resultPanel").empty());
+        EXPECT_FALSE(shownAt(machineClose, close));
+        EXPECT_FALSE(shownAt(callAt, call));
+        EXPECT_EQ(h.findAll([&](const engine::DisplayObject& o) {
+                       if (o.kind() != engine::Kind::Image ||
+                           static_cast<const engine::Image&>(o).file != close)
+                           return false;
+                       for (const engine::DisplayObject* p = &o; p; p = p->parent())
+                           if (!p->isVisible) return false;
+                       return true;
+                   }).size(),
+                  1u);
+        h.tap(machineClose);  // nothing there any more
+        h.advance(Slots::kCloseMs + 50);
+        EXPECT_EQ(popup(), "slots");
+        h.tap(engine::Harness::centreOf(*h.findButton("mainmenuButton")));
+        h.advance(Slots::kCloseMs + 50);
+        EXPECT_EQ(popup(), "");
+    }
+}
+
 TEST_F(DailyPrizeTest, StopRecordsThePullOfflineAndOnline) {
     h.deviceClock().set({2026, 4, 2, 9, 5, 7});
     h.random().push(1500);

@@ -89,6 +89,37 @@ TEST_F(LevelSelectionTest, HatsShowStarsAndTheDigitsOfPlayedLevels) {
     EXPECT_FALSE(has(filesAt({p13.x - 480, p13.y}), "level_selection/hat-locked.png"));
 }
 
+// A played level shows its row of stars, empty ones included; a level not yet played
+// shows none, so it reads as new by more than its digits' colour.
+TEST_F(LevelSelectionTest, PlayedHatsShowTheirStarRowNewOnesNone) {
+    setReached(4);
+    h.game().db->bookLevelStart(1);  // played, no star won
+    h.game().db->bookLevelStart(2);
+    h.game().db->storeResult(2, 1, 2, 900);
+    h.game().db->bookLevelStart(3);
+    h.game().db->storeResult(3, 1, 3, 1500);
+    open();
+    const std::string covers[] = {
+        "level_selection/hat-0-stars.png", "level_selection/hat-1-stars.png",
+        "level_selection/hat-2-stars.png", "level_selection/hat-3-stars.png"};
+    struct Case {
+        int level;
+        int cover;  // index into covers; -1: the plain hat alone
+        const char* digit;
+    } cases[] = {
+        {1, 0, "level_selection/1.png"},   {2, 2, "level_selection/2.png"},
+        {3, 3, "level_selection/3.png"},   {4, -1, "level_selection/4w.png"},
+        {5, -1, "level_selection/5w.png"},
+    };
+    for (const Case& c : cases) {
+        auto files = filesAt(LevelSelection::hatPosition(c.level));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(has(files, covers[k]), k == c.cover)
+                << "level " << c.level << ": " << covers[k];
+        EXPECT_TRUE(has(files, c.digit)) << c.level;
+    }
+}
+
 TEST_F(LevelSelectionTest, TheUnlockPanelHidesWhenNothingIsLocked) {
     for (int reached : {48, 49, 50}) {
         setReached(reached);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <vector>
+
 #include "objects/object_stage.hpp"
 #include "objects/props.hpp"
 #include "services/sound_rules.hpp"
@@ -31,6 +35,35 @@ TEST_F(CoinTest, SpinningSensorOfRadiusEight) {
     EXPECT_EQ(coin->body->name, "coin");
     EXPECT_EQ(elementsAt(coin->body, {107, 120}), std::set<int>{1});
     EXPECT_EQ(elementsAt(coin->body, {100, 129}), std::set<int>{});
+}
+
+// A row of coins, as levels lay them along a flight, never turns edge-on at once (no
+// more than half of them on one frame at any moment): each starts its turn at its own frame, still
+// all eight frames in 500 ms, and the same coin starts on the same frame every time the level is
+// built.
+TEST_F(CoinTest, EachCoinSpinsFromItsOwnPhaseTheSameEveryTime) {
+    auto row = [&] {
+        std::vector<std::shared_ptr<Coin>> coins;
+        for (int i = 0; i < 12; ++i)
+            coins.push_back(createCoin(level, {{"x", 60 + 22 * i}, {"y", 140 - 6 * i}}));
+        return coins;
+    };
+    auto first = row();
+    auto again = row();
+    std::vector<std::set<int>> seen(first.size());
+    for (int step = 0; step < 8; ++step) {
+        std::map<int, int> onFrame;
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            int f = first[i]->sprite->frame();
+            EXPECT_EQ(again[i]->sprite->frame(), f) << "coin " << i;
+            ++onFrame[f];
+            seen[i].insert(f);
+        }
+        for (auto [frame, count] : onFrame)
+            EXPECT_LE(count, 6) << count << " coins on frame " << frame << " at step " << step;
+        h.advance(62.5);
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].size(), 8u) << "coin " << i;
 }
 
 // Two character bodies reaching the coin in one step still collect it once.

@@ -1,7 +1,13 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "game/events.hpp"
 #include "objects/props.hpp"
@@ -108,6 +114,86 @@ TEST_F(CharacterTest, TheNavigatorPreviewTracesTheRealFlight) {
             EXPECT_LT(best, 5.0) << "drag " << d.x << "," << d.y << " dot " << dot.x << ","
                                  << dot.y;
         }
+        h.rt().events().dispatch(DestroyEvent{});
+    }
+}
+
+// On every scenery each clearly drawn navigator dot stands out from what lies under it
+// (the same frame drawn without the dots) and is nothing like the gold of a coin, at
+// its own size. The aim of level 3 lays the arc over coins, sky and gold trims.
+TEST_F(CharacterTest, NavigatorDotsStandOutOnEveryScenery) {
+    const std::string dir = h.documentsDir();
+    auto load = [](const std::string& path) {
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(raw);
+        return std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(s, SDL_FreeSurface);
+    };
+    // The mean colour over a disc, on the double-size picture.
+    auto at = [](SDL_Surface* s, Vec2 p, float radius) {
+        std::array<double, 3> sum{};
+        int n = 0;
+        for (int y = static_cast<int>((p.y - radius) * 2); y <= (p.y + radius) * 2; ++y)
+            for (int x = static_cast<int>((p.x - radius) * 2); x <= (p.x + radius) * 2; ++x) {
+                if (std::hypot((x + 0.5f) / 2 - p.x, (y + 0.5f) / 2 - p.y) > radius) continue;
+                const auto* px = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
+                for (int k = 0; k < 3; ++k) sum[k] += px[k];
+                ++n;
+            }
+        return std::array<int, 3>{static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n),
+                                  static_cast<int>(sum[2] / n)};
+    };
+    auto distance = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    const std::array<int, 3> coinGold{244, 180, 0};
+    for (int scenery : {1, 2, 3}) {
+        SCOPED_TRACE("scenery " + std::to_string(scenery));
+        h.g().buyScene1 = scenery == 1 ? 2 : 1;
+        h.g().buyScene2 = scenery == 2 ? 2 : 1;
+        h.g().buyScene3 = scenery == 3 ? 2 : 1;
+        play(3);
+        h.advance(400);  // the level's fade-in is over
+        h.g().trajectoryActive = 1;
+        auto* c = character();
+        Vec2 grab{c->xOrig, c->yOrig + 10};
+        h.touch(TouchPhase::Began, grab.x, grab.y);
+        h.touch(TouchPhase::Moved, grab.x + 25, grab.y + 45);
+        auto dots = c->trajectoryGroup();
+        ASSERT_TRUE(dots);
+        ASSERT_TRUE(h.screenshot(dir + "/with.png", 2));
+        dots->isVisible = false;
+        ASSERT_TRUE(h.screenshot(dir + "/without.png", 2));
+        dots->isVisible = true;
+        auto with = load(dir + "/with.png"), without = load(dir + "/without.png");
+        ASSERT_TRUE(with && without) << IMG_GetError();
+        const auto img = c->image();
+        int checked = 0;
+        float smallest = 1e9f;
+        for (auto& o : dots->children()) {
+            auto& dot = static_cast<engine::Circle&>(*o);
+            smallest = std::min(smallest, dot.radius + dot.strokeWidth / 2);
+            const Vec2 centre = o->localToContent({0, 0});
+            // The performer stands over the dots near its hand.
+            const Vec2 performer = img->localToContent({0, 0});
+            bool underPerformer =
+                std::abs(centre.x - performer.x) < 30 && std::abs(centre.y - performer.y) < 40;
+            if (o->alpha < 0.5f || underPerformer || centre.x < 2 || centre.x > 478 ||
+                centre.y < 2 || centre.y > 318)
+                continue;
+            ++checked;
+            // Its middle, inside any rim it has.
+            const float core = dot.radius * 0.8f;
+            auto shown = at(with.get(), centre, core);
+            EXPECT_GT(distance(shown, at(without.get(), centre, core)), 60)
+                << "dot at " << centre.x << "," << centre.y << " is lost in what lies under it";
+            EXPECT_GT(distance(shown, coinGold), 90)
+                << "dot at " << centre.x << "," << centre.y << " looks like a coin";
+        }
+        EXPECT_GT(checked, 5);
+        // A rim lies inside the dot: the far dots keep the smallest size, 2 units.
+        EXPECT_FLOAT_EQ(smallest, 2);
+        h.touch(TouchPhase::Ended, grab.x + 25, grab.y + 45);
         h.rt().events().dispatch(DestroyEvent{});
     }
 }

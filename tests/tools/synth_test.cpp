@@ -113,6 +113,8 @@ const BadRecipe kBadRecipes[] = {
      "2: no pattern 'riff' defined above"},
     {"MissingEnd", "layer a\n  wave sine\n", "2: missing 'end'"},
     {"NumberWithUnits", "layer a\n  length 80ms\nend\n", "2: not a number: '80ms'"},
+    {"LoudnessAndPeakBoth", "loudness -20\npeak -3\nlayer a\n  wave sine\nend\n",
+     "2: 'loudness' sets the level: drop 'peak' and 'gain'"},
 };
 
 class SynthRecipeError : public SynthTool, public testing::WithParamInterface<BadRecipe> {};
@@ -163,6 +165,30 @@ TEST_F(SynthTool, LayersStartAtTheirOffsetsAndTheSoundEndsSilent) {
     EXPECT_TRUE(std::any_of(s.begin() + 4420, s.begin() + 4700, [](int v) { return v != 0; }));
     EXPECT_NEAR(wav.peakDb(), -3.0, 0.05);
     EXPECT_LE(std::abs(s.back()), 2);
+}
+
+// A 1 kHz tone reads as loud in LUFS as its peak in dBFS, so the level it is given
+// shows in its peak: held for a second, for a tenth of one (a quarter of the 400 ms
+// window, so 6 dB more to fill it), and as stereo music measured over its whole loop.
+TEST_F(SynthTool, LoudnessSetsTheLevel) {
+    const std::string tone = "layer a\n  wave sine\n  pitch 1000\n  env 0.001 0 1 0.001\n";
+    struct Case {
+        std::string recipe;
+        int channels;
+        double peakDb;
+    } cases[] = {
+        {"loudness -20\n" + tone + "  length 1\nend\n", 1, -20},
+        {"loudness -20 momentary\n" + tone + "  length 0.1\nend\n", 1, -14},
+        {"channels 2\ntempo 120\nloop 4\nloudness -24 integrated\n"
+         "track t\n  wave sine\n  env 0.001 0 1 0.001\n  | B5:4 |\nend\n",
+         2, -24},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.recipe), 0) << errors_;
+        Wav wav = readWav(dir_ / "r.wav");
+        EXPECT_EQ(wav.channels, c.channels) << c.recipe;
+        EXPECT_NEAR(wav.peakDb(), c.peakDb, 0.3) << c.recipe;
+    }
 }
 
 TEST_F(SynthTool, NoiseFollowsTheSeed) {

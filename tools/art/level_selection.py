@@ -258,10 +258,11 @@ LOCKED = dict(crown="#5F6480", light="#767B97", shade="#4A4E68", top="#3F4259", 
 STAR_SLOTS = [(17, 84, 7), (35, 85.5, 8), (53, 84, 7)]
 
 
-def hat(stars=0, locked=False):
+def hat(stars=0, locked=False, played=True):
     """The top hat drawn for a 70 by 94 picture. The level number is laid on the flat
     red of the crown, centred on the picture's centre (35, 47); the digits cover x 18..51,
-    y 36..58, and nothing in that area but flat crown colour."""
+    y 36..58, and nothing in that area but flat crown colour. A level played shows its
+    row of three stars, won or empty; one not yet played (and a locked one) has none."""
     c = LOCKED if locked else OPEN
     crown = "M 13 12 L 15.5 64 A 19.5 4.5 0 0 0 54.5 64 L 57 12 A 22 5 0 0 1 13 12 Z"
     band = "M 15.12 56 A 19.88 4.5 0 0 0 54.88 56 L 54.5 64 A 19.5 4.5 0 0 1 15.5 64 Z"
@@ -283,7 +284,7 @@ def hat(stars=0, locked=False):
     parts.append(f'<path d="{band}" fill="none" stroke="{NAVY}" stroke-width="1.5" stroke-linejoin="round"/>')
     parts.append(f'<ellipse cx="35" cy="12" rx="22" ry="5" fill="{c["top"]}" stroke="{NAVY}" stroke-width="2"/>')
     parts.append(f'<path d="M 17 13.8 A 19 3.6 0 0 0 44 16.4" fill="none" stroke="{c["shade"]}" stroke-width="1.2"/>')
-    for i, (x, y, r) in enumerate(STAR_SLOTS):
+    for i, (x, y, r) in enumerate(STAR_SLOTS if played and not locked else []):
         if i < stars:
             parts.append(gold_star(x, y, r, f"star{i}"))
         else:
@@ -295,10 +296,11 @@ def hat(stars=0, locked=False):
         parts.append(padlock(35, 47))
     if locked:
         note = "Cover for a locked level: the plain hat in grey with a padlock; no number."
-    elif stars:
+    elif played:
         note = f"Cover: the plain hat with {stars} of its 3 stars won; the number area stays clear."
     else:
-        note = "Plain hat; the level number is laid centred on (35, 47), over x 18..51, y 36..58."
+        note = ("Plain hat, no stars: a level not yet played; the level number is laid centred "
+                "on (35, 47), over x 18..51, y 36..58.")
     return svg(70, 94, "\n".join(parts), note)
 
 
@@ -553,7 +555,8 @@ def main():
         "border.svg": border(),
         "title-sprite.svg": title_sprite(),
         "back-button.svg": back_button(),
-        "hat-simple.svg": hat(),
+        "hat-simple.svg": hat(played=False),
+        "hat-0-stars.svg": hat(0),
         "hat-1-stars.svg": hat(1),
         "hat-2-stars.svg": hat(2),
         "hat-3-stars.svg": hat(3),

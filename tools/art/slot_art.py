@@ -8,7 +8,7 @@ Layout the machine is drawn for (screen units, centres):
 frame daily-spin-bg (240, 160), reel window spin-bg (226, 182) with the frame's
 hole 204 x 102 over it, reels 1-3 at x = 160, 226, 292 with the symbol in the
 window when a reel image's centre is at y = 182, title (226, 58),
-lever (428, 174), close button (452, 24).
+lever (428, 174), close button (452, 24), the call to pull (226, 260).
 Panels of 258 x 178 sit at (240, 160); their close button at (347, 93).
 Won panel: prize picture (240, 160), its label (240, 210).
 2-hour board: wait text on its plate at (240, 140), the "2 HR" plate at (240, 207).
@@ -327,9 +327,7 @@ def machine_frame():
                (WIN_CX + HOLE_W / 2 + 9, WIN_CY + 7)], RED, NAVY, 1.6),
          # stars on the shoulders beside the title
          gold_star(112, 104, 8), gold_star(340, 104, 8),
-         # lower front: a plate with the call to pull, and the coin tray
-         rrect(118, 250, 216, 20, 10, NAVY, NAVY, 1.6),
-         text(WIN_CX, 264, "PULL THE LEVER!", 12, GOLD_LIGHT, NAVY, 2.6),
+         # lower front: the coin tray (the call to pull is a picture of its own above it)
          rrect(178, 276, 96, 14, 5, "#10132B", NAVY, 1.8),
          rrect(182, 278, 88, 4, 2, GOLD_DARK, None, extra=' opacity="0.7"'),
          # the axle the lever turns on, out of the cabinet's side
@@ -473,6 +471,14 @@ def pending_24h():
     return svg(w, h, "\n".join(p))
 
 
+def pull_call():
+    """The plate on the cabinet's front calling to pull, 218 x 22 at (226, 260): a
+    picture of its own, so that the machine can take it away once the pull has a result."""
+    return svg(218, 22, "\n".join([
+        rrect(1, 1, 216, 20, 10, NAVY, NAVY, 1.6),
+        text(109, 15, "PULL THE LEVER!", 12, GOLD_LIGHT, NAVY, 2.6)]))
+
+
 # ---- writing ----------------------------------------------------------------------
 
 REELS = {11: ("none", 0), 12: ("life", 1), 13: ("life", 2), 14: ("skip", 1),
@@ -490,6 +496,7 @@ def write_all():
     write("slot/free-spin-button.svg", lever(False))
     write("slot/free-spin-button-1.svg", lever(True))
     write("slot/close.svg", close_button())
+    write("slot/pull-lever.svg", pull_call())
     write("slot/you-won-bg.svg", won_panel())
     write("slot/sorry-bg.svg", sorry_panel())
     for name, kind in (("extra-life", "life"), ("skip", "skip"), ("navigator", "nav")):

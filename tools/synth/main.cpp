@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "loudness.hpp"
 #include "recipe.hpp"
 #include "render.hpp"
 #include "wav.hpp"
@@ -38,12 +39,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "synth: cannot write %s\n", out.c_str());
             return 1;
         }
+        // Past this the encoder's overshoot may clip: the level is the recipe's to fix.
+        const double truePeak = synth::truePeakDb(audio);
+        if (truePeak > -1.5)
+            std::fprintf(stderr, "%s: true peak %.2f dBTP, above -1.5: lower its loudness\n",
+                         in.c_str(), truePeak);
         if (stats) {
             synth::Stats s = synth::measure(audio);
             std::printf(
-                "%s: %.3f s, %d ch, peak %.2f dBFS, rms %.2f dBFS, "
+                "%s: %.3f s, %d ch, peak %.2f dBFS, true peak %.2f dBTP, rms %.2f dBFS, "
+                "loudness %.2f LUFS (loudest 400 ms) %.2f LUFS (integrated), "
                 "largest step %.4f, loop seam step %.4f\n",
-                in.c_str(), s.seconds, audio.channels, s.peakDb, s.rmsDb, s.maxStep, s.seamStep);
+                in.c_str(), s.seconds, audio.channels, s.peakDb, truePeak, s.rmsDb,
+                synth::momentaryMaxLufs(audio), synth::integratedLufs(audio), s.maxStep,
+                s.seamStep);
         }
         if (parts) {
             for (const synth::Part& part : recipe.parts) {

@@ -1,5 +1,6 @@
 #include "recipe.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -318,6 +319,7 @@ bool isNoteLine(const Line& l) {
 }
 
 Recipe Parser::parse() {
+    int loudnessLine = 0, peakLine = 0;  // where the level was set, for the error
     enum class Block { Top, Layer, Track, Pattern };
     Block block = Block::Top;
     Part part;
@@ -372,11 +374,23 @@ Recipe Parser::parse() {
                 expectArgs(l, 1, 1);
                 recipe_.lengthSeconds = arg(1);
                 if (*recipe_.lengthSeconds <= 0) fail("length must be above 0");
+            } else if (key == "loudness") {
+                expectArgs(l, 1, 2);
+                recipe_.loudnessLufs = arg(1);
+                if (*recipe_.loudnessLufs >= 0) fail("loudness is below 0 LUFS");
+                if (l.tokens.size() > 2) {
+                    if (l.tokens[2] != "integrated" && l.tokens[2] != "momentary")
+                        fail("loudness is measured 'momentary' or 'integrated'");
+                    recipe_.loudnessIntegrated = l.tokens[2] == "integrated";
+                }
+                loudnessLine = l.number;
             } else if (key == "peak") {
+                peakLine = l.number;
                 expectArgs(l, 1, 1);
                 recipe_.peakDb = arg(1);
                 if (recipe_.peakDb > 0) fail("peak must not be above 0 dBFS");
             } else if (key == "gain") {
+                peakLine = l.number;
                 expectArgs(l, 1, 1);
                 recipe_.gainDb = arg(1);
                 if (recipe_.gainDb > 0) fail("gain lowers the normalised peak: use 0 or below");
@@ -486,6 +500,10 @@ Recipe Parser::parse() {
     if (recipe_.parts.empty()) {
         line_ = 0;
         fail("no layer or track");
+    }
+    if (loudnessLine && peakLine) {
+        line_ = std::max(loudnessLine, peakLine);
+        fail("'loudness' sets the level: drop 'peak' and 'gain'");
     }
     return recipe_;
 }

@@ -87,7 +87,11 @@ struct Recipe {
     std::optional<double> loopBeats;      // music: exact loop length
     std::optional<double> lengthSeconds;  // effects: cut (with a short fade) to this
     double peakDb = -3;                   // peaks are normalised to this...
-    double gainDb = 0;                    // ...then lowered by this (music sits below effects)
+    double gainDb = 0;                    // ...then lowered by this
+    // Or the level is set by loudness instead of the peak: the loudest 400 ms (effects)
+    // or the whole file (music) is brought to this many LUFS.
+    std::optional<double> loudnessLufs;
+    bool loudnessIntegrated = false;
     std::uint32_t seed = 1;
     std::vector<Part> parts;
 };

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <optional>
 
+#include "loudness.hpp"
+
 namespace synth {
 namespace {
 
@@ -302,6 +304,11 @@ Audio renderUnscaled(const Recipe& recipe) {
 }
 
 double normalisingScale(const Recipe& recipe, const Audio& unscaled) {
+    if (recipe.loudnessLufs) {
+        const double now =
+            recipe.loudnessIntegrated ? integratedLufs(unscaled) : momentaryMaxLufs(unscaled);
+        return std::isfinite(now) ? std::pow(10.0, (*recipe.loudnessLufs - now) / 20) : 0.0;
+    }
     double peak = 0;
     for (const auto& ch : unscaled.samples)
         for (double s : ch) peak = std::max(peak, std::abs(s));

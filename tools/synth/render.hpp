@@ -18,7 +18,7 @@ struct Audio {
     std::size_t frames() const { return samples.empty() ? 0 : samples[0].size(); }
 };
 
-// The finished sound: peaks at the recipe's peak level plus its gain.
+// The finished sound: at the recipe's loudness, or peaking at its peak level plus its gain.
 Audio render(const Recipe& recipe);
 
 // The same before normalising, and the factor render() applies; used to measure
