@@ -166,6 +166,7 @@ class Session : public std::enable_shared_from_this<Session> {
         req.peer = peer_;
         const bool keepAlive = in.keep_alive();
         head_ = req.method == "HEAD";
+        version_ = in.version();
         if (server_.slow && server_.slow(req)) {
             // Answered by a worker, written back on this connection's strand.
             asio::post(server_.workers,
@@ -191,7 +192,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void send(Answer a, bool keepAlive) {
         auto res = std::make_shared<bhttp::response<bhttp::string_body>>();
-        res->version(11);
+        res->version(version_);
         res->result(static_cast<unsigned>(a.status));
         for (auto& [k, v] : a.headers) res->set(k, v);
         res->keep_alive(keepAlive);
@@ -225,6 +226,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     std::string peer_;
     bool head_ = false;
+    unsigned version_ = 11;
 };
 
 }  // namespace

@@ -262,6 +262,9 @@ class PostgresStore final : public Store {
             if (conn_) PQfinish(conn_);
             throw std::runtime_error("cannot reach the database: " + why);
         }
+        // "already exists, skipping" and the like are no news.
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         // Two servers starting together must not both create the tables.
         run("SELECT pg_advisory_lock(8642)");
         try {
