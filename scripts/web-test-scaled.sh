@@ -97,4 +97,28 @@ if ! grep -q '^GET /bingle-bop.wasm 200 -$' "$tmp/nginx/access.log"; then
   echo "web-test-scaled.sh: nginx did not serve the program itself" >&2
   exit 1
 fi
+# The store's rules on PostgreSQL, with a third instance's small limits: a
+# batch kept whole, the oldest rolled off, a client's minute spent, tokens
+# kept only hashed.
+out="$tmp/server-3.out"
+"$native/tools/game-server" 0 --db "$db" --assets "$native/assets" --max-events 5 \
+  --client-events 8 --client-writes 1 >"$out" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$out" ] && break; sleep 0.05; done
+small=$(head -1 "$out")
+post() {
+  curl -s -o /dev/null -w '%{http_code}' -H 'Content-Type: application/json' -d "$2" "$small$1"
+}
+batch() { post /analytics "{\"key\":\"AAAAAAAAAAAAAAAAAAAA\",\"events\":[$1]}"; }
+got="$(batch '"A0","A1","A2","A3"') $(batch '"B0","B1","B2","B3"') $(batch '"C0"')"
+got="$got $(post /graph/me/feed '{"message":"m","access_token":"PLAIN-TOKEN"}')"
+got="$got $(post /graph/me/feed '{"message":"m2"}')"
+kept=$("$native/tools/game-server" --list "$db")
+events=$(echo "$kept" | sed -n 's/^event\t.*\t//p' | tr '\n' ' ')
+if [ "$got" != "200 200 429 200 429" ] || [ "$events" != "A3 B0 B1 B2 B3 " ] ||
+  echo "$kept" | grep -q PLAIN-TOKEN || ! echo "$kept" | grep -q access_token_sha256; then
+  echo "web-test-scaled.sh: the store's rules do not hold on PostgreSQL:" >&2
+  echo "  answers $got, events kept $events" >&2
+  exit 1
+fi
 echo "scaled web test passed"
