@@ -43,8 +43,8 @@ struct HttpLimits {
     std::chrono::milliseconds body{20'000};      // the whole body
     std::chrono::milliseconds keepAlive{5'000};  // between requests on one connection
     std::chrono::milliseconds write{30'000};     // one answer, to a client that reads slowly
-    std::size_t headerBytes = 16 * 1024;
-    std::size_t bodyBytes = 256 * 1024;
+    std::size_t headerBytes = std::size_t{16} * 1024;
+    std::size_t bodyBytes = std::size_t{256} * 1024;
     int threads = 2;  // that read and write the sockets and answer the quick calls
     int workers = 2;  // that answer the calls that wait on the store
 };

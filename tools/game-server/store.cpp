@@ -58,8 +58,8 @@ std::string sha256(const std::string& text) {
 
 // The tables, in SQL both engines take.
 const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS quota (client TEXT NOT NULL, kind TEXT NOT NULL,"
-    " minute BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (client, kind, minute))",
+    ("CREATE TABLE IF NOT EXISTS quota (client TEXT NOT NULL, kind TEXT NOT NULL,"
+     " minute BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (client, kind, minute))"),
     "CREATE INDEX IF NOT EXISTS quota_minute ON quota (minute)",
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
