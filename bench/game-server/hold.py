@@ -6,11 +6,13 @@
 Opens N idle connections (they send nothing) and N slow ones (a header line
 every 2 s, as a slowloris does; one that is cut is opened again, so they stay
 held), then asks for /probe.png on a fresh connection every 20 ms for S
-seconds. Prints the probes' worst and 99th-percentile answer times and the
+seconds, from a process of its own. Prints the probes' worst and 99th-percentile answer times and the
 server's resident memory (PID's VmRSS) before and while the clients are held.
 """
 import argparse
 import asyncio
+import multiprocessing
+import socket
 import time
 
 
@@ -61,16 +63,23 @@ async def slow(host, port, held, stop):
         w.close()
 
 
-async def probe(host, port):
-    start = time.monotonic()
-    r, w = await asyncio.open_connection(host, port)
-    w.write(b"GET /probe.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
-    await w.drain()
-    data = await r.read()
-    w.close()
-    if not data.startswith(b"HTTP/1.1 200"):
-        raise RuntimeError("probe answered " + data[:40].decode(errors="replace"))
-    return time.monotonic() - start
+def probes(host, port, seconds, results):
+    """Fresh-connection probes, timed in a process of their own so that the
+    clients' event loop never delays the clock."""
+    times = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        start = time.monotonic()
+        with socket.create_connection((host, port), timeout=5) as s:
+            s.sendall(b"GET /probe.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            data = b""
+            while chunk := s.recv(65536):
+                data += chunk
+        if not data.startswith(b"HTTP/1.1 200"):
+            raise RuntimeError("probe answered " + data[:40].decode(errors="replace"))
+        times.append(time.monotonic() - start)
+        time.sleep(0.02)
+    results.put(times)
 
 
 async def main():
@@ -89,13 +98,15 @@ async def main():
     tasks += [asyncio.create_task(slow(a.host, a.port, held, stop)) for _ in range(a.slow)]
     while len(held) < a.idle + a.slow:
         await asyncio.sleep(0.05)
-    times = []
+    results = multiprocessing.Queue()
+    prober = multiprocessing.Process(target=probes, args=(a.host, a.port, a.seconds, results))
+    prober.start()
     fewest = len(held)
-    end = time.monotonic() + a.seconds
-    while time.monotonic() < end:
-        times.append(await probe(a.host, a.port))
+    while prober.is_alive() and results.empty():
         fewest = min(fewest, len(held))
         await asyncio.sleep(0.02)
+    times = results.get()
+    prober.join()
     during = rss_kib(a.pid)
     stop.set()
     for t in tasks:
