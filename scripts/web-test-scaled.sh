@@ -67,12 +67,15 @@ for i in 1 2; do
   ports+=("${address##*:}")
 done
 
-# The shipped configuration, moved to this folder's ports and paths.
+# The shipped configuration, moved to this folder's ports and paths; the
+# site is copied, so nginx's unprivileged user can read it wherever the
+# checkout is.
+cp -r "$web/site" "$tmp/site"
 nport=$(free_port)
 sed -e "s|^    listen 80;|    listen 127.0.0.1:$nport;|" -e '/^    listen \[::\]:80;/d' \
   -e "s|^    server 127.0.0.1:8642;|    server 127.0.0.1:${ports[0]};|" \
   -e "s|^    server 127.0.0.1:8643;|    server 127.0.0.1:${ports[1]};|" \
-  -e "s|^    root /srv/bingle-bop/site;|    root $web/site;|" \
+  -e "s|^    root /srv/bingle-bop/site;|    root $tmp/site;|" \
   -e "s|^    include /etc/nginx/snippets/bingle-bop-site.conf;|    include $root/deploy/nginx/bingle-bop-site.conf;|" \
   deploy/nginx/bingle-bop.conf >"$tmp/nginx/bingle-bop.conf"
 bash scripts/nginx-local.sh "$tmp/nginx" "$tmp/nginx/bingle-bop.conf" &
@@ -102,12 +105,14 @@ fi
 # kept only hashed.
 out="$tmp/server-3.out"
 "$native/tools/game-server" 0 --db "$db" --assets "$native/assets" --max-events 5 \
-  --client-events 8 --client-writes 1 >"$out" &
+  --client-events 8 --client-writes 1 --proxy 127.0.0.1 >"$out" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$out" ] && break; sleep 0.05; done
 small=$(head -1 "$out")
 post() {
-  curl -s -o /dev/null -w '%{http_code}' -H 'Content-Type: application/json' -d "$2" "$small$1"
+  # A client of its own: the browser test's calls spent 127.0.0.1's minute.
+  curl -s -o /dev/null -w '%{http_code}' -H 'Content-Type: application/json' \
+    -H 'X-Forwarded-For: 198.51.100.7' -d "$2" "$small$1"
 }
 batch() { post /analytics "{\"key\":\"AAAAAAAAAAAAAAAAAAAA\",\"events\":[$1]}"; }
 got="$(batch '"A0","A1","A2","A3"') $(batch '"B0","B1","B2","B3"') $(batch '"C0"')"

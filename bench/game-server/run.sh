@@ -44,14 +44,15 @@ gsport=$(head -1 "$tmp/gs.out" | sed 's/.*://')
 
 # nginx, as deploy/ runs it, serving the same probe file from the assets.
 nport=$(free_port)
-mkdir -p "$tmp/nginx"
+mkdir -p "$tmp/nginx" "$tmp/probe"
+cp "$native/assets/probe.png" "$tmp/probe/"
 cat >"$tmp/nginx/probe.conf" <<CONF
 tcp_nodelay on;
 keepalive_requests 1000000;
 server {
     listen 127.0.0.1:$nport;
     access_log off;
-    root $native/assets;
+    root $tmp/probe;
     location = /probe.png { add_header Cache-Control no-store; }
 }
 CONF
