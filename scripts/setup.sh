@@ -12,6 +12,8 @@ packages=(
   nlohmann-json3-dev
   libcurl4-openssl-dev
   libcpp-httplib-dev
+  libboost-dev libpq-dev libssl-dev
+  postgresql nginx wrk
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin lame pngquant libebur128-dev
   dpkg-dev file desktop-file-utils

@@ -3,6 +3,8 @@
 # wins with its code under node, and plays it in headless Chromium (tests/web).
 # Screenshots go to the web build's test-output/.
 #   BINGLE_NATIVE_BUILD, BINGLE_WEB_BUILD  as for scripts/web.sh
+# Options go on to play.test.js: `--address URL --store STORE` plays a site
+# already served there (scripts/web-test-scaled.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -28,4 +30,4 @@ fi
 NODE_PATH=/usr/share/nodejs cmake --build "$web" -j "$(bash scripts/jobs.sh)" --target bingle-replay >/dev/null
 (cd "$web" && node --no-experimental-fetch bingle-replay.js "$root/tests/fixtures/levelSolutions.json")
 node tests/web/play.test.js --server "$native/tools/game-server" --site "$web/site" \
-  --assets "$native/assets" --out "$web/test-output"
+  --assets "$native/assets" --out "$web/test-output" "$@"

@@ -1,5 +1,7 @@
 #include "services/social.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/device.hpp"
 #include "game/game.hpp"
 
@@ -27,13 +29,11 @@ void DeviceSocial::post(const std::string& path, const std::map<std::string, std
         });
         return;
     }
-    std::string body;
-    for (auto& [k, v] : fields) {
-        if (!body.empty()) body += "&";
-        body += engine::percentEncode(k) + "=" + engine::percentEncode(v);
-    }
-    game_.http.post(game_.lifetime, game_.settings.socialGraphUrl + path, body,
-                    "application/x-www-form-urlencoded",
+    // JSON, not a form: the server takes writes as JSON only, which no page
+    // of another site can send without asking first.
+    const std::string body =
+        nlohmann::json(fields).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    game_.http.post(game_.lifetime, game_.settings.socialGraphUrl + path, body, "application/json",
                     [done = std::move(done)](const engine::HttpResult& r) {
                         if (done) done(isPublished(r) ? PostResult::Ok : PostResult::Error);
                     });

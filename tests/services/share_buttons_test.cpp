@@ -381,7 +381,7 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
     }
     // Offline, nowhere and the other host's redirect never reach the feed.
     ASSERT_EQ(server.feed().size(), reached);
-    EXPECT_EQ(server.feed()[0], "message=I%20scored%2010%20%26%20won");
+    EXPECT_EQ(server.feed()[0], R"({"message":"I scored 10 & won"})");
 }
 
 // The reward button with the device's own social service: a 200 answer that

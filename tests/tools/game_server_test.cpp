@@ -1,13 +1,21 @@
 // game-server run as it is deployed: a real process on a port the system
 // assigns, its state in a temporary file, spoken to over HTTP.
+#include <SQLiteCpp/Database.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -211,8 +219,8 @@ TEST_F(GameServerTest, AnswersEveryCallOfTheGameAndKeepsWhatItIsSent) {
     }
 
     // The graph answers in its own shapes: a new post's id, or an error object.
-    auto post = c.Post("/graph/me/feed", "message=Fun%20%26%20games&link=x",
-                       "application/x-www-form-urlencoded");
+    auto post =
+        c.Post("/graph/me/feed", R"({"message":"Fun & games","link":"x"})", "application/json");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->status, 200);
     auto id = engine::parseJsonAnswer(post->body);
@@ -220,11 +228,13 @@ TEST_F(GameServerTest, AnswersEveryCallOfTheGameAndKeepsWhatItIsSent) {
     struct Refusal {
         std::string path, body;
     } const refusals[] = {
-        {"/graph/me/feed", "name=only%20a%20name"},
-        {"/graph/me/photos", "message=x"},
+        {"/graph/me/feed", R"({"name":"only a name"})"},
+        {"/graph/me/feed", R"({"message":7})"},
+        {"/graph/me/feed", "[]"},
+        {"/graph/me/photos", R"({"message":"x"})"},
     };
     for (const auto& r : refusals) {
-        auto a = c.Post(r.path, r.body, "application/x-www-form-urlencoded");
+        auto a = c.Post(r.path, r.body, "application/json");
         ASSERT_TRUE(a);
         EXPECT_EQ(a->status, 400) << r.path;
         auto e = engine::parseJsonAnswer(a->body);
@@ -286,8 +296,7 @@ TEST_F(GameServerTest, ItsStateFileByDefaultIsNeverInTheFolderItStartsIn) {
         } else {
             ASSERT_GT(server.port(), 0);
             auto client = server.client();
-            auto post =
-                client.Post("/graph/me/feed", "message=kept", "application/x-www-form-urlencoded");
+            auto post = client.Post("/graph/me/feed", R"({"message":"kept"})", "application/json");
             ASSERT_TRUE(post);
             EXPECT_EQ(post->status, 200);
             auto served = client.Get("/game-server.db");
@@ -389,6 +398,383 @@ TEST_F(GameServerTest, TheGameWorksEndToEndWithItAndIsOfflineWithout) {
     tap("mailShare");
     ASSERT_TRUE(h.rt().alerts().current());
     EXPECT_EQ(h.rt().alerts().current()->title, "Connection Error!!");
+}
+
+// A raw connection to the server, for clients that misbehave.
+int connectTo(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// Whether the server has closed `fd`: it reads the end, or a reset.
+bool closedByServer(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    char c;
+    const ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+std::string sha256Hex(const std::string& s);
+
+TEST_F(GameServerTest, WritesComeOnlyFromTheGamesOwnPages) {
+    const std::string named = "https://play.binglebop.example";
+    ServerProcess server({"0", "--state", state().string(), "--origin", named});
+    ASSERT_GT(server.port(), 0);
+    const std::string own = server.address();
+    const std::string event = R"({"key":"AAAAAAAAAAAAAAAAAAAA","events":["KEPT"]})";
+    struct Case {
+        const char* what;
+        std::string path, type, body;
+        httplib::Headers headers;
+        int status;
+    } const cases[] = {
+        {"the desktop game", "/analytics", "application/json", event, {}, 200},
+        {"the game's own page",
+         "/analytics",
+         "application/json",
+         event,
+         {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}},
+         200},
+        {"its own page, an older browser",
+         "/analytics",
+         "application/json",
+         event,
+         {{"Origin", own}},
+         200},
+        {"an origin it was told of",
+         "/analytics",
+         "application/json",
+         event,
+         {{"Origin", named}, {"Sec-Fetch-Site", "cross-site"}},
+         200},
+        {"a foreign page",
+         "/analytics",
+         "application/json",
+         event,
+         {{"Origin", "http://evil.example"}, {"Sec-Fetch-Site", "cross-site"}},
+         403},
+        {"a foreign page, plain text",
+         "/analytics",
+         "text/plain",
+         event,
+         {{"Origin", "http://evil.example"}},
+         403},
+        {"another port of this host",
+         "/analytics",
+         "application/json",
+         event,
+         {{"Origin", "http://127.0.0.1:1"}},
+         403},
+        {"a sandboxed page", "/analytics", "application/json", event, {{"Origin", "null"}}, 403},
+        {"a cross-site request without an origin",
+         "/analytics",
+         "application/json",
+         event,
+         {{"Sec-Fetch-Site", "cross-site"}},
+         403},
+        {"plain text from the game", "/analytics", "text/plain", event, {}, 415},
+        {"a form from the page",
+         "/analytics",
+         "application/x-www-form-urlencoded",
+         event,
+         {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}},
+         415},
+        {"a foreign feed post",
+         "/graph/me/feed",
+         "application/json",
+         R"({"message":"spam"})",
+         {{"Origin", "http://evil.example"}},
+         403},
+        {"a foreign like",
+         "/graph/binglebop/likes",
+         "application/x-www-form-urlencoded",
+         "",
+         {{"Origin", "http://evil.example"}, {"Sec-Fetch-Site", "cross-site"}},
+         403},
+        {"a like form that is not from the page",
+         "/graph/binglebop/likes",
+         "application/x-www-form-urlencoded",
+         "",
+         {},
+         415},
+        {"the like page's own form",
+         "/graph/binglebop/likes",
+         "application/x-www-form-urlencoded",
+         "",
+         {{"Origin", own}, {"Sec-Fetch-Site", "same-origin"}},
+         200},
+    };
+    auto c = server.client();
+    int accepted = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto r = c.Post(k.path, k.headers, k.body, k.type);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, k.status) << r->body;
+        // Only the origin it was told of is told it may read the answer.
+        EXPECT_EQ(
+            r->get_header_value("Access-Control-Allow-Origin"),
+            k.headers.count("Origin") && k.headers.find("Origin")->second == named ? named : "");
+        if (k.status == 200) ++accepted;
+    }
+    // Preflights: answered for the origin it was told of, refused for the rest.
+    for (const auto& [origin, status] :
+         {std::pair<std::string, int>{named, 204}, {"http://evil.example", 403}, {own, 403}}) {
+        SCOPED_TRACE(origin);
+        auto r = c.Options("/analytics", {{"Origin", origin},
+                                          {"Access-Control-Request-Method", "POST"},
+                                          {"Access-Control-Request-Headers", "content-type"}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, status);
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), status == 204 ? origin : "");
+    }
+    EXPECT_EQ(static_cast<int>(kept().size()), accepted);
+    EXPECT_FALSE(hasLine(kept(), "post\t", "spam"));
+}
+
+TEST_F(GameServerTest, AccessTokensAreKeptOnlyAsASaltedHash) {
+    // A file from before: its plain tokens are hidden when it is next opened.
+    {
+        SQLite::Database old(state().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        old.exec(
+            "CREATE TABLE posts (id INTEGER PRIMARY KEY, at TEXT NOT NULL, path TEXT NOT NULL,"
+            " fields TEXT NOT NULL);"
+            "INSERT INTO posts (at, path, fields) VALUES ('2026-01-01 00:00:00', 'me/feed',"
+            " '{\"access_token\":\"OLD-SECRET\",\"message\":\"old\"}')");
+    }
+    const fs::path other = dir / "other.db";
+    std::vector<std::string> hashes;
+    for (const fs::path& file : {state(), other}) {
+        ServerProcess server(file);
+        ASSERT_GT(server.port(), 0);
+        auto r = server.client().Post("/graph/me/feed",
+                                      R"({"message":"hi","access_token":"NEW-SECRET"})",
+                                      "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        server.stop();
+        ToolRun listed = runTool({"--list", file.string()});
+        EXPECT_EQ(listed.status, 0);
+        EXPECT_EQ(listed.out.find("SECRET"), std::string::npos) << listed.out;
+        const auto at = listed.out.rfind("\"access_token_sha256\":\"");
+        ASSERT_NE(at, std::string::npos) << listed.out;
+        hashes.push_back(listed.out.substr(at + 23, 64));
+        std::ifstream raw(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(raw), {}};
+        EXPECT_EQ(bytes.find("SECRET"), std::string::npos);
+    }
+    EXPECT_TRUE(hasLine(kept(), "post\t", "\"message\":\"old\""));
+    // Salted: the same token hashes apart in two stores, and not to its plain hash.
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_NE(hashes[0], sha256Hex("NEW-SECRET"));
+}
+
+TEST_F(GameServerTest, ABatchIsKeptWholeAndTheStoreStaysBounded) {
+    ServerProcess server({"0", "--state", state().string(), "--max-events", "50", "--max-posts",
+                          "2", "--client-events", "120", "--client-writes", "3", "--proxy",
+                          "127.0.0.1"});
+    ASSERT_GT(server.port(), 0);
+    auto c = server.client();
+    auto batch = [&](const std::string& prefix, int n, httplib::Headers h = {}) {
+        nlohmann::json names = nlohmann::json::array();
+        for (int i = 0; i < n; ++i) names.push_back(prefix + std::to_string(i));
+        auto r = c.Post("/analytics", h,
+                        nlohmann::json{{"key", "AAAAAAAAAAAAAAAAAAAA"}, {"events", names}}.dump(),
+                        "application/json");
+        return r ? r->status : -1;
+    };
+    auto events = [&] {
+        std::vector<std::string> names;
+        for (const auto& l : kept())
+            if (l.rfind("event\t", 0) == 0) names.push_back(l.substr(l.rfind('\t') + 1));
+        return names;
+    };
+    EXPECT_EQ(batch("A", 40), 200);
+    EXPECT_EQ(batch("B", 40), 200);
+    // Only the newest 50 are kept: the oldest rolled off.
+    auto names = events();
+    ASSERT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.front(), "A30");
+    EXPECT_EQ(names.back(), "B39");
+    // Too big for one request; then past this client's minute: nothing of either kept.
+    EXPECT_EQ(batch("C", 1001), 413);
+    EXPECT_EQ(batch("D", 41), 429);
+    EXPECT_EQ(events(), names);
+    EXPECT_EQ(batch("E", 40), 200);
+    // Another player behind the front server has a minute of his own.
+    EXPECT_EQ(batch("F", 100, {{"X-Forwarded-For", "203.0.113.9"}}), 200);
+    EXPECT_EQ(batch("G", 1, {{"X-Forwarded-For", "203.0.113.9"}}), 200);
+    EXPECT_EQ(batch("G", 20, {{"X-Forwarded-For", "203.0.113.9"}}), 429);
+    EXPECT_EQ(events().back(), "G0");
+
+    // Posts and likes: capped per client and minute, and in number kept.
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i) {
+        auto r =
+            c.Post("/graph/me/feed", nlohmann::json{{"message", "post" + std::to_string(i)}}.dump(),
+                   "application/json");
+        ASSERT_TRUE(r);
+        statuses.push_back(r->status);
+        if (r->status == 429) {
+            EXPECT_EQ(r->get_header_value("Retry-After"), "60");
+        }
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429}));
+    const auto lines = kept();
+    EXPECT_FALSE(hasLine(lines, "post\t", "post0"));
+    EXPECT_TRUE(hasLine(lines, "post\t", "post1"));
+    EXPECT_TRUE(hasLine(lines, "post\t", "post2"));
+}
+
+// A store that cannot grow (a full disk; here the file at its size limit)
+// refuses the writes with 503, the server answers everything else, and
+// writes are kept again once there is room.
+TEST_F(GameServerTest, AFullStoreAnswers503AndTheServerServesOn) {
+    ServerProcess server({"0", "--state", state().string(), "--state-bytes", "400000"});
+    ASSERT_GT(server.port(), 0);
+    SQLite::Database other(state().string(), SQLite::OPEN_READWRITE);
+    other.setBusyTimeout(2000);
+    other.exec("CREATE TABLE filler (b BLOB); INSERT INTO filler VALUES (zeroblob(500000))");
+    nlohmann::json names = nlohmann::json::array();
+    for (int i = 0; i < 1000; ++i) names.push_back(std::string(60, 'X') + std::to_string(i));
+    const std::string batch =
+        nlohmann::json{{"key", "AAAAAAAAAAAAAAAAAAAA"}, {"events", names}}.dump();
+    auto c = server.client();
+    for (int i = 0; i < 2; ++i) {
+        auto w = c.Post("/analytics", batch, "application/json");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->status, 503) << w->body;
+        EXPECT_FALSE(w->get_header_value("Retry-After").empty());
+        auto probe = c.Get("/probe.png");
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(probe->status, 200);
+    }
+    EXPECT_FALSE(hasLine(kept(), "event\t", "XXXX"));
+    other.exec("DROP TABLE filler");
+    auto w = c.Post("/analytics", batch, "application/json");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->status, 200) << w->body;
+}
+
+TEST_F(GameServerTest, ServesTheSiteOverTheNetworkWithHeadAndRanges) {
+    const fs::path site = dir / "site";
+    fs::create_directories(site);
+    std::ofstream(site / "bingle-bop.data", std::ios::binary) << std::string(5000, 'd');
+    ServerProcess server({"0", "--state", state().string(), "--web", site.string()});
+    ASSERT_GT(server.port(), 0);
+    auto c = server.client();
+    auto head = c.Head("/bingle-bop.data");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), "5000");
+    EXPECT_TRUE(head->body.empty());
+    auto part = c.Get("/bingle-bop.data", {{"Range", "bytes=4990-"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body, std::string(10, 'd'));
+    // The same connection goes on after both.
+    auto probe = c.Get("/probe.png");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->body, probeFile());
+}
+
+// Idle connections and slow ones (a header line now and then) are cut
+// after their deadlines, and however many there are the probe answers.
+TEST_F(GameServerTest, IdleAndSlowClientsCannotStarveTheProbe) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+    setrlimit(RLIMIT_NOFILE, &files);
+    ServerProcess server({"0", "--state", state().string(), "--header-timeout", "500",
+                          "--body-timeout", "500", "--keep-alive", "500"});
+    ASSERT_GT(server.port(), 0);
+    const int idleCount = files.rlim_cur >= 2048 ? 1000 : 200;
+    std::vector<int> idle, slow;
+    for (int i = 0; i < idleCount; ++i) idle.push_back(connectTo(server.port()));
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(connectTo(server.port()));
+        const std::string start = "GET /probe.png HTTP/1.1\r\nHost: x\r\n";
+        send(slow.back(), start.data(), start.size(), MSG_NOSIGNAL);
+    }
+    // A body that never ends.
+    const int body = connectTo(server.port());
+    const std::string post =
+        "POST /analytics HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+        "Content-Length: 1000\r\n\r\n{";
+    send(body, post.data(), post.size(), MSG_NOSIGNAL);
+    ASSERT_EQ(std::count(idle.begin(), idle.end(), -1) + std::count(slow.begin(), slow.end(), -1),
+              0);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    long long worst = 0;
+    int probes = 0;
+    while (since() < 800) {
+        // The slow clients keep sending, a line at a time.
+        for (int fd : slow) send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const auto asked = std::chrono::steady_clock::now();
+        httplib::Client c("127.0.0.1", server.port());
+        c.set_connection_timeout(2);
+        auto r = c.Get("/probe.png");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+        worst = std::max<long long>(worst, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - asked)
+                                               .count());
+        ++probes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Far below the game's 2.5 s; a starved server never answers at all.
+    EXPECT_LT(worst, 1000) << probes << " probes";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int cut = 0;
+    for (int fd : idle) cut += closedByServer(fd);
+    for (int fd : slow) cut += closedByServer(fd);
+    cut += closedByServer(body);
+    EXPECT_EQ(cut, idleCount + 41);
+    for (int fd : idle) close(fd);
+    for (int fd : slow) close(fd);
+    close(body);
+}
+
+// Many small answers on one keep-alive connection go out at once, not a
+// delayed acknowledgement (40 ms) apart.
+TEST_F(GameServerTest, AKeepAliveConnectionAnswersWithoutDelay) {
+    ServerProcess server(state());
+    ASSERT_GT(server.port(), 0);
+    auto c = server.client();
+    c.set_keep_alive(true);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) {
+        auto r = c.Get("/probe.png");
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->status, 200);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+std::string sha256Hex(const std::string& s) {
+    unsigned char d[32];
+    unsigned int n = 0;
+    EVP_Digest(s.data(), s.size(), d, &n, EVP_sha256(), nullptr);
+    std::string out;
+    char buf[3];
+    for (unsigned i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", d[i]);
+        out += buf;
+    }
+    return out;
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 //
 //   node play.test.js --server PATH --site DIR --assets DIR --out DIR
 //   (scripts/web-test.sh passes them). Chromium: $CHROMIUM, else `chromium` on PATH.
+//   With --address URL --store STORE it plays a site already served there
+//   (nginx in front of game-servers, scripts/web-test-scaled.sh) and reads
+//   what STORE kept with `PATH --list`.
 //
 // The game answers "what is on the screen" through Module.bingleState(); every
 // wait polls it with a deadline, none sleeps for the game.
@@ -532,7 +535,7 @@ async function main() {
   const a = args();
   fs.mkdirSync(a.out, { recursive: true });
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bingle-web-test-'));
-  const server = await startServer(a, dir);
+  const server = a.address ? { address: a.address, process: null } : await startServer(a, dir);
   console.log('game-server at ' + server.address);
   // The rule a phone's browser applies to sound: none before a gesture.
   const browser = await launch({
@@ -553,7 +556,7 @@ async function main() {
     }
     // The game's calls went through the browser's fetch to the server: the
     // probe found it online, and analytics posted the launch.
-    const kept = execFileSync(a.server, ['--list', path.join(dir, 'game-server.db')], { encoding: 'utf8' });
+    const kept = execFileSync(a.server, ['--list', a.store || path.join(dir, 'game-server.db')], { encoding: 'utf8' });
     if (!/^event\t.*\tGAME_LAUNCH$/m.test(kept)) throw new Error('no launch event reached game-server:\n' + kept);
 
     // Offline, the game's online calls fail as they should; nothing else may.
@@ -571,8 +574,10 @@ async function main() {
     throw e;
   } finally {
     await browser.close();
-    server.process.removeAllListeners('exit');
-    server.process.kill();
+    if (server.process) {
+      server.process.removeAllListeners('exit');
+      server.process.kill();
+    }
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }

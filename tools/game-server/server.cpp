@@ -1,12 +1,11 @@
 #include "server.hpp"
 
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
-
-#include <sys/socket.h>
-
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,12 +20,8 @@ using json = nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kMaxRequestBytes = std::size_t{256} * 1024;
 constexpr const char* kUserId = "100000000000001";
-
-std::string now() {
-    return engine::SystemDeviceClock{}.now();
-}
+constexpr std::size_t kMaxEventName = 64;
 
 std::string readWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,22 +31,23 @@ std::string readWhole(const fs::path& path) {
     return bytes.str();
 }
 
-void sendJson(httplib::Response& res, int status, const json& value) {
-    res.status = status;
-    res.set_content(value.dump(), "application/json");
+Answer jsonAnswer(int status, const json& value) {
+    return textAnswer(status, value.dump(-1, ' ', false, json::error_handler_t::replace),
+                      "application/json");
 }
 
 // The graph's refusal shape: {"error": {"message", "type", "code"}}.
-void graphError(httplib::Response& res, int status, const std::string& message, int code,
-                const char* type = "OAuthException") {
-    sendJson(res, status, {{"error", {{"message", message}, {"type", type}, {"code", code}}}});
+Answer graphError(int status, const std::string& message, int code,
+                  const char* type = "OAuthException") {
+    return jsonAnswer(status, {{"error", {{"message", message}, {"type", type}, {"code", code}}}});
 }
 
-void page(httplib::Response& res, const std::string& title, const std::string& body) {
-    res.set_content("<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
-                        "</title></head>\n<body><h1>" + title + "</h1>\n" + body +
-                        "</body></html>\n",
-                    "text/html; charset=utf-8");
+Answer page(const std::string& title, const std::string& body) {
+    return textAnswer(200,
+                      "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+                          "</title></head>\n<body><h1>" + title + "</h1>\n" + body +
+                          "</body></html>\n",
+                      "text/html; charset=utf-8");
 }
 
 bool isAnalyticsKey(const std::string& key) {
@@ -61,173 +57,230 @@ bool isAnalyticsKey(const std::string& key) {
     return true;
 }
 
+bool isEventName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxEventName) return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The media type of a Content-Type value, without its parameters.
+std::string mediaType(const std::string& contentType) {
+    std::string t = lower(contentType.substr(0, contentType.find(';')));
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.erase(0, 1);
+    return t;
+}
+
+// "host:port" of an origin ("http://host:port"); empty when it is none.
+std::string authorityOf(const std::string& origin) {
+    const auto at = origin.find("://");
+    if (at == std::string::npos) return {};
+    return lower(origin.substr(at + 3));
+}
+
+const std::regex kObject("[A-Za-z0-9_.]{1,64}");
+
 }  // namespace
 
-Store::Store(const fs::path& file)
-    : db_(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
-    db_.setBusyTimeout(5000);
-    db_.exec(
-        "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, at TEXT NOT NULL,"
-        " key TEXT NOT NULL, name TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS posts (id INTEGER PRIMARY KEY, at TEXT NOT NULL,"
-        " path TEXT NOT NULL, fields TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS likes (id INTEGER PRIMARY KEY, at TEXT NOT NULL,"
-        " object TEXT NOT NULL);");
-}
-
-void Store::addEvent(const std::string& key, const std::string& name) {
-    std::lock_guard lock(mutex_);
-    SQLite::Statement q(db_, "INSERT INTO events (at, key, name) VALUES (?, ?, ?)");
-    q.bind(1, now());
-    q.bind(2, key);
-    q.bind(3, name);
-    q.exec();
-}
-
-long long Store::addPost(const std::string& path, const std::string& fieldsJson) {
-    std::lock_guard lock(mutex_);
-    SQLite::Statement q(db_, "INSERT INTO posts (at, path, fields) VALUES (?, ?, ?)");
-    q.bind(1, now());
-    q.bind(2, path);
-    q.bind(3, fieldsJson);
-    q.exec();
-    return db_.getLastInsertRowid();
-}
-
-void Store::addLike(const std::string& object) {
-    std::lock_guard lock(mutex_);
-    SQLite::Statement q(db_, "INSERT INTO likes (at, object) VALUES (?, ?)");
-    q.bind(1, now());
-    q.bind(2, object);
-    q.exec();
-}
-
-GameServer::GameServer(Options options) : options_(std::move(options)) {
+GameServer::GameServer(Options options)
+    : options_(std::move(options)),
+      http_(
+          options_.http, [this](const Request& r) { return answer(r); },
+          // Writes wait on the store; they never hold up a probe.
+          [](const Request& r) { return r.method == "POST"; }) {
     probe_ = readWhole(options_.assetDir / "probe.png");
     if (probe_.empty()) throw std::runtime_error("no probe file in " + options_.assetDir.string());
     picture_ = readWhole(options_.assetDir / "tarvo_menu" / "tent-and-title.png");
     try {
-        store_ = std::make_unique<Store>(options_.stateFile);
+        store_ = openStore(options_.store, options_.limits);
     } catch (const std::exception& e) {
-        throw std::runtime_error("state file " + options_.stateFile.string() + ": " + e.what());
+        throw std::runtime_error("state " + options_.store + ": " + e.what());
     }
-    // Address reuse for a quick restart, but never port sharing: a second
-    // server on a port that is in use must fail, not split the game's calls.
-    server_.set_socket_options([](auto sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server_.set_payload_max_length(kMaxRequestBytes);
-    server_.set_keep_alive_max_count(20);
-    routes();
 }
 
 bool GameServer::bind() {
-    if (options_.port == 0)
-        port_ = server_.bind_to_any_port(options_.host);
-    else
-        port_ = server_.bind_to_port(options_.host, options_.port) ? options_.port : -1;
+    port_ = http_.bind(options_.host, options_.port);
     return port_ > 0;
 }
 
 std::string GameServer::address() const {
-    return "http://" + options_.host + ":" + std::to_string(port_);
+    const bool v6 = options_.host.find(':') != std::string::npos;
+    return "http://" + (v6 ? "[" + options_.host + "]" : options_.host) + ":" +
+           std::to_string(port_);
 }
 
-bool GameServer::run() {
-    return server_.listen_after_bind();
+Answer GameServer::answer(const Request& req) {
+    const bool get = req.method == "GET" || req.method == "HEAD";
+    if (!options_.webDir.empty())
+        if (auto file = serveSite(options_.webDir, req)) return *file;
+    if (req.method == "POST") return write(req);
+    if (req.method == "OPTIONS") {
+        // A preflight: only a page of an origin named with --origin gets one;
+        // the game's own pages never need it.
+        const std::string origin = req.header("Origin");
+        if (std::find(options_.origins.begin(), options_.origins.end(), origin) ==
+            options_.origins.end())
+            return textAnswer(403, "not from here\n", "text/plain");
+        Answer a;
+        a.status = 204;
+        a.set("Access-Control-Allow-Origin", origin);
+        a.set("Access-Control-Allow-Methods", "POST");
+        a.set("Access-Control-Allow-Headers", "Content-Type");
+        a.set("Access-Control-Max-Age", "600");
+        a.set("Vary", "Origin");
+        return a;
+    }
+    if (!get) return textAnswer(405, "not allowed\n", "text/plain");
+
+    const std::string& p = req.path;
+    if (p == "/probe.png") {
+        Answer a = textAnswer(200, probe_, "image/png");
+        a.set("Cache-Control", "no-store");
+        return a;
+    }
+    if (p == "/picture.png") {
+        if (picture_.empty()) return textAnswer(404, "", "text/plain");
+        return textAnswer(200, picture_, "image/png");
+    }
+    if (p == "/datetb.php") return textAnswer(200, engine::SystemDeviceClock{}.now(), "text/plain");
+    if (p == "/store/apps/details")
+        return page(
+            "Bingle Bop",
+            "<p>A fun physics game with rich graphics, realistic sound effects and 50 "
+            "challenging levels.</p>\n<p>Rate it: &#9733;&#9733;&#9733;&#9733;&#9733;</p>\n");
+    if (p == "/store/apps/developer")
+        return page("More apps",
+                    "<ul><li><a href=\"/store/apps/details?id=com.binglebop.game\">"
+                    "Bingle Bop</a></li></ul>\n");
+    if (p == "/get") {
+        Answer a = textAnswer(302, "", "text/plain");
+        a.set("Location", "/store/apps/details?id=com.binglebop.game");
+        return a;
+    }
+    if (p.rfind("/facebook/", 0) == 0) {
+        const std::string object = p.substr(10);
+        if (!std::regex_match(object, kObject)) return textAnswer(404, "", "text/plain");
+        return page("Bingle Bop on Facebook", "<form method=\"post\" action=\"/graph/" + object +
+                                                  "/likes\"><button>Like</button></form>\n");
+    }
+    if (p.rfind("/graph/", 0) == 0)
+        return graphError(400, "Unsupported request: " + req.method + " " + req.path, 100,
+                          "GraphMethodException");
+    if (p == "/")
+        return page("game-server",
+                    "<p>Bingle Bop's own server: probe, date, analytics, posts and likes.</p>\n");
+    return textAnswer(404, "not found\n", "text/plain");
 }
 
-void GameServer::routes() {
-    // A web build's files come first; the game's calls below stay as they are.
-    if (!options_.webDir.empty()) serveWeb(server_, options_.webDir);
-    server_.Get("/probe.png", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(probe_, "image/png");
-    });
-    server_.Get("/picture.png", [this](const httplib::Request&, httplib::Response& res) {
-        if (picture_.empty()) {
-            res.status = 404;
-            return;
+Answer GameServer::write(const Request& req) {
+    // From the game, or from elsewhere? A browser says where a request comes
+    // from (Sec-Fetch-Site, Origin); the desktop game says nothing.
+    const std::string origin = req.header("Origin");
+    const std::string site = lower(req.header("Sec-Fetch-Site"));
+    const bool named =
+        !origin.empty() && std::find(options_.origins.begin(), options_.origins.end(), origin) !=
+                               options_.origins.end();
+    const bool ownOrigin = !origin.empty() && authorityOf(origin) == lower(req.header("Host"));
+    const bool sameOrigin = site == "same-origin" || (site.empty() && ownOrigin);
+    const bool fromBrowser = !origin.empty() || !site.empty();
+    if (fromBrowser && !named && !(sameOrigin && (origin.empty() || ownOrigin)))
+        return textAnswer(403, "writes come from the game's own pages\n", "text/plain");
+    auto reply = [&](Answer a) {
+        if (named) {
+            a.set("Access-Control-Allow-Origin", origin);
+            a.set("Vary", "Origin");
         }
-        res.set_content(picture_, "image/png");
-    });
-    server_.Get("/datetb.php", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(now(), "text/plain");
-    });
+        return a;
+    };
 
-    server_.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res) {
+    // Who is asking, for the rate caps: the connection, or behind our own
+    // front server the address it saw.
+    std::string client = req.peer;
+    if (!options_.proxy.empty() && req.peer == options_.proxy) {
+        std::string forwarded = req.header("X-Forwarded-For");
+        if (const auto comma = forwarded.rfind(','); comma != std::string::npos)
+            forwarded = forwarded.substr(comma + 1);
+        forwarded.erase(0, forwarded.find_first_not_of(' '));
+        if (!forwarded.empty()) client = forwarded;
+    }
+    auto stored = [&](Kept k, Answer ok) {
+        if (k == Kept::TooFast) {
+            Answer a = jsonAnswer(429, {{"error", "too many requests"}});
+            a.set("Retry-After", "60");
+            return reply(a);
+        }
+        if (k == Kept::Unavailable) {
+            Answer a = jsonAnswer(503, {{"error", "cannot keep it now"}});
+            a.set("Retry-After", "10");
+            return reply(a);
+        }
+        return reply(std::move(ok));
+    };
+
+    const std::string type = mediaType(req.header("Content-Type"));
+    const std::string& p = req.path;
+    if (p.rfind("/graph/", 0) == 0 && p.size() > 13 && p.compare(p.size() - 6, 6, "/likes") == 0) {
+        const std::string object = p.substr(7, p.size() - 13);
+        if (!std::regex_match(object, kObject))
+            return reply(
+                graphError(400, "Unsupported request: POST " + p, 100, "GraphMethodException"));
+        // The page's own form (/facebook/...) is a form; a browser has said
+        // it comes from here.
+        const bool form = type == "application/x-www-form-urlencoded" && sameOrigin;
+        if (type != "application/json" && !form)
+            return reply(textAnswer(415, "JSON only\n", "text/plain"));
+        Answer ok = form ? page("Liked", "<p>Thank you for liking Bingle Bop.</p>\n")
+                         : jsonAnswer(200, {{"success", true}});
+        return stored(store_->addLike(client, object), ok);
+    }
+    if (type != "application/json") return reply(textAnswer(415, "JSON only\n", "text/plain"));
+
+    if (p == "/analytics") {
         const auto body = engine::parseJsonAnswer(req.body);
-        if (!body || !body->is_object()) return sendJson(res, 400, {{"error", "not JSON"}});
+        if (!body || !body->is_object()) return reply(jsonAnswer(400, {{"error", "not JSON"}}));
         const auto key = body->find("key");
         const auto events = body->find("events");
         if (key == body->end() || !key->is_string() || !isAnalyticsKey(key->get<std::string>()))
-            return sendJson(res, 403, {{"error", "unknown key"}});
+            return reply(jsonAnswer(403, {{"error", "unknown key"}}));
         if (events == body->end() || !events->is_array())
-            return sendJson(res, 400, {{"error", "no events"}});
-        for (const auto& e : *events)
-            if (!e.is_string() || e.get_ref<const std::string&>().empty())
-                return sendJson(res, 400, {{"error", "an event is not a name"}});
-        for (const auto& e : *events)
-            store_->addEvent(key->get<std::string>(), e.get<std::string>());
-        sendJson(res, 200, {{"ok", true}, {"kept", events->size()}});
-    });
-
-    // The social graph: the paths the game posts to, answered in the
-    // network's own shapes, refusals included.
-    server_.Post("/graph/me/feed", [this](const httplib::Request& req, httplib::Response& res) {
-        httplib::Params form;
-        httplib::detail::parse_query_text(req.body, form);
-        json fields = json::object();
-        for (const auto& [k, v] : form) fields[k] = v;
-        const std::string message = fields.value("message", "");
-        if (message.empty() && fields.value("link", "").empty())
-            return graphError(res, 400, "(#100) Missing message or attachment", 100);
-        const long long n =
-            store_->addPost("me/feed", fields.dump(-1, ' ', false, json::error_handler_t::replace));
-        sendJson(res, 200, {{"id", std::string(kUserId) + "_" + std::to_string(n)}});
-    });
-    server_.Post(R"(/graph/([A-Za-z0-9_.]+)/likes)", [this](const httplib::Request& req,
-                                                            httplib::Response& res) {
-        store_->addLike(req.matches[1]);
-        // From the page's own form a person is sent back to the page.
-        if (req.get_header_value("Content-Type").rfind("application/x-www-form", 0) == 0) {
-            page(res, "Liked", "<p>Thank you for liking Bingle Bop.</p>\n");
-            return;
+            return reply(jsonAnswer(400, {{"error", "no events"}}));
+        if (events->size() > options_.batchEvents)
+            return reply(jsonAnswer(413, {{"error", "too many events in one request"}}));
+        std::vector<std::string> names;
+        for (const auto& e : *events) {
+            if (!e.is_string() || !isEventName(e.get_ref<const std::string&>()))
+                return reply(jsonAnswer(400, {{"error", "an event is not a name"}}));
+            names.push_back(e.get<std::string>());
         }
-        sendJson(res, 200, {{"success", true}});
-    });
-    auto unknownGraph = [](const httplib::Request& req, httplib::Response& res) {
-        graphError(res, 400, "Unsupported request: " + req.method + " " + req.path, 100,
-                   "GraphMethodException");
-    };
-    server_.Get(R"(/graph/.*)", unknownGraph);
-    server_.Post(R"(/graph/.*)", unknownGraph);
-
-    // Pages a person reaches from the game's buttons.
-    server_.Get("/store/apps/details", [](const httplib::Request&, httplib::Response& res) {
-        page(res, "Bingle Bop",
-             "<p>A fun physics game with rich graphics, realistic sound effects and 50 "
-             "challenging levels.</p>\n<p>Rate it: &#9733;&#9733;&#9733;&#9733;&#9733;</p>\n");
-    });
-    server_.Get("/store/apps/developer", [](const httplib::Request&, httplib::Response& res) {
-        page(res, "More apps",
-             "<ul><li><a href=\"/store/apps/details?id=com.binglebop.game\">"
-             "Bingle Bop</a></li></ul>\n");
-    });
-    server_.Get("/get", [](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect("/store/apps/details?id=com.binglebop.game");
-    });
-    server_.Get(R"(/facebook/([A-Za-z0-9_.]+))",
-                [](const httplib::Request& req, httplib::Response& res) {
-                    const std::string object = req.matches[1];
-                    page(res, "Bingle Bop on Facebook",
-                         "<form method=\"post\" action=\"/graph/" + object +
-                             "/likes\"><button>Like</button></form>\n");
-                });
-    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
-        page(res, "game-server",
-             "<p>Bingle Bop's own server: probe, date, analytics, posts and likes.</p>\n");
-    });
+        return stored(store_->addEvents(client, key->get<std::string>(), names),
+                      jsonAnswer(200, {{"ok", true}, {"kept", names.size()}}));
+    }
+    if (p == "/graph/me/feed") {
+        const auto body = engine::parseJsonAnswer(req.body);
+        if (!body || !body->is_object())
+            return reply(graphError(400, "(#100) The body is not a JSON object", 100));
+        for (const auto& [k, v] : body->items())
+            if (!v.is_string())
+                return reply(graphError(400, "(#100) Field " + k + " is not text", 100));
+        if (body->value("message", "").empty() && body->value("link", "").empty())
+            return reply(graphError(400, "(#100) Missing message or attachment", 100));
+        long long id = 0;
+        const std::string fields =
+            keptFields(body->dump(-1, ' ', false, json::error_handler_t::replace), store_->salt());
+        const Kept k = store_->addPost(client, "me/feed", fields, id);
+        return stored(k,
+                      jsonAnswer(200, {{"id", std::string(kUserId) + "_" + std::to_string(id)}}));
+    }
+    if (p.rfind("/graph/", 0) == 0)
+        return reply(
+            graphError(400, "Unsupported request: POST " + p, 100, "GraphMethodException"));
+    return reply(textAnswer(404, "not found\n", "text/plain"));
 }
 
 fs::path defaultStateFile(const fs::path& webDir, const char* xdgDataHome, const char* home) {
@@ -247,31 +300,14 @@ fs::path defaultStateFile(const fs::path& webDir, const char* xdgDataHome, const
     return data / "BingleBop" / kName;
 }
 
-bool listKept(const fs::path& stateFile, std::ostream& out, std::string& error) {
+bool listKept(const std::string& store, std::ostream& out, std::string& error) {
     std::error_code ec;
-    if (!fs::is_regular_file(stateFile, ec)) {
-        error = "no state file " + stateFile.string();
+    if (!isPostgres(store) && !fs::is_regular_file(store, ec)) {
+        error = "no state file " + store;
         return false;
     }
     try {
-        SQLite::Database db(stateFile.string(), SQLite::OPEN_READONLY);
-        db.setBusyTimeout(5000);
-        struct Table {
-            const char *kind, *query;
-        } const tables[] = {
-            {"event", "SELECT at, key, name FROM events ORDER BY id"},
-            {"post", "SELECT at, path, fields FROM posts ORDER BY id"},
-            {"like", "SELECT at, object FROM likes ORDER BY id"},
-        };
-        for (const auto& t : tables) {
-            SQLite::Statement q(db, t.query);
-            while (q.executeStep()) {
-                out << t.kind;
-                for (int i = 0; i < q.getColumnCount(); ++i)
-                    out << '\t' << q.getColumn(i).getString();
-                out << '\n';
-            }
-        }
+        openStore(store, StoreLimits{})->list(out);
     } catch (const std::exception& e) {
         error = e.what();
         return false;
