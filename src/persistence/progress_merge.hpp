@@ -1,10 +1,10 @@
 #pragma once
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace bingle {
@@ -31,7 +31,12 @@ struct LedgerEntry {
     long long n = 0;
     long long coins = 0;  // earned (positive) or spent (negative)
     std::array<long long, kPowers> powers{};
-    auto operator<=>(const LedgerEntry&) const = default;
+    bool operator==(const LedgerEntry&) const = default;
+    // Spelled out rather than a defaulted <=>: the web build's standard
+    // library has no <=> for arrays, strings or vectors yet.
+    bool operator<(const LedgerEntry& o) const {
+        return std::tie(n, coins, powers) < std::tie(o.n, o.coins, o.powers);
+    }
 };
 
 // Everything one device has changed in the balances: the sums of its entries
@@ -42,7 +47,11 @@ struct Ledger {
     long long earned = 0, spent = 0;  // coins, both counted up from 0
     std::array<long long, kPowers> gained{}, used{};
     std::vector<LedgerEntry> recent;  // oldest first
-    auto operator<=>(const Ledger&) const = default;
+    bool operator==(const Ledger&) const = default;
+    bool operator<(const Ledger& o) const {
+        return std::tie(seq, earned, spent, gained, used, recent) <
+               std::tie(o.seq, o.earned, o.spent, o.gained, o.used, o.recent);
+    }
 };
 
 // What one device added that is summed over devices.
@@ -71,7 +80,11 @@ struct LastUsed {
     int musicMute = 0, soundMute = 0;
     int character = 4;  // the one in use, 1 to 4
     int scenery = 3;    // 1 to 3
-    auto operator<=>(const LastUsed&) const = default;
+    bool operator==(const LastUsed&) const = default;
+    bool operator<(const LastUsed& o) const {
+        return std::tie(stamp, device, musicMute, soundMute, character, scenery) <
+               std::tie(o.stamp, o.device, o.musicMute, o.soundMute, o.character, o.scenery);
+    }
 };
 
 // game-data.txt keys merged by the highest value: things done or bought once
