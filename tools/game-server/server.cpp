@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/device.hpp"
 #include "engine/http.hpp"
+#include "pages.hpp"
 #include "web.hpp"
 
 namespace gameserver {
@@ -23,14 +22,6 @@ namespace {
 constexpr const char* kUserId = "100000000000001";
 constexpr std::size_t kMaxEventName = 64;
 
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 Answer jsonAnswer(int status, const json& value) {
     return textAnswer(status, value.dump(-1, ' ', false, json::error_handler_t::replace),
                       "application/json");
@@ -40,14 +31,6 @@ Answer jsonAnswer(int status, const json& value) {
 Answer graphError(int status, const std::string& message, int code,
                   const char* type = "OAuthException") {
     return jsonAnswer(status, {{"error", {{"message", message}, {"type", type}, {"code", code}}}});
-}
-
-Answer page(const std::string& title, const std::string& body) {
-    return textAnswer(200,
-                      "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
-                          "</title></head>\n<body><h1>" + title + "</h1>\n" + body +
-                          "</body></html>\n",
-                      "text/html; charset=utf-8");
 }
 
 bool isAnalyticsKey(const std::string& key) {
@@ -90,13 +73,14 @@ const std::regex kObject("[A-Za-z0-9_.]{1,64}");
 
 GameServer::GameServer(Options options)
     : options_(std::move(options)),
+      pageFiles_(options_.assetDir),
       http_(
           options_.http, [this](const Request& r) { return answer(r); },
           // Writes wait on the store; they never hold up a probe.
           [](const Request& r) { return r.method == "POST"; }) {
-    probe_ = readWhole(options_.assetDir / "probe.png");
+    probe_ = fileBytes(options_.assetDir / "probe.png");
     if (probe_.empty()) throw std::runtime_error("no probe file in " + options_.assetDir.string());
-    picture_ = readWhole(options_.assetDir / "tarvo_menu" / "tent-and-title.png");
+    picture_ = fileBytes(options_.assetDir / "tarvo_menu" / "tent-and-title.png");
     try {
         store_ = openStore(options_.store, options_.limits);
     } catch (const std::exception& e) {
@@ -148,16 +132,19 @@ Answer GameServer::answer(const Request& req) {
         if (picture_.empty()) return textAnswer(404, "", "text/plain");
         return textAnswer(200, picture_, "image/png");
     }
+    if (auto file = pageFiles_.answer(req)) return *file;
     if (p == "/datetb.php") return textAnswer(200, engine::SystemDeviceClock{}.now(), "text/plain");
     if (p == "/store/apps/details")
-        return page(
+        return pageAnswer(
             "Bingle Bop",
             "<p>A fun physics game with rich graphics, realistic sound effects and 50 "
-            "challenging levels.</p>\n<p>Rate it: &#9733;&#9733;&#9733;&#9733;&#9733;</p>\n");
+            "challenging levels.</p>\n"
+            "<p>Rate it: <span class=\"stars\">&#9733;&#9733;&#9733;&#9733;&#9733;</span></p>\n");
     if (p == "/store/apps/developer")
-        return page("More apps",
-                    "<ul><li><a href=\"/store/apps/details?id=com.binglebop.game\">"
-                    "Bingle Bop</a></li></ul>\n");
+        return pageAnswer("More apps",
+                          "<p>Check out some of our other FREE cool apps from Ostrel Apps!</p>\n"
+                          "<ul><li><a href=\"/store/apps/details?id=com.binglebop.game\">"
+                          "Bingle Bop</a></li></ul>\n");
     if (p == "/get") {
         Answer a = textAnswer(302, "", "text/plain");
         a.set("Location", "/store/apps/details?id=com.binglebop.game");
@@ -166,15 +153,19 @@ Answer GameServer::answer(const Request& req) {
     if (p.rfind("/facebook/", 0) == 0) {
         const std::string object = p.substr(10);
         if (!std::regex_match(object, kObject)) return textAnswer(404, "", "text/plain");
-        return page("Bingle Bop on Facebook", "<form method=\"post\" action=\"/graph/" + object +
-                                                  "/likes\"><button>Like</button></form>\n");
+        return pageAnswer("Bingle Bop on Facebook", "<form method=\"post\" action=\"/graph/" +
+                                                        object +
+                                                        "/likes\"><button>Like</button></form>\n");
     }
     if (p.rfind("/graph/", 0) == 0)
         return graphError(400, "Unsupported request: " + req.method + " " + req.path, 100,
                           "GraphMethodException");
     if (p == "/")
-        return page("game-server",
-                    "<p>Bingle Bop's own server: probe, date, analytics, posts and likes.</p>\n");
+        return pageAnswer(
+            "game-server",
+            "<p>Bingle Bop's own server: probe, date, analytics, posts and likes.</p>\n"
+            "<p>The game is played in its own window: close this page to go back "
+            "to it.</p>\n");
     return textAnswer(404, "not found\n", "text/plain");
 }
 
@@ -235,7 +226,7 @@ Answer GameServer::write(const Request& req) {
         const bool form = type == "application/x-www-form-urlencoded" && sameOrigin;
         if (type != "application/json" && !form)
             return reply(textAnswer(415, "JSON only\n", "text/plain"));
-        Answer ok = form ? page("Liked", "<p>Thank you for liking Bingle Bop.</p>\n")
+        Answer ok = form ? pageAnswer("Liked", "<p>Thank you for liking Bingle Bop.</p>\n")
                          : jsonAnswer(200, {{"success", true}});
         return stored(store_->addLike(client, object), ok);
     }

@@ -8,6 +8,7 @@
 //                                 kept; answers {"id": ...}
 //   POST /graph/OBJECT/likes      a like, kept; answers {"success": true}
 //   GET  /store/..., /facebook/..., /get, /picture.png, /   plain pages and the picture
+//   GET  /pages/...               the pages' font and pictures (pages.hpp)
 //   GET  /FILE                    with --web, the web build's files (web.hpp)
 //
 // Writes are taken only from the game itself: the desktop game (no Origin),
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "http.hpp"
+#include "pages.hpp"
 #include "store.hpp"
 
 namespace gameserver {
@@ -68,6 +70,7 @@ class GameServer {
     Answer write(const Request& req);
     Options options_;
     std::string probe_, picture_;
+    PageFiles pageFiles_;
     std::unique_ptr<Store> store_;
     HttpServer http_;
     int port_ = -1;
