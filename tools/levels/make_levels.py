@@ -177,21 +177,31 @@ level(3, [ring("electrical", 193, 115, 127.7)], stand(317, 215), retry=4, min_re
              line(5, hint="mid", spacing=20), line(5, hint="q:0.25", spacing=20),
              line(5, hint="low", spacing=20)])
 
-# ---- page 1: one still ring, coins to chase, a first spring ----
+# ---- page 1: one thing at a time ----
+# Each idea alone in a level that shows it plainly (notes/level-curve.md).
+# Coins lie on two lines: a few on the middle of the window, more on a line
+# near its edge, so taking them all is a risk the player chooses.
+# the framed ring
+level(4, along(stand(32, 214), -18, 27, [250], ["quad"]), stand(32, 214), size=1.15,
+      coins=[line(5, hint="mid"), line(9, hint="high")])
+# the square ring, flung leftwards
+level(5, along(stand(317, 215), 18, 28, [160], ["square"]), stand(317, 215), size=1.1,
+      coins=[line(5, hint="mid"), line(9, hint="low")])
 # a stand too weak to reach the ring: the spring throws it up
-level(4, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
-      coins=[line(16)])
-# the stand on the right: the fling goes left
-level(5, [ring("fire", 110, 160, 90)], stand(317, 215), size=0.92, coins=[line(18)])
-level(6, [ring("electrical", 345, 250, 0)], stand(32, 214), size=0.86, coins=[line(16)])
-level(7, [ring("electrical", 95, 205, 90)], stand(330, 214),
-      size=0.84, coins=[line(14, hint="high"), line(6)])
-level(8, [ring("fire", 390, 150, 90)], stand(32, 214),
-      size=0.83, coins=[line(22)])
-level(9, [ring("electrical", 405, 205, 90)], stand(40, 214),
-      size=0.78, coins=[line(22)])
-# a turned ring
-level(10, [ring("fire", 330, 165, 60)], stand(32, 214), size=0.85, coins=[line(16)])
+level(6, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
+      size=0.7, coins=[line(5, hint="mid"), line(9, hint="high")])
+# the first moving ring, wide and slow: a rest after the spring
+level(7, [ring("electrical", 300, 175, 90, "up", 30, v=40)], stand(32, 214), size=0.9,
+      coins=[line(5, hint="mid"), line(8, hint="low")])
+# one fling through two rings
+level(8, along(stand(32, 214), -22, 28, [190, 340], ["fire", "electrical"]), stand(32, 214),
+      size=0.8, coins=[line(5, hint="mid"), line(9, hint="high")])
+# a framed ring that moves
+level(9, [ring("quad", 330, 160, 0, "left", 40, v=60)], stand(32, 214), size=0.9,
+      coins=[line(5, hint="mid"), line(9, hint="high")])
+# the page together: off the spring through a turned ring
+level(10, [ring("fire", 160, 110, 20), spring(230, 305, -5, -20)], stand(317, 215, 5),
+      size=0.6, coins=[line(5, hint="mid"), line(9, hint="high")])
 
 # ---- page 2: framed rings, rings that move, two rings in a fling, two springs ----
 level(11, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
@@ -483,7 +493,7 @@ def write_docs(folder, docs):
 def run_checker(checker, folder, levels, tries=None, performers=("clown",)):
     """The checker's results by level: the clown's (or the only performer's)
     line, with every performer's under "all"."""
-    cmd = [checker, "--dir", folder, "--no-write", "--json"]
+    cmd = [checker, "--dir", folder, "--no-write", "--json", "--no-aim"]
     for n in levels:
         cmd += ["--level", str(n)]
     for p in performers or ():
@@ -568,8 +578,18 @@ def main():
     ap.add_argument("--level", type=int, action="append")
     ap.add_argument("--measure", action="store_true",
                     help="only measure the layouts against the designed curve")
+    ap.add_argument("--bare", metavar="DIR",
+                    help="only write the layouts without coins to DIR, for level-check --dir")
     args = ap.parse_args()
     todo = sorted(args.level or L.keys())
+    if args.bare:
+        os.makedirs(args.bare, exist_ok=True)
+        write_docs(args.bare, {n: build_doc(n, L[n], [], *attempts(L[n])) for n in todo})
+        for n in todo:
+            for p in check_bounds(n, build_doc(n, L[n], [], 1, 1)) + \
+                    check_overlaps(n, build_doc(n, L[n], [], 1, 1)):
+                print("PROBLEM", p)
+        return
     problems = []
     for n in todo:
         problems += check_bounds(n, build_doc(n, L[n], [], 1, 1))
