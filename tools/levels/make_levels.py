@@ -155,6 +155,16 @@ def along(st, dx, dy, xs, kinds, scale=1.0, centre=19):
     return out
 
 
+def moving(rings, direction, dist, v):
+    """The rings of `along`, set moving on their track."""
+    out = []
+    for r in rings:
+        r = dict(r, flyDirection=direction, velocity=v)
+        r["xDistance" if direction in ("left", "right") else "yDistance"] = dist
+        out.append(r)
+    return out
+
+
 def scaled(objects, s):
     """The same objects with every ring drawn (and its body sized) s times."""
     out = []
@@ -179,29 +189,33 @@ level(3, [ring("electrical", 193, 115, 127.7)], stand(317, 215), retry=4, min_re
 
 # ---- page 1: one thing at a time ----
 # Each idea alone in a level that shows it plainly (notes/level-curve.md).
-# Coins lie on two lines: a few on the middle of the window, more on a line
-# near its edge, so taking them all is a risk the player chooses.
-# the framed ring
-level(4, along(stand(32, 214), -18, 27, [250], ["quad"]), stand(32, 214), size=1.15,
-      coins=[line(5, hint="mid"), line(9, hint="high")])
-# the square ring, flung leftwards
-level(5, along(stand(317, 215), 18, 28, [160], ["square"]), stand(317, 215), size=1.1,
-      coins=[line(5, hint="mid"), line(9, hint="low")])
+# Coins lie on two lines, the two ends of the window: a steep lob with a few
+# and a flat, fast line with more, and no flight takes both, so which to
+# take is the player's choice of risk.
 # a stand too weak to reach the ring: the spring throws it up
-level(6, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
-      size=0.7, coins=[line(5, hint="mid"), line(9, hint="high")])
-# the first moving ring, wide and slow: a rest after the spring
-level(7, [ring("electrical", 300, 175, 90, "up", 30, v=40)], stand(32, 214), size=0.9,
-      coins=[line(5, hint="mid"), line(8, hint="low")])
+level(4, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the framed ring
+level(5, along(stand(32, 214), -18, 27, [250], ["quad"]), stand(32, 214), size=1.15,
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the square ring, flung leftwards, turned across one line
+level(6, along(stand(317, 215), 18, 28, [160], ["square"]), stand(317, 215), size=0.95,
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the first moving ring, wide and slow: a rest after the square ring
+level(7, moving(along(stand(32, 214), -20, 27, [300], ["electrical"]), "up", 25, 40),
+      stand(32, 214), size=1.0,
+      coins=[line(5, hint="high"), line(8, hint="low")])
 # one fling through two rings
 level(8, along(stand(32, 214), -22, 28, [190, 340], ["fire", "electrical"]), stand(32, 214),
-      size=0.8, coins=[line(5, hint="mid"), line(9, hint="high")])
+      size=0.8, coins=[line(5, hint="high"), line(9, hint="low")])
 # a framed ring that moves
-level(9, [ring("quad", 330, 160, 0, "left", 40, v=60)], stand(32, 214), size=0.9,
-      coins=[line(5, hint="mid"), line(9, hint="high")])
-# the page together: off the spring through a turned ring
-level(10, [ring("fire", 160, 110, 20), spring(230, 305, -5, -20)], stand(317, 215, 5),
-      size=0.6, coins=[line(5, hint="mid"), line(9, hint="high")])
+level(9, moving(along(stand(32, 214), -22, 29, [320], ["quad"]), "left", 30, 50),
+      stand(32, 214), size=0.95,
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the page together: two rings in a fling, the second one moving
+level(10, along(stand(32, 214), -20, 29, [200], ["fire"])
+      + [ring("electrical", 360, 175, 90, "up", 25, v=40)], stand(32, 214), size=0.85,
+      coins=[line(5, hint="high"), line(9, hint="low")])
 
 # ---- page 2: framed rings, rings that move, two rings in a fling, two springs ----
 level(11, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
