@@ -217,21 +217,31 @@ level(10, along(stand(32, 214), -20, 29, [200], ["fire"])
       + [ring("electrical", 360, 175, 90, "up", 25, v=40)], stand(32, 214), size=0.85,
       coins=[line(5, hint="high"), line(9, hint="low")])
 
-# ---- page 2: framed rings, rings that move, two rings in a fling, two springs ----
+# ---- page 2: rings that move, framed rings, two flings ----
+# Coins as on page 1: the two ends of the window (notes/level-curve.md);
+# where the window is too narrow to have ends that hold, on two wins far apart.
+TWO = [line(5, hint="high"), line(9, hint="low")]
+# two flings, each off a spring: the first chooses which ring is left
 level(11, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
            ring("electrical", 390, 110, 0)], stand(200, 214, 5), flings=2,
       coins=[line(10, 1), line(10, 2)])
-level(12, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), size=0.66, coins=[line(14)])
-level(13, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=[line(14)])
-level(14, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), size=0.7, coins=[line(14)])
+# a framed ring that crosses the stage fast
+level(12, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=TWO)
+# a small ring moving to and fro, flung leftwards
+level(13, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), size=0.66, coins=TWO)
+level(14, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), size=0.7, coins=TWO)
+# the breather: two still rings on one wide line
 level(15, along(stand(32, 214), -26, 30, [200, 390], ["fire", "electrical"]),
-      stand(32, 214), size=0.73, coins=[line(16)])
-level(16, [ring("square", 365, 170)], stand(32, 214), coins=[line(16)])
-level(17, [ring("quad", 120, 170, -25)], stand(317, 215), size=0.77, coins=[line(16)])
-level(18, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, coins=[line(14)])
-level(19, along(stand(330, 214), 26, 27, [235, 85], ["quad", "fire"]),
-      stand(330, 214), size=0.74, coins=[line(16)])
-level(20, [ring("quad", 350, 150)], stand(32, 214), size=0.76, coins=[line(16)])
+      stand(32, 214), size=0.9, coins=TWO)
+level(16, [ring("square", 365, 170)], stand(32, 214), coins=TWO)
+# a framed ring turned against the flight
+level(17, [ring("quad", 120, 170, -25)], stand(317, 215), size=0.77, coins=[line(5, hint="15,32"), line(9, hint="33,24")])
+# a framed ring and a round one on one line, leftwards
+level(18, along(stand(330, 214), 26, 27, [235, 85], ["quad", "fire"]),
+      stand(330, 214), size=0.74, coins=[line(5, hint="21,28"), line(9, hint="33,28")])
+level(19, [ring("quad", 350, 150)], stand(32, 214), size=0.68, coins=[line(5, hint="-21,30"), line(9, hint="-33,26")])
+# the page's test: a small ring falling and rising across the line
+level(20, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, coins=[line(5, hint="7,46"), line(9, hint="17,24")])
 
 # ---- page 3: springs that must be used, barrels in the way, the cannon's
 # help, three rings in a fling ----
