@@ -218,8 +218,7 @@ level(10, along(stand(32, 214), -20, 29, [200], ["fire"])
       coins=[line(5, hint="high"), line(9, hint="low")])
 
 # ---- page 2: rings that move, framed rings, two flings ----
-# Coins as on page 1: the two ends of the window (notes/level-curve.md);
-# where the window is too narrow to have ends that hold, on two wins far apart.
+# Coins as on page 1: the two ends of the window (notes/level-curve.md).
 TWO = [line(5, hint="high"), line(9, hint="low")]
 # two flings, each off a spring: the first chooses which ring is left
 level(11, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
@@ -243,24 +242,30 @@ level(19, [ring("quad", 350, 150)], stand(32, 214), size=0.68, coins=[line(5, hi
 # the page's test: a small ring falling and rising across the line
 level(20, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, coins=[line(5, hint="7,46"), line(9, hint="17,24")])
 
-# ---- page 3: springs that must be used, barrels in the way, the cannon's
-# help, three rings in a fling ----
-level(21, [ring("fire", 300, 105, 0), spring(250, 305)], stand(32, 214, 5), coins=[line(16)])
+# ---- page 3: props in the way and props that help ----
+# the spring meets motion: its throw is the same whatever lands on it, so
+# the player lands on it when the ring will be there
+level(21, [ring("fire", 300, 105, 0, "left", 40, v=45), spring(250, 305)], stand(32, 214, 5),
+      coins=TWO)
 level(22, [ring("fire", 215, 175, 90), ring("electrical", 385, 140, 90)], stand(32, 214),
-      size=0.91, coins=[line(18)])
-level(23, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
-      size=0.83, coins=[line(14)])
-level(24, along(stand(20, 214), -30, 29, [170, 290, 410], ["fire", "electrical", "fire"],
-                scale=0.9), stand(20, 214), size=0.84, coins=[line(18)])
-level(25, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
-      stand(32, 214), size=0.86, coins=[line(16)])
-level(26, [ring("fire", 130, 215, 125)], stand(317, 215), size=0.92, coins=[line(16)])
-level(27, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), size=0.78, coins=[line(14)])
-level(28, [ring("quad", 75, 165), barrel(220, 272), barrel(220, 212)],
-      stand(317, 215), size=0.99, coins=[line(16)])
-level(29, along(stand(340, 214), 30, 29, [265, 165, 60], ["quad", "electrical", "fire"],
-                scale=0.85), stand(340, 214), size=0.78, coins=[line(18)])
-level(30, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), size=0.8, coins=[line(14)])
+      size=0.91, coins=TWO)
+level(23, along(stand(20, 214), -30, 29, [170, 290, 410], ["fire", "electrical", "fire"],
+                scale=0.9), stand(20, 214), size=0.84, coins=TWO)
+level(24, [ring("fire", 130, 215, 125)], stand(317, 215), size=0.92, coins=TWO)
+# a barrel that moves up and down in front of the ring
+level(25, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
+      size=0.83, coins=TWO)
+# the breather: the cannon alone, its monkeys pushing the performer on
+level(26, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), size=1.0,
+      coins=TWO)
+level(27, along(stand(340, 214), 30, 29, [265, 165, 60], ["quad", "electrical", "fire"],
+                scale=0.85), stand(340, 214), size=0.78, coins=TWO)
+# a wall of two barrels under the line
+level(28, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
+      stand(32, 214), size=0.84, coins=TWO)
+level(29, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), size=0.74, coins=TWO)
+# the page's test: one barrel high on the line to the framed ring, flung leftwards
+level(30, [ring("quad", 75, 165), barrel(200, 125)], stand(317, 215), size=1.0, coins=TWO)
 
 # ---- page 4: the same ideas together, and levels of two flings ----
 level(31, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
@@ -484,14 +489,16 @@ def place_coins(doc, path, plan, taken):
 
 
 def windows(checker, folder, n):
-    """The drags that win level n in one fling and whose neighbours do too."""
+    """The drags that win level n in one fling and whose neighbours do too;
+    when the window is too narrow for any, every drag that wins."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     p = subprocess.run([checker, "--dir", folder, "--level", str(n), "--windows"],
                        capture_output=True, text=True, env=env)
     wins = {(dx, dy) for dx, dy, _ in json.loads(p.stdout or "[]")}
-    return sorted((dx, dy) for dx, dy in wins
-                  if all((dx + i, dy + j) in wins
-                         for i in (-2, 0, 2) for j in (-2, 0, 2)))
+    robust = sorted((dx, dy) for dx, dy in wins
+                    if all((dx + i, dy + j) in wins
+                           for i in (-2, 0, 2) for j in (-2, 0, 2)))
+    return robust or sorted(wins)
 
 
 def pick_line(robust, which):
