@@ -267,27 +267,35 @@ level(29, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), size=0.74, coin
 # the page's test: one barrel high on the line to the framed ring, flung leftwards
 level(30, [ring("quad", 75, 165), barrel(200, 125)], stand(317, 215), size=1.0, coins=TWO)
 
-# ---- page 4: the same ideas together, and levels of two flings ----
-level(31, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
-      coins=[line(16)])
-level(32, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 278)],
-      stand(32, 214, 7), size=0.65, coins=[line(16)])
-level(33, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
-      stand(32, 214), size=0.65, coins=[line(18, start=40, spacing=20)])
-level(34, along(stand(32, 214), -28, 30, [210, 390], ["fire", "fire"], scale=0.9)
-      + [barrel(300, 272), barrel(300, 212)], stand(32, 214), size=0.65, coins=[line(16)])
-level(35, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
-           barrel(250, 212)], stand(32, 214), coins=[line(16)])
-level(36, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
-      stand(360, 214), size=0.95, coins=[line(20)])
-level(37, [ring("quad", 90, 160), ring("fire", 400, 180, 90, "down", 40)], stand(180, 214),
-      flings=2, size=0.91, coins=[line(10, 1), line(10, 2)])
-level(38, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
-      size=0.77, coins=[line(14)])
-level(39, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
-           ring("fire", 415, 155, 70)], stand(32, 214), size=0.61, coins=[line(20)])
-level(40, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
+# ---- page 4: the ideas together ----
+# two flings, a ring on each side of the stand
+level(31, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
       flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+# two flings, the second ring moving
+level(32, [ring("quad", 90, 160), ring("fire", 400, 180, 90, "down", 40)], stand(180, 214),
+      flings=2, size=0.85, coins=[line(10, 1), line(10, 2)])
+# two moving rings on one line
+level(33, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
+      stand(32, 214), size=0.65, coins=TWO)
+# two rings, a barrel above the line between them: no lob over it
+level(34, along(stand(32, 214), -28, 30, [210, 390], ["fire", "fire"], scale=0.9)
+      + [barrel(300, 75)], stand(32, 214), size=0.65, coins=TWO)
+# the cannon's push into a moving ring
+level(35, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 278)],
+      stand(32, 214, 7), size=0.65, coins=TWO)
+# the breather: a wide still ring behind one barrel moving to and fro
+level(36, [ring("electrical", 400, 190, 90), barrel(270, 200, xd=40)], stand(32, 214),
+      size=1.0, coins=TWO)
+level(37, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
+      size=0.77, coins=TWO)
+# a moving framed ring behind a wall of two barrels
+level(38, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
+           barrel(250, 212)], stand(32, 214), coins=TWO)
+level(39, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
+      stand(360, 214), size=0.95, coins=TWO)
+# the page's test: three rings on one line
+level(40, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
+           ring("fire", 415, 155, 70)], stand(32, 214), size=0.61, coins=TWO)
 
 # ---- page 5: four rings in a fling, and the hardest of everything ----
 level(41, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
