@@ -297,32 +297,39 @@ level(39, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 
 level(40, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
            ring("fire", 415, 155, 70)], stand(32, 214), size=0.61, coins=TWO)
 
-# ---- page 5: four rings in a fling, and the hardest of everything ----
-level(41, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
-           cannon(200, 278)], stand(20, 214), size=0.65, coins=[line(16)])
-level(42, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 278)],
-      stand(32, 214, 8), size=0.65, coins=[line(18)])
-level(43, along(stand(20, 214), -33, 30, [180, 260, 340, 430],
+# ---- page 5: the finale: flings through moving rings, every prop ----
+# the cannon's push through two rings
+level(41, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 278)],
+      stand(32, 214, 8), size=0.65, coins=TWO)
+# two flings off one spring
+level(42, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
+           spring(250, 305)], stand(32, 214, 6), flings=2, coins=[line(9, 1), line(9, 2)])
+# two flings, one ring each side, the second rising and falling
+level(43, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
+      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+level(44, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
+      stand(180, 214), flings=2, size=0.72, coins=[line(10, 1), line(10, 2)])
+# the breather: four rings on one long line, all still
+level(45, along(stand(20, 214), -33, 30, [180, 260, 340, 430],
                 ["electrical", "fire", "electrical", "fire"], scale=0.8),
       stand(20, 214), size=0.77, coins=[line(20, start=30, spacing=20)])
-level(44, along(stand(20, 214), -33, 30, [180, 260, 340],
+# a rising ring behind a moving barrel, the cannon's push to reach it
+level(46, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
+           cannon(200, 278)], stand(20, 214), size=0.65, coins=TWO)
+level(47, along(stand(370, 214), 33, 30, [300, 225, 150, 60],
+                ["fire", "quad", "electrical", "fire"], scale=0.8),
+      stand(370, 214), size=0.72, coins=[line(20, start=30, spacing=20)])
+level(48, along(stand(20, 214), -33, 30, [180, 260, 340],
                 ["fire", "electrical", "fire"], scale=0.8)
       + [ring("electrical", 425, 150, 90, "up", 30, v=60, xs=0.8, ys=0.8)],
       stand(20, 214), size=0.71, coins=[line(20, start=30, spacing=20)])
-level(45, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
-      size=0.65, coins=[line(16)])
-level(46, along(stand(370, 214), 33, 30, [300, 225, 150, 60],
-                ["fire", "quad", "electrical", "fire"], scale=0.8),
-      stand(370, 214), size=0.72, coins=[line(20, start=30, spacing=20)])
-level(47, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
-      stand(180, 214), flings=2, size=0.72, coins=[line(10, 1), line(10, 2)])
-level(48, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
-      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
-level(49, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
-           spring(250, 305)], stand(32, 214, 6), flings=2, coins=[line(18)])
+# a barrel sliding to and fro in front of a small ring
+level(49, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
+      size=0.72, coins=TWO)
+# the last: three flings, every kind of ring, motion and a barrel
 level(50, [ring("quad", 70, 170), ring("fire", 190, 100, 0), ring("electrical", 340, 150, 90),
            ring("square", 425, 190, 0, "up", 40, v=80), barrel(120, 272)],
-      stand(180, 214), extra=3, flings=3, coins=[line(8, 1), line(8, 2), line(8, 3)])
+      stand(180, 214), extra=3, flings=3, size=0.65, coins=[line(8, 1), line(8, 2), line(8, 3)])
 
 # ---- what the pictures cover ----
 def ring_boxes(r):
