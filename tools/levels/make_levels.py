@@ -2,9 +2,11 @@
 """Lays out the game's fifty levels and writes src/play/levels/levelN.json.
 
 Each level is drawn here by hand: rings, props, the stand and how many tries
-it gives beyond the fewest. Coins are not placed by hand: they go along the
-flight paths that level-check finds (or along a line we ask it to fly), so
-that the coins show a good line and taking them is a choice of line.
+it gives beyond the fewest. Coins are not placed by hand: they go along
+flight paths that level-check flies, mostly the two ends of a level's
+window of winning drags, so that no one flight takes them all and which
+line to take is the player's choice of risk. How hard each level is meant
+to be, and why, is in notes/level-curve.md; level-check checks it.
 minimumRetry is the fewest flings the level is laid out for; level-check must
 win it in that many with every performer.
 
