@@ -747,7 +747,7 @@ constexpr int kFramesIn30s = 30 * 60;
 // drop the performer onto the barrel at (120, 272): it sits there still, and
 // the flight ends a second after it stopped moving, the attempt counted.
 TEST_F(CharacterTest, APerformerAtRestOnABarrelAfterARimHitEndsItsFlight) {
-    Vec2 drags[] = {{6, 44}, {30, 40}};
+    Vec2 drags[] = {{4, 48}, {30, 46}};
     for (auto& p : kPerformers)
         for (auto d : drags) {
             SCOPED_TRACE(testing::Message() << p.name << " drag " << d.x << "," << d.y);
@@ -868,7 +868,7 @@ namespace {
 // stops its physics) does not end the flight of a performer sitting still.
 TEST_F(CharacterTest, APausedStageDoesNotRunTheTimeAtRest) {
     play(50);
-    fling(6, 44);
+    fling(4, 48);
     auto* c = character();
     // Half a second still, then the pause.
     double still = -1;

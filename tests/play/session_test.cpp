@@ -1,6 +1,8 @@
 // A whole session, played through the screens as a player plays it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "menus/level_selection.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
@@ -103,6 +105,9 @@ TEST_F(Session, ALevelLeftMidFlightLeavesNothingToTheNext) {
          }},
     };
     updateGameData(h.game().files, [](json& d) { d["TarvoPower3"] = 3; });
+    std::ifstream in(BINGLE_FIXTURE_DIR "/levelSolutions.json");
+    auto storedWin = json::parse(in, nullptr, false)["4"]["clown"];
+    ASSERT_TRUE(storedWin.is_object()) << "no stored win of level 4";
     for (auto& c : cases) {
         SCOPED_TRACE(c.how);
         int reached = c.reached;
@@ -127,12 +132,13 @@ TEST_F(Session, ALevelLeftMidFlightLeavesNothingToTheNext) {
         // The first shot is not taken for one still in flight: the navigator arms.
         ASSERT_TRUE(tap("power3"));
         EXPECT_EQ(h.g().trajectoryActive, 1);
-        fling(32, 37);
+        auto& win = storedWin["flings"][0];
+        fling(win["dx"].get<float>(), win["dy"].get<float>());
         untilLanded();
         h.advance(1100);
         ASSERT_TRUE(shown("level_complete_gameover/level_complete.png"));
         EXPECT_EQ(h.game().lastResult.stars, 3);
-        EXPECT_EQ(character()->coinsCollected, 9);
+        EXPECT_EQ(character()->coinsCollected, storedWin["coins"].get<int>());
         ASSERT_TRUE(tap("home"));
         h.advance(400);
     }

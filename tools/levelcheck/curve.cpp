@@ -63,6 +63,40 @@ struct Plot {
         r->anchorX = r->anchorY = 0;
         r->setPosition(x0, y0);
     }
+    // Every other page shaded, its number on top, its breather (if any) marked.
+    void pages(const std::map<int, int>& breathers = {}) const {
+        for (int first = 1; first <= levels; first += kLevelsPerPage) {
+            int page = (first - 1) / kLevelsPerPage + 1;
+            float x0 = x(first - 0.5), x1 = x(std::min(levels, first + 9) + 0.5);
+            if (page % 2 == 0) rect(x0, kTop, x1 - x0, kBottom - kTop, rgb(236, 240, 248));
+            text("page " + std::to_string(page), (x0 + x1) / 2, kTop + 7, 8, rgb(90, 90, 110));
+            if (first > 1) line({{x0, kTop}, {x0, kBottom}}, 1, rgb(120, 120, 150));
+            if (auto b = breathers.find(page); b != breathers.end() && b->second <= levels)
+                text("b", x(b->second), kTop + 18, 8, rgb(0, 140, 60));
+        }
+    }
+    // The levels along the floor, the axes, their names and the title.
+    void axes(const std::string& vertical, const std::string& title) const {
+        for (int n = 1; n <= levels; ++n) {
+            line({{x(n), kBottom}, {x(n), kBottom + (n % 5 == 0 ? 4.f : 2.f)}}, 1, rgb(60, 60, 60));
+            if (n == 1 || n % 5 == 0)
+                text(std::to_string(n), x(n), kBottom + 10, 8, rgb(40, 40, 40));
+        }
+        line({{kLeft, kTop}, {kLeft, kBottom}, {kRight, kBottom}}, 1.2f, rgb(40, 40, 40));
+        text("level", (kLeft + kRight) / 2, kBottom + 21, 9, rgb(20, 20, 20));
+        text(vertical, 12, (kTop + kBottom) / 2, 9, rgb(20, 20, 20), engine::TextAlign::Center,
+             -90);
+        text(title, (kLeft + kRight) / 2, 12, 11, rgb(20, 20, 20));
+    }
+    // A key at the right: a short line and its name, in the row given.
+    void key(int row, Color c, const std::string& name, bool dashes = false) const {
+        float lx = kRight + 8, ly = kTop + 8 + static_cast<float>(row) * 11.f;
+        if (dashes)
+            dashed({lx, ly}, {lx + 14, ly}, 1.4f, c, 2.5f);
+        else
+            line({{lx, ly}, {lx + 14, ly}}, 1.5f, c);
+        text(name, lx + 18, ly, 8, rgb(20, 20, 20), engine::TextAlign::Left);
+    }
     void text(const std::string& s, float tx, float ty, float size, Color c,
               engine::TextAlign align = engine::TextAlign::Center, float rotation = 0) const {
         auto t = rt.newText(g, s, size);
@@ -75,6 +109,15 @@ struct Plot {
         t->setPosition(tx, ty);
     }
 };
+
+// The plot as the only scene, saved as a picture.
+bool show(GameHarness& h, const std::shared_ptr<Group>& root, const std::string& file,
+          float scale) {
+    h.rt().scenes().registerScene("curve", [root] { return std::make_unique<CurveScene>(root); });
+    h.rt().scenes().gotoScene("curve", engine::Effect::None);
+    h.frame();
+    return h.screenshot(file, scale);
+}
 
 std::string percent(double decade) {
     double v = std::pow(10.0, decade) * 100;
@@ -109,14 +152,7 @@ bool drawCurve(const std::vector<CurvePoint>& points, const std::vector<double>&
     if (plot.hi <= plot.lo) plot.hi = plot.lo + 1;
 
     plot.rect(0, 0, 480, 320, rgb(255, 255, 255));
-    // Every other page shaded, its number on top.
-    for (int first = 1; first <= levels; first += kLevelsPerPage) {
-        int page = (first - 1) / kLevelsPerPage + 1;
-        float x0 = plot.x(first - 0.5), x1 = plot.x(std::min(levels, first + 9) + 0.5);
-        if (page % 2 == 0) plot.rect(x0, kTop, x1 - x0, kBottom - kTop, rgb(236, 240, 248));
-        plot.text("page " + std::to_string(page), (x0 + x1) / 2, kTop + 7, 8, rgb(90, 90, 110));
-        if (first > 1) plot.line({{x0, kTop}, {x0, kBottom}}, 1, rgb(120, 120, 150));
-    }
+    plot.pages();
     // Decades and their 2 and 5.
     for (double d = plot.lo; d <= plot.hi + 1e-9; d += 1) {
         plot.line({{kLeft, plot.y(std::pow(10, d))}, {kRight, plot.y(std::pow(10, d))}}, 1,
@@ -129,17 +165,7 @@ bool drawCurve(const std::vector<CurvePoint>& points, const std::vector<double>&
                     {{kLeft, plot.y(f * std::pow(10, d))}, {kRight, plot.y(f * std::pow(10, d))}},
                     0.5f, rgb(215, 215, 215));
     }
-    for (int n = 1; n <= levels; ++n) {
-        plot.line({{plot.x(n), kBottom}, {plot.x(n), kBottom + (n % 5 == 0 ? 4.f : 2.f)}}, 1,
-                  rgb(60, 60, 60));
-        if (n == 1 || n % 5 == 0)
-            plot.text(std::to_string(n), plot.x(n), kBottom + 10, 8, rgb(40, 40, 40));
-    }
-    plot.line({{kLeft, kTop}, {kLeft, kBottom}, {kRight, kBottom}}, 1.2f, rgb(40, 40, 40));
-    plot.text("level", (kLeft + kRight) / 2, kBottom + 21, 9, rgb(20, 20, 20));
-    plot.text("share of the aiming box's drags (log)", 12, (kTop + kBottom) / 2, 9, rgb(20, 20, 20),
-              engine::TextAlign::Center, -90);
-    plot.text("How many drags win, level by level", (kLeft + kRight) / 2, 12, 11, rgb(20, 20, 20));
+    plot.axes("share of the aiming box's drags (log)", "How many drags win, level by level");
     plot.text("solid: three stars", kRight + 8, kTop + 76, 7, rgb(60, 60, 60),
               engine::TextAlign::Left);
     plot.text("faint: any win", kRight + 8, kTop + 86, 7, rgb(60, 60, 60), engine::TextAlign::Left);
@@ -176,15 +202,9 @@ bool drawCurve(const std::vector<CurvePoint>& points, const std::vector<double>&
             auto dot = engine::Circle::create(root.get(), 1.6f, c);
             dot->setPosition(at.x, at.y);
         }
-        float lx = kRight + 8, ly = kTop + 8 + (k - 1) * 11.f;
-        plot.line({{lx, ly}, {lx + 14, ly}}, 1.5f, c);
-        plot.text(performerName(k), lx + 18, ly, 8, rgb(20, 20, 20), engine::TextAlign::Left);
+        plot.key(k - 1, c, performerName(k));
     }
-    if (!designed.empty()) {
-        float lx = kRight + 8, ly = kTop + 8 + kPerformers * 11.f;
-        plot.dashed({lx, ly}, {lx + 14, ly}, 1.4f, rgb(0, 0, 0), 2.5f);
-        plot.text("designed", lx + 18, ly, 8, rgb(20, 20, 20), engine::TextAlign::Left);
-    }
+    if (!designed.empty()) plot.key(kPerformers, rgb(0, 0, 0), "designed", true);
     // The fewest flings, where more than one, along the floor.
     plot.text("flings", kLeft - 4, kBottom - 6, 7, rgb(90, 90, 90), engine::TextAlign::Right);
     for (auto& p : points) {
@@ -195,10 +215,64 @@ bool drawCurve(const std::vector<CurvePoint>& points, const std::vector<double>&
             plot.text(std::to_string(most), plot.x(p.level), kBottom - 6, 7, rgb(90, 90, 90));
     }
 
-    h.rt().scenes().registerScene("curve", [root] { return std::make_unique<CurveScene>(root); });
-    h.rt().scenes().gotoScene("curve", engine::Effect::None);
-    h.frame();
-    return h.screenshot(file, scale);
+    return show(h, root, file, scale);
+}
+
+bool drawAimCurve(const std::vector<CurvePoint>& points, const std::map<int, int>& breathers,
+                  const std::string& file, float scale) {
+    GameHarness h;
+    auto root = Group::create();
+    int levels = 0;
+    double most = 1;
+    for (auto& p : points) {
+        if (!p.aimed) continue;
+        levels = std::max(levels, p.level);
+        for (int i = 0; i < 3; ++i) most = std::max({most, p.plays[i], p.timedPlays[i]});
+    }
+    if (levels == 0) return false;
+    // Plays from 1 up, more plays higher: a harder level stands taller.
+    Plot plot{h.rt(), root.get(), levels, 0, std::max(1.0, std::ceil(std::log10(most)))};
+    plot.rect(0, 0, 480, 320, rgb(255, 255, 255));
+    plot.pages(breathers);
+    for (double d = 0; d <= plot.hi + 1e-9; d += 1)
+        for (double f : {1.0, 2.0, 5.0}) {
+            double v = f * std::pow(10, d);
+            if (std::log10(v) > plot.hi + 1e-9) continue;
+            plot.line({{kLeft, plot.y(v)}, {kRight, plot.y(v)}}, f == 1 ? 1.f : 0.5f,
+                      f == 1 ? rgb(170, 170, 170) : rgb(215, 215, 215));
+            char b[16];
+            std::snprintf(b, sizeof b, "%g", v);
+            plot.text(b, kLeft - 4, plot.y(v), 8, rgb(40, 40, 40), engine::TextAlign::Right);
+        }
+    plot.axes("plays to three stars (log)", "A player who aims, level by level");
+    const Color colours[] = {rgb(60, 160, 230), rgb(20, 20, 20), rgb(220, 60, 40)};
+    const char* names[] = {"sigma 2", "sigma 4", "sigma 8"};
+    for (int i = 0; i < 3; ++i) {
+        float width = i == 1 ? 1.8f : 1.1f;
+        std::vector<Vec2> line;
+        for (auto& p : points) {
+            if (!p.aimed) continue;
+            // A new page starts a new line: its first level is meant to drop.
+            if (!line.empty() && (p.level - 1) % kLevelsPerPage == 0) {
+                if (line.size() > 1) plot.line(line, width, colours[i]);
+                line.clear();
+            }
+            Vec2 at{plot.x(p.level), plot.y(p.plays[i])};
+            line.push_back(at);
+            auto dot = engine::Circle::create(root.get(), width, colours[i]);
+            dot->setPosition(at.x, at.y);
+            // On a moving stage, how much a well-timed hand helps.
+            if (p.moving && i == 1)
+                plot.dashed(at, {at.x, plot.y(p.timedPlays[i])}, 1, colours[i], 1.5f);
+        }
+        if (line.size() > 1) plot.line(line, width, colours[i]);
+        plot.key(i, colours[i], names[i]);
+    }
+    plot.text("dashes: timed", kRight + 8, kTop + 46, 7, rgb(60, 60, 60), engine::TextAlign::Left);
+    plot.text("release, sigma 4", kRight + 8, kTop + 55, 7, rgb(60, 60, 60),
+              engine::TextAlign::Left);
+    plot.text("b: breather", kRight + 8, kTop + 66, 7, rgb(0, 140, 60), engine::TextAlign::Left);
+    return show(h, root, file, scale);
 }
 
 }  // namespace bingle::check

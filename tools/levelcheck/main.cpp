@@ -1,6 +1,7 @@
 // level-check [--level N]... [--performer NAME]... [--jobs J] [--dir DIR]
 //             [--solutions FILE] [--no-write] [--curve FILE.png] [--picture FILE.png]
 //             [--scale S] [--replay] [--json] [--moments M] [--grid UNITS]
+//             [--no-aim] [--aim-only]
 // Plays levels headless with the game's own scene, character and objects and
 // measures how hard each one is for each performer (clown, newClown,
 // magician, stuntMan): every drag of the aiming box on a one-unit grid, on a
@@ -11,9 +12,20 @@
 // page of ten and where they break the designed curve (falling within a
 // page, rising only at its first level). Writes each performer's most
 // repeatable win to the solutions file the replay test reads.
+// Beside the shares, a player who aims: at the best drag, missing it by a
+// Gaussian error of 2, 4 and 8 units per axis, on a moving stage letting go
+// at a random moment or at an aimed one (100 ms either way), restarting as
+// soon as three stars are lost. Prints the plays and flings that player needs
+// to three stars and to a win, per page the mean plays, and where the curve
+// of plays at sigma 4, untimed, breaks the design written down in
+// notes/level-curve.md (the shares' curve is kept as a second view). The
+// exit status is 1 when a level has no three-star win or the curve breaks.
+// --no-aim measures the shares only; --aim-only the aiming player only,
+// replaying the stored wins.
 // --grid 0.5 flings the drags half a unit apart: do the shares hold?
-// --curve draws the three-star shares of all levels as a plot; the designed
-// shares of tools/levels/curve.json are drawn under them.
+// --curve FILE.png draws the aiming player's plays of all levels; the
+// three-star shares go to FILE-shares.png, the designed shares of
+// tools/levels/curve.json drawn under them.
 // --dir reads levelN.json from DIR instead of the built-in level table.
 // --replay plays the stored sequences instead of measuring.
 // --picture (with one --level) draws the level with its winning flight paths.
@@ -27,6 +39,7 @@
 // level's start and once on its last attempt, and reports any flight that
 // has not ended 30 s after its release, and the longest that did.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -35,6 +48,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -44,6 +58,7 @@
 
 #include <unistd.h>
 
+#include "aim.hpp"
 #include "curve.hpp"
 #include "engine/display.hpp"
 #include "objects/ring.hpp"
@@ -62,6 +77,8 @@ constexpr int kGivenLevels = 3;  // their layout is given: the curve starts afte
 struct PerformerResult {
     bool done = false;
     Measure measure;
+    AimMeasure aim;
+    bool aimed = false;
     Solution solution;
     Replay replay;
     double seconds = 0;
@@ -178,6 +195,96 @@ double levelShare(const Result& r) {
     for (int k = 1; k <= kPerformers; ++k)
         if (r.per[k].done) sum += r.per[k].measure.starShare, ++n;
     return n ? sum / n : 0;
+}
+
+constexpr float kSigmas[3] = {2, 4, 8};
+
+// The designers' notes on the curve: which idea each page brings, its breather.
+std::string notesText() {
+    std::ifstream in(std::string(BINGLE_SOURCE_DIR) + "/notes/level-curve.md");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A play that never wins counts as this many: a mean stays a number.
+constexpr double kNeverPlays = 1000;
+
+// Plays to three stars for the aiming player, the mean of the performers
+// measured; timed: the aimed release on a moving stage.
+double aimPlays(const Result& r, float sigma, bool timed) {
+    double sum = 0;
+    int n = 0;
+    for (int k = 1; k <= kPerformers; ++k) {
+        if (!r.per[k].aimed) continue;
+        auto& a = r.per[k].aim;
+        const AimFigures* f = a.find(sigma, timed ? Release::Aimed : Release::Random);
+        if (!f) f = a.find(sigma, Release::Still);
+        if (!f) continue;
+        sum += f->starChance > 0 ? std::min(kNeverPlays, f->starPlays) : kNeverPlays;
+        ++n;
+    }
+    return n ? sum / n : 0;
+}
+
+bool isMoving(const Result& r) {
+    for (int k = 1; k <= kPerformers; ++k)
+        if (r.per[k].aimed) return r.per[k].aim.find(4, Release::Aimed) != nullptr;
+    return false;
+}
+
+// The aiming player's table: plays (and flings) to three stars, to a win.
+void printAiming(const std::vector<Result>& results, const std::vector<int>& performers) {
+    std::printf(
+        "\na player who aims, missing by sigma units per axis: plays to three stars "
+        "(mean of the performers) at sigma 2 4 8, untimed release | timed | flings and plays "
+        "to three stars, plays to a win at sigma 4 | the first aim at sigma 4\n");
+    std::printf("%-5s %-23s | %-23s | %-22s | %s\n", "level", "3* plays s2 s4 s8", "timed s2 s4 s8",
+                "s4 3*fl 3*pl winpl", "aims (dx,dy) per performer");
+    std::map<int, std::vector<std::array<double, 3>>> pages;
+    for (auto& r : results) {
+        if (!r.ok) continue;
+        std::array<double, 3> untimed{aimPlays(r, kSigmas[0], false),
+                                      aimPlays(r, kSigmas[1], false),
+                                      aimPlays(r, kSigmas[2], false)};
+        pages[(r.level - 1) / kLevelsPerPage].push_back(untimed);
+        std::printf("%-5d %7.2f %7.2f %7.2f", r.level, untimed[0], untimed[1], untimed[2]);
+        if (isMoving(r))
+            std::printf(" | %7.2f %7.2f %7.2f", aimPlays(r, 2, true), aimPlays(r, 4, true),
+                        aimPlays(r, 8, true));
+        else
+            std::printf(" | %-23s", "   still");
+        double fl = 0, pl = 0, win = 0;
+        int n = 0;
+        std::string aims;
+        for (int k : performers) {
+            if (!r.per[k].aimed) continue;
+            auto& a = r.per[k].aim;
+            const AimFigures* f = a.find(4, Release::Random);
+            if (!f) f = a.find(4, Release::Still);
+            if (!f) continue;
+            fl += f->starFlings, pl += f->starPlays, win += f->winPlays, ++n;
+            char b[48];
+            std::snprintf(b, sizeof b, " (%g,%g)%s", f->aim.dx, f->aim.dy,
+                          onBoxEdge(f->aim) ? "e" : "");
+            aims += b;
+        }
+        int flights = 0, states = 0;
+        for (int k : performers)
+            if (r.per[k].aimed) flights += r.per[k].aim.flights, states += r.per[k].aim.statesSwept;
+        if (n) std::printf(" | %6.2f %6.2f %6.2f", fl / n, pl / n, win / n);
+        std::printf(" |%s  (%d flights, %d sets of rings swept)\n", aims.c_str(), flights, states);
+    }
+    for (auto& [page, v] : pages) {
+        double m[3] = {};
+        for (auto& l : v)
+            for (int i = 0; i < 3; ++i) m[i] += l[i] / static_cast<double>(v.size());
+        std::printf(
+            "page %d (levels %d-%d): plays to three stars, mean of its levels: sigma 2 %.2f, "
+            "sigma 4 %.2f, sigma 8 %.2f\n",
+            page + 1, page * kLevelsPerPage + 1, page * kLevelsPerPage + kLevelsPerPage, m[0], m[1],
+            m[2]);
+    }
 }
 
 // Where the measured three-star shares (the mean of the performers) break
@@ -321,9 +428,10 @@ int run(int argc, char** argv) {
     std::string solutionsFile =
         std::string(BINGLE_SOURCE_DIR) + "/tests/fixtures/levelSolutions.json";
     bool write = true, replayOnly = false, json = false, windows = false, endings = false;
-    bool gridGiven = false;
+    bool gridGiven = false, shares = true, aiming = true;
     float scale = 2;
     MeasureOptions measureOptions;
+    AimOptions aimOptions;
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -368,6 +476,10 @@ int run(int argc, char** argv) {
             windows = true;
         else if (k == "--endings")
             endings = true;
+        else if (k == "--no-aim")
+            aiming = false;
+        else if (k == "--aim-only")
+            shares = false;
         else if (k == "--without")
             without.push_back(next());
         else if (k == "--try") {
@@ -386,7 +498,7 @@ int run(int argc, char** argv) {
                          "usage: level-check [--level N]... [--performer NAME]... [--jobs J] "
                          "[--dir DIR] [--solutions FILE] [--no-write] [--replay] [--json] "
                          "[--curve FILE.png] [--picture FILE.png] [--scale S] [--moments M] "
-                         "[--grid UNITS] [--windows] [--endings]\n");
+                         "[--grid UNITS] [--windows] [--endings] [--no-aim] [--aim-only]\n");
             return 2;
         }
     }
@@ -516,8 +628,20 @@ int run(int argc, char** argv) {
             } else {
                 auto options = measureOptions;
                 options.threads = threadsFor(order[j].cost);
-                pr.measure = measure(doc, k, options);
-                pr.solution = pr.measure.solution;
+                if (shares) {
+                    pr.measure = measure(doc, k, options);
+                    pr.solution = pr.measure.solution;
+                } else {
+                    auto key = std::to_string(r.level);
+                    if (stored.contains(key) && stored[key].contains(performerName(k)))
+                        pr.solution.flings = flingsOf(stored[key][performerName(k)]["flings"]);
+                }
+                if (aiming) {
+                    auto ao = aimOptions;
+                    ao.threads = options.threads();
+                    pr.aim = measureAiming(doc, k, ao);
+                    pr.aimed = true;
+                }
             }
             pr.replay = replay(doc, pr.solution.flings, k, json || !picture.empty());
             pr.seconds =
@@ -541,7 +665,8 @@ int run(int argc, char** argv) {
     if (tty) std::fprintf(stderr, "\n");
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    bool measured = !tried && !replayOnly;
+    bool measured = !tried && !replayOnly && shares;
+    bool aimMeasured = !tried && !replayOnly && aiming;
     int failures = 0;
     std::printf(
         "shares in %% of the aiming box's drags: 3* three stars, win within retry; "
@@ -619,7 +744,27 @@ int run(int argc, char** argv) {
                 100 * std::exp(logSum / static_cast<double>(v.size())));
         }
         auto breaks = curveBreaks(results);
-        std::printf("curve: %s\n", breaks.empty() ? "follows the design" : "breaks");
+        std::printf("curve of the shares (a second view): %s\n",
+                    breaks.empty() ? "follows the design" : "breaks");
+        for (auto& b : breaks) std::printf("  %s\n", b.c_str());
+    }
+    bool aimBreaks = false;
+    auto breathers = breathersOf(notesText());
+    if (aimMeasured) {
+        printAiming(results, performers);
+        std::map<int, double> plays;
+        for (auto& r : results)
+            if (r.ok) plays[r.level] = aimPlays(r, 4, false);
+        CurveRules rules;
+        rules.levelsPerPage = kLevelsPerPage;
+        rules.given = kGivenLevels;
+        rules.breathers = breathers;
+        auto breaks = aimCurveBreaks(plays, rules);
+        aimBreaks = !breaks.empty();
+        std::printf(
+            "curve of plays to three stars at sigma 4, untimed (breathers from "
+            "notes/level-curve.md): %s\n",
+            breaks.empty() ? "follows the design" : "breaks");
         for (auto& b : breaks) std::printf("  %s\n", b.c_str());
     }
     std::printf("%zu levels, %zu performers, %d without a three-star win, %.1f s with %d jobs\n",
@@ -644,11 +789,28 @@ int run(int argc, char** argv) {
                 p.winShare[k] = r.per[k].measure.winShare;
                 p.fewest[k] = r.per[k].measure.fewest;
             }
+            p.aimed = aimMeasured;
+            p.moving = isMoving(r);
+            for (int i = 0; i < 3; ++i) {
+                p.plays[i] = aimPlays(r, kSigmas[i], false);
+                p.timedPlays[i] = aimPlays(r, kSigmas[i], true);
+            }
             points.push_back(p);
         }
-        if (!drawCurve(points, dir.empty() ? designedCurve() : std::vector<double>{}, curve,
-                       scale)) {
-            std::fprintf(stderr, "could not write %s\n", curve.c_str());
+        // The aiming player's curve is the plot; the shares, when measured, beside it.
+        std::string sharesFile = curve;
+        if (aimMeasured) {
+            if (!drawAimCurve(points, breathers, curve, scale)) {
+                std::fprintf(stderr, "could not write %s\n", curve.c_str());
+                return 1;
+            }
+            auto dot = sharesFile.rfind('.');
+            sharesFile = sharesFile.substr(0, dot) + "-shares" +
+                         (dot == std::string::npos ? ".png" : sharesFile.substr(dot));
+        }
+        if (measured && !drawCurve(points, dir.empty() ? designedCurve() : std::vector<double>{},
+                                   sharesFile, scale)) {
+            std::fprintf(stderr, "could not write %s\n", sharesFile.c_str());
             return 1;
         }
     }
@@ -666,7 +828,7 @@ int run(int argc, char** argv) {
         }
         writeSolutions(solutionsFile, stored);
     }
-    return failures ? 1 : 0;
+    return failures || aimBreaks ? 1 : 0;
 }
 
 // A file that cannot be read or written is reported, never thrown out of main.

@@ -24,6 +24,12 @@ inline bool insideAimingBox(float dx, float dy) {
     return dx > -35 && dx < 35 && dy > 0 && dy < 50;
 }
 
+// A pull within a unit of the box's side: the player chose only one of
+// direction and depth.
+inline bool onBoxEdge(const Fling& f) {
+    return f.dx <= -33 || f.dx >= 33 || f.dy <= 2 || f.dy >= 48;
+}
+
 struct FlightOutcome {
     int ringsPassed = 0;  // rings this flight counted
     int coins = 0;        // coins taken in this flight

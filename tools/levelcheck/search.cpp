@@ -37,18 +37,6 @@ struct Grid {
 };
 constexpr unsigned char kUnknown = 0xff;
 
-// Runs fn(0..n-1) on up to `threads` threads.
-void parallelFor(int n, int threads, const std::function<void(int)>& fn) {
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int i; (i = next++) < n;) fn(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(threads, n); ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
-}
-
 struct Point {
     unsigned char mask = kUnknown;  // rings left after the fling
     signed char coins = -1;         // -1: not flung, taken from the points around
@@ -74,10 +62,10 @@ class Sweep {
   public:
     Sweep(const nlohmann::json& doc, int performer, const Node& from, const Grid& grid,
           std::atomic<int>& flights)
-        : doc_(doc), performer_(performer), from_(from), grid_(grid), flights_(flights) {}
+        : games_(doc, performer), from_(from), grid_(grid), flights_(flights) {}
 
     Point fling(int wait, float dx, float dy) {
-        auto game = take();
+        auto game = games_.take();
         Playback& p = *game;
         p.play(from_.prefix);
         FlightOptions o;
@@ -88,7 +76,7 @@ class Sweep {
         Point r;
         r.mask = static_cast<unsigned char>(out.landed && !out.rimHit ? p.ringMask() : from_.mask);
         r.coins = static_cast<signed char>(std::min(out.coins, 127));
-        give(std::move(game));
+        games_.give(std::move(game));
         return r;
     }
 
@@ -115,28 +103,7 @@ class Sweep {
     }
 
   private:
-    // A game played before, started again: building a fresh one for every
-    // fling costs as much as the flight.
-    std::unique_ptr<Playback> take() {
-        {
-            std::lock_guard lock(poolLock_);
-            if (!pool_.empty()) {
-                auto p = std::move(pool_.back());
-                pool_.pop_back();
-                p->restart();
-                return p;
-            }
-        }
-        return std::make_unique<Playback>(doc_, performer_);
-    }
-    void give(std::unique_ptr<Playback> p) {
-        std::lock_guard lock(poolLock_);
-        pool_.push_back(std::move(p));
-    }
-    std::mutex poolLock_;
-    std::vector<std::unique_ptr<Playback>> pool_;
-    const nlohmann::json& doc_;
-    int performer_;
+    PlaybackPool games_;
     const Node& from_;
     const Grid& grid_;
     std::atomic<int>& flights_;
@@ -265,6 +232,43 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
 }
 
 }  // namespace
+
+void parallelFor(int n, int threads, const std::function<void(int)>& fn) {
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i; (i = next++) < n;) fn(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::min(threads, n); ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+}
+
+std::unique_ptr<Playback> PlaybackPool::take() {
+    std::unique_ptr<Playback> p;
+    int uses = 0;
+    {
+        std::lock_guard lock(lock_);
+        if (!pool_.empty()) {
+            std::tie(p, uses) = std::move(pool_.back());
+            pool_.pop_back();
+        }
+    }
+    if (p && uses < kUses)
+        p->restart();
+    else
+        p = std::make_unique<Playback>(doc_, performer_), uses = 0;
+    std::lock_guard lock(lock_);
+    uses_[p.get()] = uses + 1;
+    return p;
+}
+
+void PlaybackPool::give(std::unique_ptr<Playback> p) {
+    std::lock_guard lock(lock_);
+    int uses = uses_[p.get()];
+    uses_.erase(p.get());
+    pool_.emplace_back(std::move(p), uses);
+}
 
 std::vector<std::vector<unsigned char>> refineGrids(int layers, int columns, int rows,
                                                     const FlingBatch& fling) {

@@ -1,5 +1,8 @@
 #pragma once
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,28 @@ struct Solution {
     std::vector<Fling> flings;
     int coins = 0;
     std::string note;  // why the win is missing or shaky
+};
+
+// Runs fn(0..n-1) on up to `threads` threads.
+void parallelFor(int n, int threads, const std::function<void(int)>& fn);
+
+// Games played before, started again on take(): building a fresh one for
+// every fling costs as much as the flight.
+class PlaybackPool {
+  public:
+    PlaybackPool(const nlohmann::json& doc, int performer) : doc_(doc), performer_(performer) {}
+    std::unique_ptr<Playback> take();
+    void give(std::unique_ptr<Playback> p);
+
+  private:
+    // A game restarted thousands of times keeps a little of each start: it
+    // is built afresh after this many.
+    static constexpr int kUses = 2000;
+    std::mutex lock_;
+    std::vector<std::pair<std::unique_ptr<Playback>, int>> pool_;
+    std::map<const Playback*, int> uses_;
+    const nlohmann::json& doc_;
+    int performer_;
 };
 
 // What moves on the stage: then the moment of release matters. The longest

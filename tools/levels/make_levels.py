@@ -2,9 +2,11 @@
 """Lays out the game's fifty levels and writes src/play/levels/levelN.json.
 
 Each level is drawn here by hand: rings, props, the stand and how many tries
-it gives beyond the fewest. Coins are not placed by hand: they go along the
-flight paths that level-check finds (or along a line we ask it to fly), so
-that the coins show a good line and taking them is a choice of line.
+it gives beyond the fewest. Coins are not placed by hand: they go along
+flight paths that level-check flies, mostly the two ends of a level's
+window of winning drags, so that no one flight takes them all and which
+line to take is the player's choice of risk. How hard each level is meant
+to be, and why, is in notes/level-curve.md; level-check checks it.
 minimumRetry is the fewest flings the level is laid out for; level-check must
 win it in that many with every performer.
 
@@ -155,6 +157,16 @@ def along(st, dx, dy, xs, kinds, scale=1.0, centre=19):
     return out
 
 
+def moving(rings, direction, dist, v):
+    """The rings of `along`, set moving on their track."""
+    out = []
+    for r in rings:
+        r = dict(r, flyDirection=direction, velocity=v)
+        r["xDistance" if direction in ("left", "right") else "yDistance"] = dist
+        out.append(r)
+    return out
+
+
 def scaled(objects, s):
     """The same objects with every ring drawn (and its body sized) s times."""
     out = []
@@ -177,105 +189,149 @@ level(3, [ring("electrical", 193, 115, 127.7)], stand(317, 215), retry=4, min_re
              line(5, hint="mid", spacing=20), line(5, hint="q:0.25", spacing=20),
              line(5, hint="low", spacing=20)])
 
-# ---- page 1: one still ring, coins to chase, a first spring ----
+# ---- page 1: one thing at a time ----
+# Each idea alone in a level that shows it plainly (notes/level-curve.md).
+# Coins lie on two lines, the two ends of the window: a steep lob with a few
+# and a flat, fast line with more, and no flight takes both, so which to
+# take is the player's choice of risk.
 # a stand too weak to reach the ring: the spring throws it up
 level(4, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
-      coins=[line(16)])
-# the stand on the right: the fling goes left
-level(5, [ring("fire", 110, 160, 90)], stand(317, 215), size=0.92, coins=[line(18)])
-level(6, [ring("electrical", 345, 250, 0)], stand(32, 214), size=0.86, coins=[line(16)])
-level(7, [ring("electrical", 95, 205, 90)], stand(330, 214),
-      size=0.84, coins=[line(14, hint="high"), line(6)])
-level(8, [ring("fire", 390, 150, 90)], stand(32, 214),
-      size=0.83, coins=[line(22)])
-level(9, [ring("electrical", 405, 205, 90)], stand(40, 214),
-      size=0.78, coins=[line(22)])
-# a turned ring
-level(10, [ring("fire", 330, 165, 60)], stand(32, 214), size=0.85, coins=[line(16)])
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the framed ring
+level(5, along(stand(32, 214), -18, 27, [250], ["quad"]), stand(32, 214), size=1.15,
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the square ring, flung leftwards, turned across one line
+level(6, along(stand(317, 215), 18, 28, [160], ["square"]), stand(317, 215), size=0.95,
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the first moving ring, wide and slow: a rest after the square ring
+level(7, moving(along(stand(32, 214), -20, 27, [300], ["electrical"]), "up", 25, 40),
+      stand(32, 214), size=1.0,
+      coins=[line(5, hint="high"), line(8, hint="low")])
+# one fling through two rings
+level(8, along(stand(32, 214), -22, 28, [190, 340], ["fire", "electrical"]), stand(32, 214),
+      size=0.8, coins=[line(5, hint="high"), line(9, hint="low")])
+# a framed ring that moves
+level(9, moving(along(stand(32, 214), -22, 29, [320], ["quad"]), "left", 30, 50),
+      stand(32, 214), size=0.95,
+      coins=[line(5, hint="high"), line(9, hint="low")])
+# the page together: two rings in a fling, the second one moving
+level(10, along(stand(32, 214), -20, 29, [200], ["fire"])
+      + [ring("electrical", 360, 175, 90, "up", 25, v=40)], stand(32, 214), size=0.85,
+      coins=[line(5, hint="high"), line(9, hint="low")])
 
-# ---- page 2: framed rings, rings that move, two rings in a fling, two springs ----
+# ---- page 2: rings that move, framed rings, two flings ----
+# Coins as on page 1: the two ends of the window (notes/level-curve.md).
+TWO = [line(5, hint="high"), line(9, hint="low")]
+# two flings, each off a spring: the first chooses which ring is left
 level(11, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
            ring("electrical", 390, 110, 0)], stand(200, 214, 5), flings=2,
       coins=[line(10, 1), line(10, 2)])
-level(12, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), size=0.66, coins=[line(14)])
-level(13, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=[line(14)])
-level(14, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), size=0.7, coins=[line(14)])
+# a framed ring that crosses the stage fast
+level(12, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=TWO)
+# a small ring moving to and fro, flung leftwards
+level(13, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), size=0.66, coins=TWO)
+level(14, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), size=0.7, coins=TWO)
+# the breather: two still rings on one wide line
 level(15, along(stand(32, 214), -26, 30, [200, 390], ["fire", "electrical"]),
-      stand(32, 214), size=0.73, coins=[line(16)])
-level(16, [ring("square", 365, 170)], stand(32, 214), coins=[line(16)])
-level(17, [ring("quad", 120, 170, -25)], stand(317, 215), size=0.77, coins=[line(16)])
-level(18, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, coins=[line(14)])
-level(19, along(stand(330, 214), 26, 27, [235, 85], ["quad", "fire"]),
-      stand(330, 214), size=0.74, coins=[line(16)])
-level(20, [ring("quad", 350, 150)], stand(32, 214), size=0.76, coins=[line(16)])
+      stand(32, 214), size=0.9, coins=TWO)
+level(16, [ring("square", 365, 170)], stand(32, 214), coins=TWO)
+# a framed ring turned against the flight
+level(17, [ring("quad", 120, 170, -25)], stand(317, 215), size=0.77, coins=[line(5, hint="15,32"), line(9, hint="33,24")])
+# a framed ring and a round one on one line, leftwards
+level(18, along(stand(330, 214), 26, 27, [235, 85], ["quad", "fire"]),
+      stand(330, 214), size=0.74, coins=[line(5, hint="21,28"), line(9, hint="33,28")])
+level(19, [ring("quad", 350, 150)], stand(32, 214), size=0.68, coins=[line(5, hint="-21,30"), line(9, hint="-33,26")])
+# the page's test: a small ring falling and rising across the line
+level(20, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, coins=[line(5, hint="7,46"), line(9, hint="17,24")])
 
-# ---- page 3: springs that must be used, barrels in the way, the cannon's
-# help, three rings in a fling ----
-level(21, [ring("fire", 300, 105, 0), spring(250, 305)], stand(32, 214, 5), coins=[line(16)])
+# ---- page 3: props in the way and props that help ----
+# the spring meets motion: its throw is the same whatever lands on it, so
+# the player lands on it when the ring will be there
+level(21, [ring("fire", 300, 105, 0, "left", 40, v=45), spring(250, 305)], stand(32, 214, 5),
+      coins=TWO)
 level(22, [ring("fire", 215, 175, 90), ring("electrical", 385, 140, 90)], stand(32, 214),
-      size=0.91, coins=[line(18)])
-level(23, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
-      size=0.83, coins=[line(14)])
-level(24, along(stand(20, 214), -30, 29, [170, 290, 410], ["fire", "electrical", "fire"],
-                scale=0.9), stand(20, 214), size=0.84, coins=[line(18)])
-level(25, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
-      stand(32, 214), size=0.86, coins=[line(16)])
-level(26, [ring("fire", 130, 215, 125)], stand(317, 215), size=0.92, coins=[line(16)])
-level(27, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), size=0.78, coins=[line(14)])
-level(28, [ring("quad", 75, 165), barrel(220, 272), barrel(220, 212)],
-      stand(317, 215), size=0.99, coins=[line(16)])
-level(29, along(stand(340, 214), 30, 29, [265, 165, 60], ["quad", "electrical", "fire"],
-                scale=0.85), stand(340, 214), size=0.78, coins=[line(18)])
-level(30, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), size=0.8, coins=[line(14)])
+      size=0.91, coins=TWO)
+level(23, along(stand(20, 214), -30, 29, [170, 290, 410], ["fire", "electrical", "fire"],
+                scale=0.9), stand(20, 214), size=0.84, coins=TWO)
+level(24, [ring("fire", 130, 215, 125)], stand(317, 215), size=0.92, coins=TWO)
+# a barrel that moves up and down in front of the ring
+level(25, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
+      size=0.83, coins=TWO)
+# the breather: the cannon alone, its monkeys pushing the performer on
+level(26, [ring("fire", 410, 150, 90), cannon(270, 278)], stand(32, 214, 6), size=1.0,
+      coins=TWO)
+level(27, along(stand(340, 214), 30, 29, [265, 165, 60], ["quad", "electrical", "fire"],
+                scale=0.85), stand(340, 214), size=0.78, coins=TWO)
+# a wall of two barrels under the line
+level(28, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
+      stand(32, 214), size=0.84, coins=TWO)
+level(29, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), size=0.74, coins=TWO)
+# the page's test: one barrel high on the line to the framed ring, flung leftwards
+level(30, [ring("quad", 75, 165), barrel(200, 125)], stand(317, 215), size=1.0, coins=TWO)
 
-# ---- page 4: the same ideas together, and levels of two flings ----
-level(31, [ring("fire", 120, 95, 0), spring(200, 305, -5, -20)], stand(330, 214, 5),
-      coins=[line(16)])
-level(32, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 278)],
-      stand(32, 214, 7), size=0.65, coins=[line(16)])
-level(33, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
-      stand(32, 214), size=0.65, coins=[line(18, start=40, spacing=20)])
-level(34, along(stand(32, 214), -28, 30, [210, 390], ["fire", "fire"], scale=0.9)
-      + [barrel(300, 272), barrel(300, 212)], stand(32, 214), size=0.65, coins=[line(16)])
-level(35, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
-           barrel(250, 212)], stand(32, 214), coins=[line(16)])
-level(36, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
-      stand(360, 214), size=0.95, coins=[line(20)])
-level(37, [ring("quad", 90, 160), ring("fire", 400, 180, 90, "down", 40)], stand(180, 214),
-      flings=2, size=0.91, coins=[line(10, 1), line(10, 2)])
-level(38, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
-      size=0.77, coins=[line(14)])
-level(39, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
-           ring("fire", 415, 155, 70)], stand(32, 214), size=0.61, coins=[line(20)])
-level(40, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
+# ---- page 4: the ideas together ----
+# two flings, a ring on each side of the stand
+level(31, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
       flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+# two flings, the second ring moving
+level(32, [ring("quad", 90, 160), ring("fire", 400, 180, 90, "down", 40)], stand(180, 214),
+      flings=2, size=0.85, coins=[line(10, 1), line(10, 2)])
+# two moving rings on one line
+level(33, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
+      stand(32, 214), size=0.65, coins=TWO)
+# two rings, a barrel above the line between them: no lob over it
+level(34, along(stand(32, 214), -28, 30, [210, 390], ["fire", "fire"], scale=0.9)
+      + [barrel(300, 75)], stand(32, 214), size=0.65, coins=TWO)
+# the cannon's push into a moving ring
+level(35, [ring("electrical", 330, 150, 90, "right", 60), cannon(200, 278)],
+      stand(32, 214, 7), size=0.65, coins=TWO)
+# the breather: a wide still ring behind one barrel moving to and fro
+level(36, [ring("electrical", 400, 190, 90), barrel(270, 200, xd=40)], stand(32, 214),
+      size=1.0, coins=TWO)
+level(37, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
+      size=0.77, coins=TWO)
+# a moving framed ring behind a wall of two barrels
+level(38, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
+           barrel(250, 212)], stand(32, 214), coins=TWO)
+level(39, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
+      stand(360, 214), size=0.95, coins=TWO)
+# the page's test: three rings on one line
+level(40, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
+           ring("fire", 415, 155, 70)], stand(32, 214), size=0.61, coins=TWO)
 
-# ---- page 5: four rings in a fling, and the hardest of everything ----
-level(41, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
-           cannon(200, 278)], stand(20, 214), size=0.65, coins=[line(16)])
-level(42, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 278)],
-      stand(32, 214, 8), size=0.65, coins=[line(18)])
-level(43, along(stand(20, 214), -33, 30, [180, 260, 340, 430],
+# ---- page 5: the finale: flings through moving rings, every prop ----
+# the cannon's push through two rings
+level(41, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(320, 278)],
+      stand(32, 214, 8), size=0.65, coins=TWO)
+# two flings off one spring
+level(42, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
+           spring(250, 305)], stand(32, 214, 6), flings=2, coins=[line(9, 1), line(9, 2)])
+# two flings, one ring each side, the second rising and falling
+level(43, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
+      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+level(44, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
+      stand(180, 214), flings=2, size=0.72, coins=[line(10, 1), line(10, 2)])
+# the breather: four rings on one long line, all still
+level(45, along(stand(20, 214), -33, 30, [180, 260, 340, 430],
                 ["electrical", "fire", "electrical", "fire"], scale=0.8),
       stand(20, 214), size=0.77, coins=[line(20, start=30, spacing=20)])
-level(44, along(stand(20, 214), -33, 30, [180, 260, 340],
+# a rising ring behind a moving barrel, the cannon's push to reach it
+level(46, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
+           cannon(200, 278)], stand(20, 214), size=0.65, coins=TWO)
+level(47, along(stand(370, 214), 33, 30, [300, 225, 150, 60],
+                ["fire", "quad", "electrical", "fire"], scale=0.8),
+      stand(370, 214), size=0.72, coins=[line(20, start=30, spacing=20)])
+level(48, along(stand(20, 214), -33, 30, [180, 260, 340],
                 ["fire", "electrical", "fire"], scale=0.8)
       + [ring("electrical", 425, 150, 90, "up", 30, v=60, xs=0.8, ys=0.8)],
       stand(20, 214), size=0.71, coins=[line(20, start=30, spacing=20)])
-level(45, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
-      size=0.65, coins=[line(16)])
-level(46, along(stand(370, 214), 33, 30, [300, 225, 150, 60],
-                ["fire", "quad", "electrical", "fire"], scale=0.8),
-      stand(370, 214), size=0.72, coins=[line(20, start=30, spacing=20)])
-level(47, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
-      stand(180, 214), flings=2, size=0.72, coins=[line(10, 1), line(10, 2)])
-level(48, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
-      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
-level(49, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
-           spring(250, 305)], stand(32, 214, 6), flings=2, coins=[line(18)])
+# a barrel sliding to and fro in front of a small ring
+level(49, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
+      size=0.72, coins=TWO)
+# the last: three flings, every kind of ring, motion and a barrel
 level(50, [ring("quad", 70, 170), ring("fire", 190, 100, 0), ring("electrical", 340, 150, 90),
            ring("square", 425, 190, 0, "up", 40, v=80), barrel(120, 272)],
-      stand(180, 214), extra=3, flings=3, coins=[line(8, 1), line(8, 2), line(8, 3)])
+      stand(180, 214), extra=3, flings=3, size=0.65, coins=[line(8, 1), line(8, 2), line(8, 3)])
 
 # ---- what the pictures cover ----
 def ring_boxes(r):
@@ -450,14 +506,16 @@ def place_coins(doc, path, plan, taken):
 
 
 def windows(checker, folder, n):
-    """The drags that win level n in one fling and whose neighbours do too."""
+    """The drags that win level n in one fling and whose neighbours do too;
+    when the window is too narrow for any, every drag that wins."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     p = subprocess.run([checker, "--dir", folder, "--level", str(n), "--windows"],
                        capture_output=True, text=True, env=env)
     wins = {(dx, dy) for dx, dy, _ in json.loads(p.stdout or "[]")}
-    return sorted((dx, dy) for dx, dy in wins
-                  if all((dx + i, dy + j) in wins
-                         for i in (-2, 0, 2) for j in (-2, 0, 2)))
+    robust = sorted((dx, dy) for dx, dy in wins
+                    if all((dx + i, dy + j) in wins
+                           for i in (-2, 0, 2) for j in (-2, 0, 2)))
+    return robust or sorted(wins)
 
 
 def pick_line(robust, which):
@@ -483,7 +541,7 @@ def write_docs(folder, docs):
 def run_checker(checker, folder, levels, tries=None, performers=("clown",)):
     """The checker's results by level: the clown's (or the only performer's)
     line, with every performer's under "all"."""
-    cmd = [checker, "--dir", folder, "--no-write", "--json"]
+    cmd = [checker, "--dir", folder, "--no-write", "--json", "--no-aim"]
     for n in levels:
         cmd += ["--level", str(n)]
     for p in performers or ():
@@ -568,8 +626,18 @@ def main():
     ap.add_argument("--level", type=int, action="append")
     ap.add_argument("--measure", action="store_true",
                     help="only measure the layouts against the designed curve")
+    ap.add_argument("--bare", metavar="DIR",
+                    help="only write the layouts without coins to DIR, for level-check --dir")
     args = ap.parse_args()
     todo = sorted(args.level or L.keys())
+    if args.bare:
+        os.makedirs(args.bare, exist_ok=True)
+        write_docs(args.bare, {n: build_doc(n, L[n], [], *attempts(L[n])) for n in todo})
+        for n in todo:
+            for p in check_bounds(n, build_doc(n, L[n], [], 1, 1)) + \
+                    check_overlaps(n, build_doc(n, L[n], [], 1, 1)):
+                print("PROBLEM", p)
+        return
     problems = []
     for n in todo:
         problems += check_bounds(n, build_doc(n, L[n], [], 1, 1))
