@@ -71,30 +71,22 @@ void logEvent(Game& game, const std::string& event) {
     game.analytics->logEvent(event);
 }
 
-std::vector<std::string> getGameInfo(const Settings& s) {
+GameInfo gameInfo(const Settings& s) {
     const std::string title = "Bingle Bop";
+    const std::string about =
+        title +
+        " is a fun physics game with rich graphics, realistic sound effects and 50 "
+        "challenging levels";
     return {
-        "",  // positions are 1-based
-        title,
-        s.storeUrl,
-        s.shortLink,
-        title +
-            " is a fun physics game with rich graphics, realistic sound effects and 50 challenging "
-            "levels. Download it today from Google Play Store!",
-        s.pictureUrl,
-        " ",
-        " ",
-        title +
-            " is a fun physics game with rich graphics, realistic sound effects and 50 challenging "
-            "levels - " +
-            s.shortLink,
-        "",
-        "\u2605\u2605 Please Review Us \u2605\u2605",
-        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text on two lines
-        "Please take a moment to rate this game. Simply click the rate button below and you will "
-        "be taken to the App Store.",
-        s.storeUrl,
-        s.facebookAppId,
+        .title = title,
+        .storeUrl = s.storeUrl,
+        .shortLink = s.shortLink,
+        .message = about + ". Download it today from Google Play Store!",
+        .pictureUrl = s.pictureUrl,
+        .caption = " ",
+        .description = " ",
+        .tweet = about + " - " + s.shortLink,
+        .facebookAppId = s.facebookAppId,
     };
 }
 

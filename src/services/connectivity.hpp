@@ -31,8 +31,16 @@ void whenOnlineKnown(Game& game, const engine::Owner& owner, std::function<void(
 // answered.
 void logEvent(Game& game, const std::string& event);
 
-// The game information table by position (1-based; position 9 is unused).
-std::vector<std::string> getGameInfo(const Settings& settings);
+// What the game says of itself when the player shares it.
+struct GameInfo {
+    std::string title, storeUrl, shortLink;
+    std::string message;  // the post's and the mail's text
+    std::string pictureUrl;
+    std::string caption, description;  // of a post: blank
+    std::string tweet;
+    std::string facebookAppId;
+};
+GameInfo gameInfo(const Settings& settings);
 
 // The alert every network feature shows when used offline.
 void showConnectionError(Game& game);

@@ -36,7 +36,7 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
         ASSERT_TRUE(r) << n;
     }
     EXPECT_EQ(h.g().gamePlayed, 1);
-    EXPECT_EQ(h.g().loadGame, 2);
+    EXPECT_TRUE(h.g().firstMenuBuilt);
     EXPECT_FALSE(h.rt().alerts().isOpen());
 }
 
@@ -86,16 +86,16 @@ TEST(Launch, ComingBackToTheMenuRepeatsNoFirstEntryDuty) {
     GameHarness h;
     h.launch();
     h.g().totalCoin = 777;  // not read again from the document
-    h.g().replayClick = 1;
-    h.g().levelCompleteFlag = 1;
+    h.g().replaying = true;
+    h.g().resultsShown = true;
     auto loads = h.audio().calls().size();
     h.rt().scenes().gotoScene("help", engine::Effect::None);
     h.frame();
     h.rt().scenes().gotoScene("menu", engine::Effect::Fade);
     h.frame();
     EXPECT_EQ(h.g().totalCoin, 777);
-    EXPECT_EQ(h.g().replayClick, 0);
-    EXPECT_EQ(h.g().levelCompleteFlag, 0);
+    EXPECT_FALSE(h.g().replaying);
+    EXPECT_FALSE(h.g().resultsShown);
     int newLoads = 0;
     for (std::size_t i = loads; i < h.audio().calls().size(); ++i)
         newLoads += h.audio().calls()[i].op == engine::AudioCall::Op::Load;
@@ -245,7 +245,7 @@ TEST(Launch, BrokenDocumentsGiveAWorkingLaunch) {
         EXPECT_EQ(h.rt().scenes().currentName(), "menu") << c.name;
         EXPECT_EQ(files.exists("game-data.txt.broken"), c.keptAside) << c.name;
         EXPECT_EQ(h.g().totalCoin, c.totalCoin) << c.name;
-        EXPECT_EQ(h.g().TarvoPower2, c.power2) << c.name;
+        EXPECT_EQ(h.g().powers[Power::Skip], c.power2) << c.name;
         EXPECT_EQ(h.g().gamePlayed, c.gamePlayed) << c.name;
         auto stored = readGameData(files, kGameDataFile);
         ASSERT_TRUE(stored) << c.name;

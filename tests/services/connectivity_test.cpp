@@ -86,9 +86,10 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
         int coins;
     };
     auto mail = [](const Settings& s) {
-        auto info = getGameInfo(s);
-        return engine::mailtoUrl("Bingle Bop - Thought You Would Like It!",
-                                 "<html><body>" + info[4] + " - " + info[3] + "</body></html>");
+        auto info = gameInfo(s);
+        return engine::mailtoUrl(
+            "Bingle Bop - Thought You Would Like It!",
+            "<html><body>" + info.message + " - " + info.shortLink + "</body></html>");
     };
     auto none = [](const Settings&) { return std::vector<std::string>{}; };
     const Control controls[] = {
@@ -109,7 +110,7 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
          .id = "twShare",
          .opened =
              [](const Settings& s) {
-                 return std::vector<std::string>{twitterHomeUrl(getGameInfo(s)[8])};
+                 return std::vector<std::string>{twitterHomeUrl(gameInfo(s).tweet)};
              },
          .logins = 0,
          .coins = 0},
@@ -142,7 +143,7 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
          .id = "twReward",
          .opened =
              [](const Settings& s) {
-                 return std::vector<std::string>{tweetComposerUrl(getGameInfo(s)[8])};
+                 return std::vector<std::string>{tweetComposerUrl(gameInfo(s).tweet)};
              },
          .logins = 0,
          .coins = 10000},
