@@ -111,6 +111,22 @@ TEST(SavedState, DocumentsGoThroughTheTypedStateAndBackByteForByte) {
         h.drain();
         EXPECT_EQ(fileText(h.game(), kGameDataFile), want);
     }
+    // Each mirrored key alone off its first-run value: no field stands in for
+    // another.
+    for (auto& r : savedKeys()) {
+        if (!r.field.store) continue;
+        SCOPED_TRACE(r.key);
+        json doc = defaultGameData();
+        doc[r.key] = r.rule == SavedRule::Count ? 7 : r.firstRun == 0 ? 1 : 0;
+        json mended = sanitizeGameData(doc);
+        if (mended != doc) continue;  // the in-use ones, mended back: covered above
+        Globals g;
+        loadSavedState(g, mended);
+        json back = mended;
+        for (auto& k : fields) back[k] = "not written";
+        storeSavedState(g, back, fields);
+        EXPECT_EQ(back.dump(), doc.dump());
+    }
 }
 
 // The game and the level editor start on old documents: the state holds
