@@ -16,16 +16,8 @@ constexpr Color kPriceColour = rgb(255, 243, 214);
 constexpr Vec2 kPageCentre{286, 189};  // its top left corner at (94, 60)
 constexpr float kOffScreen = -200;
 
-// The shop's texts of a power pack: its buy button and its congratulation.
-struct PowerPackText {
-    const char* id;
-    const char* bought;
-};
-constexpr EnumArray<Power, PowerPackText> kPackTexts{{{
-    {"power1", "You've successfully purchased 3 extra life powers."},
-    {"power2", "You've successfully purchased 1 skip power."},
-    {"power3", "You've successfully purchased 3 navigator powers."},
-}}};
+// The buy buttons of the power packs.
+constexpr auto kPackButtons = byEnum<Power>("power1", "power2", "power3");
 
 std::shared_ptr<Button> shopButton(Game& game, Group* parent, const std::string& file, float w,
                                    float h, float x, float y, const std::string& id,
@@ -48,17 +40,11 @@ constexpr std::array<TabLook, 3> kTabs = {{
 struct Slot {
     Vec2 price, control;
 };
-constexpr EnumArray<Performer, Slot> kCharacterSlots{{{
-    {{149, 62}, {141, 97}},
-    {{333, 62}, {325, 97}},
-    {{149, 184}, {141, 219}},
-    {{333, 184}, {325, 219}},
-}}};
-constexpr EnumArray<Scenery, Slot> kScenerySlots{{{
-    {{77, 158}, {69, 201}},
-    {{201, 158}, {193, 201}},
-    {{325, 158}, {317, 201}},
-}}};
+constexpr auto kCharacterSlots =
+    byEnum<Performer>(Slot{{149, 62}, {141, 97}}, Slot{{333, 62}, {325, 97}},
+                      Slot{{149, 184}, {141, 219}}, Slot{{333, 184}, {325, 219}});
+constexpr auto kScenerySlots = byEnum<Scenery>(
+    Slot{{77, 158}, {69, 201}}, Slot{{201, 158}, {193, 201}}, Slot{{325, 158}, {317, 201}});
 constexpr std::array<float, 3> kPowerRows = {49, 128, 207};
 constexpr Vec2 kPageOrigin{-192, -129};
 
@@ -202,8 +188,8 @@ void Shop::buildPowersPage() {
     p->name = "powersPage";
     p->setPosition(kPageCentre.x, kPageCentre.y);
     Image::create(p.get(), "shop/powers_page.png", 384, 258);
-    static constexpr EnumArray<Power, const char*> labels{
-        {"slot/lifePower.png", "slot/skipPower.png", "slot/starPower.png"}};
+    static constexpr auto labels =
+        byEnum<Power>("slot/lifePower.png", "slot/skipPower.png", "slot/starPower.png");
     for (Power power : allOf<Power>()) {
         float y = kPowerRows[indexOf(power)] + kPageOrigin.y;
         float x0 = kPageOrigin.x;
@@ -217,7 +203,7 @@ void Shop::buildPowersPage() {
         auto price = rt.newText(p.get(), formatNumber(kPowerPackPrice[power]), 14);
         price->setPosition(x0 + 276, y);
         price->color = kPriceColour;
-        shopButton(game_, p.get(), "images/buy.png", 62, 26, x0 + 338, y, kPackTexts[power].id,
+        shopButton(game_, p.get(), "images/buy.png", 62, 26, x0 + 338, y, kPackButtons[power],
                    [self, power](Button&) {
                        if (!self->blocked()) self->buyPower(power);
                    });
@@ -288,7 +274,7 @@ void Shop::buyPower(Power power) {
     updateGameData(game_.files, [&](json& d) {
         storeSavedState(g, d, {"totalCoin", powerKey(power)});
     });
-    game_.rt.alerts().show(group_, "Congratulations!", kPackTexts[power].bought, {"OK"}, nullptr);
+    game_.rt.alerts().show(group_, "Congratulations!", kPowerPackBought[power], {"OK"}, nullptr);
 }
 
 void Shop::notEnoughCoins(const std::string& message) {

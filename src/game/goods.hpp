@@ -8,11 +8,16 @@ namespace bingle {
 
 // What the shop and the results boards' offers sell, in coins. 0: given,
 // never sold.
-inline constexpr EnumArray<Performer, int> kPerformerPrice{{20000, 20000, 20000, 0}};
-inline constexpr EnumArray<Scenery, int> kSceneryPrice{{15000, 15000, 0}};
+inline constexpr auto kPerformerPrice = byEnum<Performer>(20000, 20000, 20000, 0);
+inline constexpr auto kSceneryPrice = byEnum<Scenery>(15000, 15000, 0);
 // A pack of powers: how many, for how much.
-inline constexpr EnumArray<Power, int> kPowerPackSize{{3, 1, 3}};
-inline constexpr EnumArray<Power, int> kPowerPackPrice{{20000, 30000, 25000}};
+inline constexpr auto kPowerPackSize = byEnum<Power>(3, 1, 3);
+inline constexpr auto kPowerPackPrice = byEnum<Power>(20000, 30000, 25000);
+// The congratulation of a pack bought.
+inline constexpr auto kPowerPackBought =
+    byEnum<Power>("You've successfully purchased 3 extra life powers.",
+                  "You've successfully purchased 1 skip power.",
+                  "You've successfully purchased 3 navigator powers.");
 
 // Performers and sceneries are owned and put in use alike; these reach
 // either by its place in the stored order.

@@ -228,11 +228,7 @@ void packOffer(LevelContext& level, Group& overlay, const std::weak_ptr<Text>& p
                     g.totalCoin -= kPowerPackPrice[kind];
                     refreshPlate(game, plate);
                     g.powers[kind] += kPowerPackSize[kind];
-                    static constexpr EnumArray<Power, const char*> bought{
-                        {"You've successfully purchased 3 extra life powers.",
-                         "You've successfully purchased 1 skip power.",
-                         "You've successfully purchased 3 navigator powers."}};
-                    if (owner) alertOk(game, owner, "Congratulations!", bought[kind]);
+                    if (owner) alertOk(game, owner, "Congratulations!", kPowerPackBought[kind]);
                     saveWallet(game);
                 });
 }

@@ -92,12 +92,11 @@ struct SadPicture {
     std::vector<Vec2> flames;
 };
 const EnumArray<Performer, SadPicture>& sadPictures() {
-    static const EnumArray<Performer, SadPicture> pictures{{{
-        {"level_complete_gameover/sad1.png", 82, 70, {{-22, -37}, {10, -37}}},
-        {"level_complete_gameover/sad2.png", 80, 88, {{32, -20}}},
-        {"level_complete_gameover/sad3.png", 52, 94, {}},
-        {"level_complete_gameover/sad4.png", 84, 106, {{2, -35}}},
-    }}};
+    static const auto pictures = byEnum<Performer>(
+        SadPicture{"level_complete_gameover/sad1.png", 82, 70, {{-22, -37}, {10, -37}}},
+        SadPicture{"level_complete_gameover/sad2.png", 80, 88, {{32, -20}}},
+        SadPicture{"level_complete_gameover/sad3.png", 52, 94, {}},
+        SadPicture{"level_complete_gameover/sad4.png", 84, 106, {{2, -35}}});
     return pictures;
 }
 

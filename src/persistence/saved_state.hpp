@@ -24,6 +24,14 @@ struct EnumArray {
     bool operator==(const EnumArray&) const = default;
 };
 
+// An EnumArray from one value for each enum value, in order: a table that
+// misses a new value does not compile.
+template <class E, class T, class... Rest>
+constexpr EnumArray<E, T> byEnum(T first, Rest... rest) {
+    static_assert(1 + sizeof...(Rest) == EnumArray<E, T>::kSize, "one value for each");
+    return {{first, static_cast<T>(rest)...}};
+}
+
 // Every value of an enum class that ends in Count, in order.
 template <class E>
 constexpr std::array<E, static_cast<std::size_t>(E::Count)> allOf() {

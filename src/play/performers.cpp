@@ -7,8 +7,8 @@ namespace {
 // The performers side by side, in the stored order; what they share is
 // Character's design.
 const EnumArray<Performer, CharacterKind>& performers() {
-    static const EnumArray<Performer, CharacterKind> table{{{
-        {
+    static const auto table = byEnum<Performer>(
+        CharacterKind{
             .module = "newClown",
             .restFile = "images/newClown/newClown.png",
             .restWidth = 50,
@@ -33,7 +33,7 @@ const EnumArray<Performer, CharacterKind>& performers() {
             .previewFraction = 0.3f,
             .stillFlightWhenBarelyMoved = false,
         },
-        {
+        CharacterKind{
             .module = "magician",
             .restFile = "images/magician/magician.png",
             .restWidth = 48,
@@ -62,7 +62,7 @@ const EnumArray<Performer, CharacterKind>& performers() {
             .previewFraction = 0.3f,
             .stillFlightWhenBarelyMoved = true,
         },
-        {
+        CharacterKind{
             .module = "stuntMan",
             .restFile = "images/stuntMan/stuntManImage.png",
             .restWidth = 48,
@@ -87,7 +87,7 @@ const EnumArray<Performer, CharacterKind>& performers() {
             .previewFraction = 0.3f,
             .stillFlightWhenBarelyMoved = false,
         },
-        {
+        CharacterKind{
             .module = "clown",
             .restFile = "images/clown/clown.png",
             .restWidth = 48,
@@ -119,8 +119,7 @@ const EnumArray<Performer, CharacterKind>& performers() {
             .frozenAtRim = true,
             .previewFraction = 0.4f,
             .stillFlightWhenBarelyMoved = false,
-        },
-    }}};
+        });
     return table;
 }
 
