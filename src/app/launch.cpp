@@ -59,7 +59,7 @@ void watchRebuilds(Game& game) {
 
 void launch(Game& game, const std::string& firstScene) {
     auto& g = game.g;
-    g.internet.reset();
+    g.online.reset();
     g.firstMenuBuilt = false;
     g.gameMode = 1;
     if (int n = game.files.removeLeftoverTemporaries())

@@ -69,7 +69,7 @@ std::string stampText(const json& doc, const char* key) {
 }
 
 bool isOnline(const Game& game) {
-    return game.g.internet.value_or(0) == 1;
+    return game.g.isOnline();
 }
 
 std::optional<PullTimes> pullTimes(Game& game) {

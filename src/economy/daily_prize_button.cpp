@@ -21,7 +21,7 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 void refreshCurrentDate(Game& game) {
-    if (game.g.internet.value_or(0) != 1) {
+    if (!game.g.isOnline()) {
         std::string now = game.deviceClock.now();
         updateGameData(game.files, [&](json& d) { d["currDate"] = now; });
         return;

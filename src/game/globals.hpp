@@ -17,7 +17,8 @@ enum class LevelOutcome { Playing, Won, Lost };
 // (SavedState, filled by the table of saved keys) and what lives only while
 // the game runs. "Empty" is an empty optional.
 struct Globals : SavedState {
-    std::optional<int> internet;  // 1 when the last connectivity check succeeded
+    // The last connectivity check's answer; empty until the first one.
+    std::optional<bool> online;
     bool firstMenuBuilt = false;  // the first menu entry's duties are done
     int gameMode = 1;
     int levelNo = 0;
@@ -37,6 +38,8 @@ struct Globals : SavedState {
     bool editorResumesLast = false;  // the level editor opens the last saved level
     // The HUD's coin balance on screen, while a level runs.
     std::weak_ptr<engine::Text> coinBalText;
+
+    bool isOnline() const { return online.value_or(false); }
 };
 
 }  // namespace bingle

@@ -56,7 +56,7 @@ std::shared_ptr<Group> Menu::create() {
         Game* gp = &game_;
         std::weak_ptr<Group> shown = group_;
         whenChecked(game_, [gp, shown] {
-            if (shown.expired() || gp->g.internet.value_or(0) != 1) return;
+            if (shown.expired() || !gp->g.isOnline()) return;
             int played = gameDataInt(gp->files, "gamePlayed");
             if (played == 2 || played == 4 || played == 6)
                 anim::rateUs(*gp);
@@ -71,7 +71,7 @@ void Menu::firstEntry() {
     auto& g = game_.g;
     Game* gp = &game_;
     whenChecked(game_, [gp] {
-        if (gp->g.internet.value_or(0) != 1) return;
+        if (!gp->g.isOnline()) return;
         gp->analytics->start(gp->settings.analyticsKey, gp->settings.analyticsUrl);
         logEvent(*gp, "GAME_LAUNCH");
     });
@@ -245,7 +245,7 @@ void Menu::buildScreen() {
             self->cancelReplayTimers();
             Game* gp = &game;
             whenOnlineKnown(game, b.shared_from_this(), [gp] {
-                if (gp->g.internet.value_or(0) == 1)
+                if (gp->g.isOnline())
                     gp->urls.openUrl(gp->settings.moreAppsUrl);
                 else
                     showConnectionError(*gp);

@@ -298,7 +298,7 @@ std::shared_ptr<Group> gameComplete(LevelContext& level) {
                  "more", [gp](Button& b) {
                      playSound(*gp, gp->sounds.tapSound);
                      whenOnlineKnown(*gp, b.shared_from_this(), [gp] {
-                         if (gp->g.internet.value_or(0) != 1) {
+                         if (!gp->g.isOnline()) {
                              showConnectionError(*gp);
                              return;
                          }

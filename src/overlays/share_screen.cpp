@@ -71,7 +71,7 @@ void startMailShare(Game& game, const Owner& owner, std::string subject, std::st
     Game* gp = &game;
     WeakOwner wo = owner;
     whenOnlineKnown(game, owner, [gp, wo, subject = std::move(subject), body = std::move(body)] {
-        if (gp->g.internet.value_or(0) != 1) {
+        if (!gp->g.isOnline()) {
             showConnectionError(*gp);
             return;
         }
@@ -196,7 +196,7 @@ void oneShotAction(Game& game, Group* overlay, const ActionLook& a, const Badge&
         if (gameDataInt(gp->files, look->key) != 0) return;
         playSound(*gp, gp->sounds.tapSound);
         whenOnlineKnown(*gp, b.shared_from_this(), [gp, look, badgeGroup, wo] {
-            if (gp->g.internet.value_or(0) != 1) {
+            if (!gp->g.isOnline()) {
                 showConnectionError(*gp);
                 return;
             }

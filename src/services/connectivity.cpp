@@ -9,7 +9,7 @@ namespace {
 void answerCheck(Game& game, bool online) {
     auto& c = game.connectivity;
     c.checking = false;
-    game.g.internet = online ? 1 : 0;
+    game.g.online = online;
     if (!online) game.analytics->dropQueued();
     // A waiter may ask again: it then runs at once, after the ones before it.
     auto waiting = std::move(c.waiting);
@@ -67,7 +67,7 @@ void logEvent(Game& game, const std::string& event) {
         whenChecked(game, [gp, event] { logEvent(*gp, event); });
         return;
     }
-    if (game.g.internet.value_or(0) != 1) return;
+    if (!game.g.isOnline()) return;
     game.analytics->logEvent(event);
 }
 

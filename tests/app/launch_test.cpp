@@ -22,7 +22,7 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
     GameHarness h;
     h.launch();
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
-    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_EQ(h.g().online, false);
     json expected = defaultGameData();
     expected["tableCreate"] = 0;
     expected["currDate"] = h.deviceClock().now();  // the daily prize button's offline refresh
@@ -43,7 +43,7 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
 TEST(Launch, PromptsFollowTheLaunchCountOnlineOnly) {
     GameHarness h(kOnline);
     h.launch();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     std::vector<std::string> titles;
     for (int launch = 2; launch <= 7; ++launch) {
         h.relaunch();
@@ -106,12 +106,12 @@ TEST(Launch, ComingBackToTheMenuRepeatsNoFirstEntryDuty) {
 TEST(Launch, ResumeRunsTheConnectivityCheckAgain) {
     GameHarness h(kOnline);
     h.launch();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     h.setOnline(false);  // the device goes off line
     h.rt().events().dispatch(engine::SystemEvent{engine::SystemEvent::Type::Resume});
-    EXPECT_EQ(h.g().internet, 1);  // the last answer holds until the new one
+    EXPECT_EQ(h.g().online, true);  // the last answer holds until the new one
     h.settleCheck();
-    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_EQ(h.g().online, false);
 }
 
 // The menu is drawn while the probe has not answered; what needs the answer
@@ -131,7 +131,7 @@ TEST(Launch, TheMenuShowsBeforeTheCheckAnswersAndWhatNeedsItFollows) {
     h.frame();
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
     EXPECT_TRUE(h.findButton("slotButton"));
-    EXPECT_FALSE(h.g().internet.has_value());
+    EXPECT_FALSE(h.g().online.has_value());
     EXPECT_FALSE(game.analytics->started());
     EXPECT_FALSE(h.rt().alerts().isOpen());
     EXPECT_EQ((*readGameData(game.files, kGameDataFile))["currDate"], 0);
@@ -139,7 +139,7 @@ TEST(Launch, TheMenuShowsBeforeTheCheckAnswersAndWhatNeedsItFollows) {
 
     h.http().release(game.settings.probeUrl);
     h.settleCheck();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     EXPECT_TRUE(game.analytics->started());
     ASSERT_TRUE(h.rt().alerts().isOpen());
     EXPECT_EQ(h.rt().alerts().current()->title, "\u2605\u2605 Please Review Us \u2605\u2605");
@@ -169,7 +169,7 @@ TEST(Launch, AFailedCheckAnswersOfflineAfterTheMenu) {
     EXPECT_TRUE(game.connectivity.checking);
     h.advance(200);
     EXPECT_FALSE(game.connectivity.checking);
-    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_EQ(h.g().online, false);
     EXPECT_FALSE(game.analytics->started());
     EXPECT_EQ(readGameData(game.files, kGameDataFile)->value("currDate", ""),
               h.deviceClock().now());
@@ -284,7 +284,7 @@ TEST(Launch, TheDailyPrizeTappedDuringTheCheckOpensAfterIt) {
     h.http().release(h.game().settings.probeUrl);
     h.settleCheck();
     h.frame();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     EXPECT_EQ(h.rt().scenes().popupName(), "slots");
     EXPECT_FALSE(h.rt().busy().isShown());
 }

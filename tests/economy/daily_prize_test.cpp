@@ -133,7 +133,7 @@ TEST_F(DailyPrizeTest, OfflineGateComparesTheDeviceClockWithItsStamp) {
 }
 
 TEST_F(DailyPrizeTest, OnlineGateWithTheOfflineMarkerFallsBackToTheDeviceClock) {
-    h.g().internet = 1;  // no date service answers in this harness
+    h.g().online = true;  // no date service answers in this harness
     store([](json& d) {
         d["slotDate"] = 1;
         d["slotDateOs"] = "2026-03-10 10:00:00";
@@ -221,7 +221,7 @@ TEST_F(DailyPrizeTest, StopRecordsThePullOfflineAndOnline) {
     h.frame();
 
     // Online the server's time of the pull is the last refreshed one.
-    h.g().internet = 1;
+    h.g().online = true;
     store([](json& d) { d["currDate"] = "2026-04-03 11:00:00"; });
     h.random().push(1500);
     openMachine();

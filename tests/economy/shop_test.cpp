@@ -284,7 +284,7 @@ TEST_F(ShopTest, FreeCoinsOverTheShopHoldsItsControlsUntilBack) {
     openFromMenu();
     tapButton("shopFreeCoins");
     EXPECT_TRUE(h.g().modalOpen);
-    h.g().internet = 1;
+    h.g().online = true;
     tapButton("fbLikeCount");  // 5,000 more, not yet on the plate
     EXPECT_EQ(balance(), "20,000");
     tapButton("freeCoinsBack");

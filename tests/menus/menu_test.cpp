@@ -168,7 +168,7 @@ TEST_F(MenuTest, MoreAppsOfflineWarnsAndOnlineOpensTheStore) {
     EXPECT_EQ(h.rt().alerts().current()->text, "There is a problem connecting to the internet.");
     h.answerAlert("OK");
     EXPECT_TRUE(h.urls().opened().empty());
-    h.g().internet = 1;
+    h.g().online = true;
     h.tap(engine::Harness::centreOf(*h.findButton("more")));
     EXPECT_FALSE(h.rt().alerts().isOpen());
     EXPECT_EQ(h.urls().opened(), (std::vector<std::string>{h.game().settings.moreAppsUrl}));
@@ -237,7 +237,7 @@ TEST(Analytics, EventsArePostedOnlineAndDroppedOffline) {
         EXPECT_EQ(r.contentType, "application/json");
         EXPECT_EQ(json::parse(r.body)["key"], h.game().settings.analyticsKey);
     }
-    h.g().internet = 0;
+    h.g().online = false;
     logEvent(h.game(), "HELP_SCREEN");
     EXPECT_TRUE(h.game().analytics->queued().empty());
     EXPECT_EQ(eventsPosted(h), std::vector<std::string>{"GAME_LAUNCH"});

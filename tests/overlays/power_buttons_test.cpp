@@ -413,7 +413,7 @@ TEST_F(Powers, SpendingIsReportedOnline) {
     h.setOnline(true);
     checkInternet(h.game());
     h.settleCheck();
-    ASSERT_EQ(h.g().internet, 1);
+    ASSERT_EQ(h.g().online, true);
     h.game().analytics->start(h.game().settings.analyticsKey, h.game().settings.analyticsUrl);
     setCounts(1, 1, 1);
     play(1);

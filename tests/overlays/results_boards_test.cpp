@@ -236,7 +236,7 @@ TEST_F(Results, TheGameCompleteBoardLeadsHomeOrToOurApps) {
     EXPECT_EQ(h.rt().scenes().currentName(), "level-player");
     EXPECT_TRUE(h.urls().opened().empty());
 
-    h.g().internet = 1;
+    h.g().online = true;
     ASSERT_TRUE(tap("more"));
     EXPECT_EQ(h.urls().opened(), std::vector<std::string>{h.game().settings.moreAppsUrl});
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
@@ -337,7 +337,7 @@ TEST_F(Results, TheBoardsReportTheOutcomeOnline) {
     h.setOnline(true);
     checkInternet(h.game());
     h.settleCheck();
-    ASSERT_EQ(h.g().internet, 1);
+    ASSERT_EQ(h.g().online, true);
     h.game().analytics->start(h.game().settings.analyticsKey, h.game().settings.analyticsUrl);
     play(1);
     lose();

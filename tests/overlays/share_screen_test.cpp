@@ -75,7 +75,7 @@ TEST_F(ShareTest, ShareScreenPostsTweetsAndMailsWithoutReward) {
     h.advance(200);
     EXPECT_TRUE(h.urls().opened().empty());
 
-    h.g().internet = 1;
+    h.g().online = true;
     tapButton("twShare");
     tapButton("mailShare");
     EXPECT_EQ(h.urls().opened().size(), 1u);  // the composer comes 100 ms later
@@ -121,14 +121,14 @@ TEST_F(ShareTest, LikeAndMailPayOnceOnlineAndGoDeadForTheOverlayOffline) {
     int coins = 0;
     for (auto& c : cases) {
         SCOPED_TRACE(c.key);
-        h.g().internet = 0;
+        h.g().online = false;
         openFreeCoins();
         EXPECT_EQ(badgeFiles(c.key), (std::vector<std::string>{"freecoins/commonButton.png"}));
         tapButton(c.key);
         EXPECT_TRUE(connectionErrorShown());
         h.answerAlert("OK");
         // Dead until the overlay is built again, even online.
-        h.g().internet = 1;
+        h.g().online = true;
         tapButton(c.key);
         EXPECT_FALSE(h.rt().alerts().isOpen());
         EXPECT_EQ(stored(c.key), 0);
@@ -158,7 +158,7 @@ TEST_F(ShareTest, LikeAndMailPayOnceOnlineAndGoDeadForTheOverlayOffline) {
 }
 
 TEST_F(ShareTest, TakenRewardsShowDoneBadgesAtTheNextBuild) {
-    h.g().internet = 1;
+    h.g().online = true;
     openFreeCoins();
     tapButton("twReward");
     EXPECT_EQ(stored("totalCoin"), 10000);
@@ -263,7 +263,7 @@ TEST_F(ResultShare, BoardButtonsQuoteTheTotalScore) {
                                " Points in Bingle Bop game for Android. Get it now from Google "
                                "Play Store";
     ASSERT_GT(h.g().totalBestScore, 0);
-    h.g().internet = 1;
+    h.g().online = true;
     h.tap(321, 283);
     h.tap(401, 283);
     h.advance(100);
