@@ -99,8 +99,8 @@ void runFrames(benchmark::State& state, const json& level, bool draw = false) {
     bingle::GameHarness h;
     h.launch();
     h.g().levelNo = 1;
-    h.g().replayClick = 1;
-    h.g().soundMute = 1;
+    h.g().replaying = true;
+    h.g().soundOff = true;
     bingle::LevelStage t(h.game());
     t.start(level);
     h.rt().sceneLayer()->insert(t.root());

@@ -46,7 +46,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
     bingle::GameHarness h;
     h.launch();
     h.g().levelNo = 1;
-    h.g().replayClick = 1;
+    h.g().replaying = true;
     bingle::LevelStage t(h.game());
     t.start(busiestLevel());
     h.rt().sceneLayer()->insert(t.root());
@@ -63,7 +63,7 @@ void BM_LevelStart(benchmark::State& state) {
     h.launch();
     for (auto _ : state) {
         h.g().levelNo = 1;
-        h.g().replayClick = 0;
+        h.g().replaying = false;
         h.rt().scenes().gotoScene("level-player", engine::Effect::None);
         h.rt().frame(1000.0 / 60.0);
         state.PauseTiming();

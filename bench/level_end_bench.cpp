@@ -51,7 +51,7 @@ void BM_LevelEndFrame(benchmark::State& state) {
         bingle::updateLevelData(game.files, [](nlohmann::json& d) { d[0]["level"] = 0; });
         game.files.drain();
         h.g().levelNo = 1;
-        h.g().replayClick = 1;
+        h.g().replaying = true;
         h.rt().scenes().gotoScene("level-player", engine::Effect::None);
         h.frame();
         bingle::Character* c = performer(h);
@@ -65,8 +65,8 @@ void BM_LevelEndFrame(benchmark::State& state) {
         bool won = false;
         for (int f = 0; f < 600 && !won; ++f) {
             const double t = timedFrame(h);
-            if (h.g().levelCompleteFlag == 1) {
-                won = h.g().gameOverFlag == 1;
+            if (h.g().resultsShown) {
+                won = h.g().outcome == bingle::LevelOutcome::Won;
                 if (won) {
                     state.SetIterationTime(t);
                     end += t;

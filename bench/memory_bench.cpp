@@ -58,7 +58,7 @@ Figures tour(std::size_t cacheBytes) {
         };
         auto level = [&](int n) {
             h.g().levelNo = n;
-            h.g().replayClick = 0;
+            h.g().replaying = false;
             screen("level-player");
             frames(60);
             h.rt().events().dispatch(bingle::DestroyEvent{});

@@ -102,15 +102,21 @@ int main(int argc, char** argv) {
         h.game().db->storeResult(lv, 1, st, 1000 * st);
         at += static_cast<std::size_t>(used) + 1;
     }
-    if (scenery)
-        g.buyScene1 = scenery == 1 ? 2 : 0, g.buyScene2 = scenery == 2 ? 2 : 0,
-        g.buyScene3 = scenery == 3 ? 2 : 1;
-    if (character)
-        g.buyChar1 = character == 1 ? 2 : 0, g.buyChar2 = character == 2 ? 2 : 0,
-        g.buyChar3 = character == 3 ? 2 : 0, g.buyChar4 = character == 4 ? 2 : 1;
+    // Numbered as the saved keys: the one asked for in use, the given one
+    // owned, the rest not.
+    if (scenery >= 1 && scenery <= 3) {
+        for (auto& o : g.sceneries) o = bingle::Ownership::NotOwned;
+        g.sceneries[bingle::Scenery::BigTop] = bingle::Ownership::Owned;
+        g.sceneries[static_cast<bingle::Scenery>(scenery - 1)] = bingle::Ownership::InUse;
+    }
+    if (character >= 1 && character <= 4) {
+        for (auto& o : g.performers) o = bingle::Ownership::NotOwned;
+        g.performers[bingle::Performer::Clown] = bingle::Ownership::Owned;
+        g.performers[static_cast<bingle::Performer>(character - 1)] = bingle::Ownership::InUse;
+    }
     if (level) {
         g.levelNo = level;
-        g.replayClick = 1;
+        g.replaying = true;
     }
     h.rt().scenes().gotoScene(scene, engine::Effect::None);
     h.frame();
@@ -121,7 +127,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto c = found[0];
-        if (navigator) g.trajectoryActive = 1;
+        if (navigator) g.trajectoryArmed = true;
         engine::Vec2 from{c->x, c->y + 10};
         // Hold the pull for a moment so the preview is on screen, then let go.
         h.touch(engine::TouchPhase::Began, from.x, from.y);

@@ -102,7 +102,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
 extern "C" EMSCRIPTEN_KEEPALIVE void bingleGotoLevel(int n) {
     if (!page.game) return;
     page.game->g.levelNo = n;
-    page.game->g.replayClick = 1;
+    page.game->g.replaying = true;
     page.rt->scenes().gotoScene("level-player", engine::Effect::None);
 }
 

@@ -1,8 +1,6 @@
 #include "app/launch.hpp"
 
-#include <initializer_list>
 #include <memory>
-#include <utility>
 
 #include "menus/menu.hpp"
 #include "persistence/game_documents.hpp"
@@ -61,8 +59,8 @@ void watchRebuilds(Game& game) {
 
 void launch(Game& game, const std::string& firstScene) {
     auto& g = game.g;
-    g.internet.reset();
-    g.loadGame = 1;
+    g.online.reset();
+    g.firstMenuBuilt = false;
     g.gameMode = 1;
     if (int n = game.files.removeLeftoverTemporaries())
         game.debug(std::to_string(n) + " temporary files of interrupted saves removed");
@@ -80,7 +78,7 @@ void launch(Game& game, const std::string& firstScene) {
     if (game.db->state() != ProgressDb::State::Ok) game.debug(game.db->report());
     watchSaves(game, unread);
     watchRebuilds(game);
-    g.buttonActive = 0;
+    g.modalOpen = false;
     Game* gp = &game;
     game.rt.events().subscribe<engine::SystemEvent>(
         game.lifetime, [gp](const engine::SystemEvent& e) {
@@ -101,30 +99,10 @@ void launchEditor(Game& game) {
     // Music and the level's end sounds keep their channels, as in the game.
     game.audio.reserveChannels(kLevelFailChannel);
     loadSounds(game);
-    if (auto doc = readGameData(game.files, kGameDataFile)) {
-        json d = sanitizeGameData(*doc);
-        auto& g = game.g;
-        for (auto [key, field] : std::initializer_list<std::pair<const char*, int Globals::*>>{
-                 {"soundMute", &Globals::soundMute},
-                 {"musicMute", &Globals::musicMute},
-                 {"bgmusicMute", &Globals::bgmusicMute},
-                 {"totalCoin", &Globals::totalCoin},
-                 {"TarvoPower1", &Globals::TarvoPower1},
-                 {"TarvoPower2", &Globals::TarvoPower2},
-                 {"TarvoPower3", &Globals::TarvoPower3},
-                 {"buyChar1", &Globals::buyChar1},
-                 {"buyChar2", &Globals::buyChar2},
-                 {"buyChar3", &Globals::buyChar3},
-                 {"buyChar4", &Globals::buyChar4},
-                 {"buyScene1", &Globals::buyScene1},
-                 {"buyScene2", &Globals::buyScene2},
-                 {"buyScene3", &Globals::buyScene3},
-                 {"levelPlayed", &Globals::levelPlayed},
-                 {"levelUnlock_flag", &Globals::levelUnlock_flag}})
-            g.*field = d[key].get<int>();
-    }
+    if (auto doc = readGameData(game.files, kGameDataFile))
+        loadSavedState(game.g, sanitizeGameData(*doc));
     // The designer goes on with the level saved last.
-    game.g.editLevel = 1;
+    game.g.editorResumesLast = true;
 }
 
 }  // namespace bingle

@@ -69,7 +69,7 @@ std::string stampText(const json& doc, const char* key) {
 }
 
 bool isOnline(const Game& game) {
-    return game.g.internet.value_or(0) == 1;
+    return game.g.isOnline();
 }
 
 std::optional<PullTimes> pullTimes(Game& game) {
@@ -134,12 +134,11 @@ const SlotOutcome kOutcomes[10] = {
 struct PowerLook {
     const char* picture;  // + count + ".png"
     const char* label;
-    const char* counter;
 };
 const PowerLook kPowerLooks[3] = {
-    {"slot/extra-life-", "slot/lifePower.png", "TarvoPower1"},
-    {"slot/skip-", "slot/skipPower.png", "TarvoPower2"},
-    {"slot/navigator-", "slot/starPower.png", "TarvoPower3"},
+    {"slot/extra-life-", "slot/lifePower.png"},
+    {"slot/skip-", "slot/skipPower.png"},
+    {"slot/navigator-", "slot/starPower.png"},
 };
 
 std::shared_ptr<Image> image(Group* parent, const std::string& file, float w, float h, float x,
@@ -180,7 +179,7 @@ float Slots::reelOffset(int reel) const {
 std::shared_ptr<Group> Slots::create() {
     auto& g = game_.g;
     game_.audio.stop(kMenuMusicChannel);
-    g.backgroundMusicChannel.reset();
+    g.menuMusicPlaying = false;
     rolling_ = game_.audio.load("slot/SlotMachineRolling.mp3");
     winner_ = game_.audio.load("slot/SlotMachineWinner.mp3");
     loser_ = game_.audio.load("slot/SlotMachineLoser.mp3");
@@ -329,9 +328,9 @@ void Slots::showResult() {
         image(p, std::string(look.picture) + std::to_string(out.count) + ".png", 60, 60, 240, 160);
         image(p, look.label, 98, 24, 240, 210);
         auto& g = game_.g;
-        int* counters[3] = {&g.TarvoPower1, &g.TarvoPower2, &g.TarvoPower3};
-        *counters[out.power - 1] += out.count;
-        std::string key = look.counter;
+        const auto power = static_cast<Power>(out.power - 1);
+        g.powers[power] += out.count;
+        const std::string& key = powerKey(power);
         int count = out.count;
         updateGameData(game_.files,
                        [&](json& d) { d[key] = sanitizeGameData(d)[key].get<int>() + count; });
@@ -350,15 +349,15 @@ void Slots::cancelAll() {
 void Slots::close() {
     if (closing_) return;
     closing_ = true;
-    game_.g.buttonActive = 0;
+    game_.g.modalOpen = false;
     playSound(game_, game_.sounds.tapSound);
     game_.audio.stop(kSlotChannel);
     cancelAll();
     Game* g = &game_;
     game_.rt.timer(group_, kCloseMs, [g] {
-        if (g->g.musicOn() && !g->g.backgroundMusicChannel) {
+        if (g->g.musicOn() && !g->g.menuMusicPlaying) {
             playMenuMusic(*g);
-            g->g.backgroundMusicChannel = 1;
+            g->g.menuMusicPlaying = true;
         }
         g->rt.scenes().closePopup();
     });

@@ -21,7 +21,7 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 void refreshCurrentDate(Game& game) {
-    if (game.g.internet.value_or(0) != 1) {
+    if (!game.g.isOnline()) {
         std::string now = game.deviceClock.now();
         updateGameData(game.files, [&](json& d) { d["currDate"] = now; });
         return;
@@ -59,13 +59,13 @@ std::shared_ptr<Button> slotModule(Game& game, Group* parent, const std::string&
     o.overHeight = height * 0.8f;
     o.id = "slotButton";
     o.onRelease = [g](Button& b) {
-        if (g->g.freecoinsPopupFlag != 0 || g->g.buttonActive != 0) return;
+        if (g->g.freeCoinsOpen || g->g.modalOpen) return;
         playSound(*g, g->sounds.tapSound);
         // The gate needs to know whether the game is online.
         std::weak_ptr<DisplayObject> pressed = b.shared_from_this();
         whenOnlineKnown(*g, b.shared_from_this(), [g, pressed] {
             auto owner = pressed.lock();
-            if (!owner || g->g.buttonActive != 0) return;
+            if (!owner || g->g.modalOpen) return;
             refreshCurrentDate(*g);
             dailyPrizeGate(*g, owner);
         });

@@ -105,9 +105,9 @@ void SlotsRemTime::buy() {
                 [game](int answer) {
                     if (answer != 1) return;
                     auto& g = game->g;
-                    g.comesFromPlayScreen = 2;
-                    g.comesFromSlotRem = 1;
-                    g.buttonActive = 0;
+                    g.shopForPowers = false;
+                    g.shopFromPrizeWait = true;
+                    g.modalOpen = false;
                     game->rt.scenes().closePopup();
                     game->rt.scenes().showPopup("shop");
                 });

@@ -10,59 +10,14 @@ namespace bingle {
 
 using namespace engine;
 
-const std::array<ShopItem, 4>& shopCharacters() {
-    static const std::array<ShopItem, 4> items = {{
-        {"buyChar1", 20000},  // newClown
-        {"buyChar2", 20000},  // magician
-        {"buyChar3", 20000},  // stuntMan
-        {"buyChar4", 0},      // clown, everyone's first performer
-    }};
-    return items;
-}
-
-const std::array<ShopItem, 3>& shopSceneries() {
-    static const std::array<ShopItem, 3> items = {{
-        {"buyScene1", 15000},  // theme1
-        {"buyScene2", 15000},  // theme2 with its border
-        {"buyScene3", 0},      // background
-    }};
-    return items;
-}
-
-const std::array<PowerPack, 3>& shopPowers() {
-    static const std::array<PowerPack, 3> packs = {{
-        {"power1", "TarvoPower1", 3, 20000, "You've successfully purchased 3 extra life powers."},
-        {"power2", "TarvoPower2", 1, 30000, "You've successfully purchased 1 skip power."},
-        {"power3", "TarvoPower3", 3, 25000, "You've successfully purchased 3 navigator powers."},
-    }};
-    return packs;
-}
-
-int* shopGlobal(Globals& g, const std::string& key) {
-    if (key == "buyChar1") return &g.buyChar1;
-    if (key == "buyChar2") return &g.buyChar2;
-    if (key == "buyChar3") return &g.buyChar3;
-    if (key == "buyChar4") return &g.buyChar4;
-    if (key == "buyScene1") return &g.buyScene1;
-    if (key == "buyScene2") return &g.buyScene2;
-    if (key == "buyScene3") return &g.buyScene3;
-    if (key == "TarvoPower1") return &g.TarvoPower1;
-    if (key == "TarvoPower2") return &g.TarvoPower2;
-    if (key == "TarvoPower3") return &g.TarvoPower3;
-    return nullptr;
-}
-
 namespace {
 
 constexpr Color kPriceColour = rgb(255, 243, 214);
 constexpr Vec2 kPageCentre{286, 189};  // its top left corner at (94, 60)
 constexpr float kOffScreen = -200;
 
-int storedInt(const json& d, const std::string& key) {
-    auto it = d.find(key);
-    if (it == d.end() || !it->is_number_integer()) return 0;
-    return it->get<int>();
-}
+// The buy buttons of the power packs.
+constexpr auto kPackButtons = byEnum<Power>("power1", "power2", "power3");
 
 std::shared_ptr<Button> shopButton(Game& game, Group* parent, const std::string& file, float w,
                                    float h, float x, float y, const std::string& id,
@@ -85,17 +40,11 @@ constexpr std::array<TabLook, 3> kTabs = {{
 struct Slot {
     Vec2 price, control;
 };
-constexpr std::array<Slot, 4> kCharacterSlots = {{
-    {{149, 62}, {141, 97}},
-    {{333, 62}, {325, 97}},
-    {{149, 184}, {141, 219}},
-    {{333, 184}, {325, 219}},
-}};
-constexpr std::array<Slot, 3> kScenerySlots = {{
-    {{77, 158}, {69, 201}},
-    {{201, 158}, {193, 201}},
-    {{325, 158}, {317, 201}},
-}};
+constexpr auto kCharacterSlots =
+    byEnum<Performer>(Slot{{149, 62}, {141, 97}}, Slot{{333, 62}, {325, 97}},
+                      Slot{{149, 184}, {141, 219}}, Slot{{333, 184}, {325, 219}});
+constexpr auto kScenerySlots = byEnum<Scenery>(
+    Slot{{77, 158}, {69, 201}}, Slot{{201, 158}, {193, 201}}, Slot{{325, 158}, {317, 201}});
 constexpr std::array<float, 3> kPowerRows = {49, 128, 207};
 constexpr Vec2 kPageOrigin{-192, -129};
 
@@ -141,11 +90,11 @@ std::shared_ptr<Group> Shop::create() {
                [self](Button&) { self->close(); })
         ->answersBack();
 
-    buildItemPage(Kind::Character);
+    buildItemPage(ItemKind::Performer);
     buildPowersPage();
-    buildItemPage(Kind::Scenery);
+    buildItemPage(ItemKind::Scenery);
 
-    if (g.comesFromPlayScreen == 1) {
+    if (g.shopForPowers) {
         // From a level's powers alert: the powers page alone.
         tabOn_[0]->x = tabOff_[0]->x = kOffScreen;
         tabOn_[2]->x = tabOff_[2]->x = kOffScreen;
@@ -182,16 +131,20 @@ void Shop::selectTab(int tab) {
     }
 }
 
-void Shop::showValue(Controls& c, int value) {
-    c.buy->isVisible = value == 0;
-    c.owned->isVisible = value == 1;
-    c.inUse->isVisible = value == 2;
+void Shop::showValue(Controls& c, Ownership value) {
+    c.buy->isVisible = value == Ownership::NotOwned;
+    c.owned->isVisible = value == Ownership::Owned;
+    c.inUse->isVisible = value == Ownership::InUse;
 }
 
-void Shop::buildItemPage(Kind kind) {
+Shop::Controls& Shop::controls(ItemKind kind, std::size_t k) {
+    return kind == ItemKind::Performer ? chars_.items[k] : scenes_.items[k];
+}
+
+void Shop::buildItemPage(ItemKind kind) {
     auto& rt = game_.rt;
     Shop* self = this;
-    bool chars = kind == Kind::Character;
+    bool chars = kind == ItemKind::Performer;
     int page = chars ? 0 : 2;
     pages_[page] = Group::create(group_.get());
     auto& p = pages_[page];
@@ -199,31 +152,31 @@ void Shop::buildItemPage(Kind kind) {
     p->setPosition(kPageCentre.x, kPageCentre.y);
     Image::create(p.get(), chars ? "shop/characters_page.png" : "shop/scene_page.png", 384, 258);
 
-    std::size_t n = chars ? shopCharacters().size() : shopSceneries().size();
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < itemCount(kind); ++k) {
+        // The buttons' ids count from 1, as the saved keys do.
         int i = static_cast<int>(k) + 1;
-        const ShopItem& item = chars ? shopCharacters()[k] : shopSceneries()[k];
-        const Slot& slot = chars ? kCharacterSlots[k] : kScenerySlots[k];
+        const int cost = itemPrice(kind, k);
+        const Slot& slot = chars ? kCharacterSlots.items[k] : kScenerySlots.items[k];
         Vec2 priceAt = onPage(slot.price), at = onPage(slot.control);
 
-        auto price = rt.newText(p.get(), item.price > 0 ? formatNumber(item.price) : "----", 14);
+        auto price = rt.newText(p.get(), cost > 0 ? formatNumber(cost) : "----", 14);
         price->setPosition(priceAt.x, priceAt.y);
         price->color = kPriceColour;
 
-        Controls& c = chars ? chars_[k] : scenes_[k];
+        Controls& c = controls(kind, k);
         std::string n1 = chars ? "Char" : "Scene";
         c.buy = shopButton(game_, p.get(), "images/buy.png", 62, 26, at.x, at.y,
-                           "buy" + n1 + std::to_string(i), [self, kind, i](Button&) {
-                               if (!self->blocked()) self->buyItem(kind, i);
+                           "buy" + n1 + std::to_string(i), [self, kind, k](Button&) {
+                               if (!self->blocked()) self->buyItem(kind, k);
                            });
         c.owned = shopButton(game_, p.get(), "shop/owened.png", 62, 26, at.x, at.y,
-                             "owen" + n1 + std::to_string(i), [self, kind, i](Button&) {
-                                 if (!self->blocked()) self->useItem(kind, i);
+                             "owen" + n1 + std::to_string(i), [self, kind, k](Button&) {
+                                 if (!self->blocked()) self->useItem(kind, k);
                              });
         c.inUse = Image::create(p.get(), "shop/in_use.png", 62, 26);
         c.inUse->setPosition(at.x, at.y);
         c.inUse->name = "inUse" + n1 + std::to_string(i);
-        showValue(c, *shopGlobal(game_.g, item.key));
+        showValue(c, ownership(game_.g, kind, k));
     }
 }
 
@@ -235,26 +188,24 @@ void Shop::buildPowersPage() {
     p->name = "powersPage";
     p->setPosition(kPageCentre.x, kPageCentre.y);
     Image::create(p.get(), "shop/powers_page.png", 384, 258);
-    static constexpr std::array<const char*, 3> labels = {
-        "slot/lifePower.png", "slot/skipPower.png", "slot/starPower.png"};
-    for (std::size_t k = 0; k < shopPowers().size(); ++k) {
-        const PowerPack& pack = shopPowers()[k];
-        float y = kPowerRows[k] + kPageOrigin.y;
+    static constexpr auto labels =
+        byEnum<Power>("slot/lifePower.png", "slot/skipPower.png", "slot/starPower.png");
+    for (Power power : allOf<Power>()) {
+        float y = kPowerRows[indexOf(power)] + kPageOrigin.y;
         float x0 = kPageOrigin.x;
-        Image::create(p.get(), labels[k], 80, 18)->setPosition(x0 + 134, y);
-        Image::create(
-            p.get(),
-            pack.pack == 1 ? "level_complete_gameover/x1.png" : "level_complete_gameover/x3.png",
-            38, 24)
+        Image::create(p.get(), labels[power], 80, 18)->setPosition(x0 + 134, y);
+        Image::create(p.get(),
+                      kPowerPackSize[power] == 1 ? "level_complete_gameover/x1.png"
+                                                 : "level_complete_gameover/x3.png",
+                      38, 24)
             ->setPosition(x0 + 196, y);
         Image::create(p.get(), "images/coin.png", 22, 20)->setPosition(x0 + 240, y);
-        auto price = rt.newText(p.get(), formatNumber(pack.price), 14);
+        auto price = rt.newText(p.get(), formatNumber(kPowerPackPrice[power]), 14);
         price->setPosition(x0 + 276, y);
         price->color = kPriceColour;
-        int i = static_cast<int>(k) + 1;
-        shopButton(game_, p.get(), "images/buy.png", 62, 26, x0 + 338, y, pack.id,
-                   [self, i](Button&) {
-                       if (!self->blocked()) self->buyPower(i);
+        shopButton(game_, p.get(), "images/buy.png", 62, 26, x0 + 338, y, kPackButtons[power],
+                   [self, power](Button&) {
+                       if (!self->blocked()) self->buyPower(power);
                    });
     }
 }
@@ -263,77 +214,67 @@ void Shop::showBalance() {
     balance_->setText(formatNumber(game_.g.totalCoin));
 }
 
-void Shop::buyItem(Kind kind, int i) {
+void Shop::buyItem(ItemKind kind, std::size_t k) {
     auto& g = game_.g;
-    bool chars = kind == Kind::Character;
-    const ShopItem& item = chars ? shopCharacters()[i - 1] : shopSceneries()[i - 1];
+    bool chars = kind == ItemKind::Performer;
+    const int cost = itemPrice(kind, k);
     playSound(game_, game_.sounds.tapSound);
-    if (g.totalCoin < item.price) {
+    if (g.totalCoin < cost) {
         notEnoughCoins(chars ? "You don't have enough coins to unlock character."
                              : "You don't have enough coins to unlock scene.");
         return;
     }
-    g.totalCoin -= item.price;
-    *shopGlobal(g, item.key) = 1;
-    int coins = g.totalCoin;
-    std::string key = item.key;
-    updateGameData(game_.files, [coins, key](json& d) {
-        d["totalCoin"] = coins;
-        d[key] = 1;
+    g.totalCoin -= cost;
+    ownership(g, kind, k) = Ownership::Owned;
+    updateGameData(game_.files, [&](json& d) {
+        storeSavedState(g, d, {"totalCoin", itemKey(kind, k)});
     });
     showBalance();
-    showValue(chars ? chars_[i - 1] : scenes_[i - 1], 1);
+    showValue(controls(kind, k), Ownership::Owned);
     game_.rt.alerts().show(group_, "Congratulations!",
                            chars ? "You've successfully purchased one new character."
                                  : "You've successfully purchased one new scene.",
                            {"OK"}, nullptr);
 }
 
-void Shop::useItem(Kind kind, int i) {
+void Shop::useItem(ItemKind kind, std::size_t k) {
     auto& g = game_.g;
-    bool chars = kind == Kind::Character;
+    bool chars = kind == ItemKind::Performer;
     playSound(game_, game_.sounds.tapSound);
-    std::vector<std::string> keys;
-    if (chars)
-        for (auto& item : shopCharacters()) keys.push_back(item.key);
-    else
-        for (auto& item : shopSceneries()) keys.push_back(item.key);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        Controls& c = chars ? chars_[k] : scenes_[k];
-        if (c.inUse->isVisible) showValue(c, 1);
+    for (std::size_t j = 0; j < itemCount(kind); ++j) {
+        Controls& c = controls(kind, j);
+        if (c.inUse->isVisible) showValue(c, Ownership::Owned);
     }
-    showValue(chars ? chars_[i - 1] : scenes_[i - 1], 2);
+    showValue(controls(kind, k), Ownership::InUse);
 
-    const std::string chosen = keys[static_cast<std::size_t>(i - 1)];
     updateGameData(game_.files, [&](json& d) {
-        // Whatever was in use steps down, so exactly one key holds 2.
-        for (auto& key : keys)
-            if (storedInt(d, key) == 2) d[key] = 1;
-        d[chosen] = 2;
-        for (auto& key : keys) *shopGlobal(g, key) = storedInt(d, key);
+        // What is stored counts, not what the globals last held: whatever was
+        // in use steps down, so exactly one key holds it.
+        std::vector<std::string> keys;
+        for (std::size_t j = 0; j < itemCount(kind); ++j) keys.push_back(itemKey(kind, j));
+        loadSavedState(g, d, keys);
+        for (std::size_t j = 0; j < itemCount(kind); ++j)
+            if (ownership(g, kind, j) == Ownership::InUse) ownership(g, kind, j) = Ownership::Owned;
+        ownership(g, kind, k) = Ownership::InUse;
+        storeSavedState(g, d, keys);
     });
-    logEvent(game_, (chars ? "INUSE_CHAR" : "INUSE_SCENE") + std::to_string(i));
+    logEvent(game_, (chars ? "INUSE_CHAR" : "INUSE_SCENE") + std::to_string(k + 1));
 }
 
-void Shop::buyPower(int i) {
+void Shop::buyPower(Power power) {
     auto& g = game_.g;
-    const PowerPack& pack = shopPowers()[static_cast<std::size_t>(i - 1)];
     playSound(game_, game_.sounds.tapSound);
-    if (g.totalCoin < pack.price) {
+    if (g.totalCoin < kPowerPackPrice[power]) {
         notEnoughCoins("You don't have enough coins to unlock powers.");
         return;
     }
-    g.totalCoin -= pack.price;
+    g.totalCoin -= kPowerPackPrice[power];
     showBalance();
-    int* count = shopGlobal(g, pack.key);
-    *count += pack.pack;
-    int coins = g.totalCoin, n = *count;
-    std::string key = pack.key;
-    updateGameData(game_.files, [coins, n, key](json& d) {
-        d["totalCoin"] = coins;
-        d[key] = n;
+    g.powers[power] += kPowerPackSize[power];
+    updateGameData(game_.files, [&](json& d) {
+        storeSavedState(g, d, {"totalCoin", powerKey(power)});
     });
-    game_.rt.alerts().show(group_, "Congratulations!", pack.bought, {"OK"}, nullptr);
+    game_.rt.alerts().show(group_, "Congratulations!", kPowerPackBought[power], {"OK"}, nullptr);
 }
 
 void Shop::notEnoughCoins(const std::string& message) {
@@ -347,7 +288,7 @@ void Shop::notEnoughCoins(const std::string& message) {
 
 void Shop::openFreeCoins() {
     if (blocked()) return;
-    game_.g.buttonActive = 1;
+    game_.g.modalOpen = true;
     playSound(game_, game_.sounds.tapSound);
     group_->insert(anim::freeCoins(game_));
 }
@@ -355,15 +296,15 @@ void Shop::openFreeCoins() {
 void Shop::close() {
     auto& g = game_.g;
     if (blocked()) return;
-    g.comesFromPlayScreen = 0;
+    g.shopForPowers = false;
     playSound(game_, game_.sounds.tapSound);
     auto& scenes = game_.rt.scenes();
-    if (g.comesFromSlotRem == 1) {
-        g.comesFromSlotRem = 0;
+    if (g.shopFromPrizeWait) {
+        g.shopFromPrizeWait = false;
         scenes.closePopup();
         if (scenes.has("slots-remTime")) scenes.showPopup("slots-remTime");
-    } else if (g.fromMenuShopCalled == 1) {
-        g.fromMenuShopCalled = 0;
+    } else if (g.shopFromMenu) {
+        g.shopFromMenu = false;
         scenes.gotoScene("menu", Effect::Fade);
     } else {
         scenes.closePopup();

@@ -174,7 +174,7 @@ std::shared_ptr<EditorObject> LevelCreator::make(const std::string& kind, const 
         o = std::make_shared<EditorObject>();
         o->name = "obstacle1";
         o->barrel = bingle::createBarrel(where, cleanRecord(r));
-        o->barrel->move(MoveEvent{"stop"});
+        o->barrel->move(MoveEvent{MovePhase::Stop});
         o->view = o->barrel->image;
     } else if (kind == "stand") {
         o = std::make_shared<EditorObject>();

@@ -37,8 +37,8 @@ std::shared_ptr<Group> CreateLevel::create() {
     creator_ = std::make_unique<LevelCreator>(game_, *physics_, stageGroup_);
 
     float standX = LevelCreator::kStandX, standY = LevelCreator::kStandY;
-    if (g.editLevel != 0) {
-        g.editLevel = 0;
+    if (g.editorResumesLast) {
+        g.editorResumesLast = false;
         std::filesystem::path from;
         if (auto doc = readLevelData(game_, kLevelFile, &from)) {
             if (auto stand = creator_->createLevelObjects(*doc)) {

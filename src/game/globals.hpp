@@ -2,49 +2,44 @@
 #include <memory>
 #include <optional>
 
+#include "persistence/saved_state.hpp"
+
 namespace engine {
 class Text;
 }
 
 namespace bingle {
 
-// The process-wide state shared by every scene. Flags are whole numbers, as
-// the saved documents store them; "empty" is an empty optional.
-struct Globals {
-    std::optional<int> internet;  // 1 when the last connectivity check succeeded
-    int loadGame = 1;             // 2 once the first menu has been built
+// How the level being played stands.
+enum class LevelOutcome { Playing, Won, Lost };
+
+// The process-wide state shared by every scene: what game-data.txt mirrors
+// (SavedState, filled by the table of saved keys) and what lives only while
+// the game runs. "Empty" is an empty optional.
+struct Globals : SavedState {
+    // The last connectivity check's answer; empty until the first one.
+    std::optional<bool> online;
+    bool firstMenuBuilt = false;  // the first menu entry's duties are done
     int gameMode = 1;
     int levelNo = 0;
-    int soundMute = 0;  // 0 effects on, 1 off
-    int musicMute = 0;  // 0 never switched (on), 1 off, 2 switched back on
-    int bgmusicMute = 0;
-    std::optional<int> backgroundMusicChannel;  // 1 while the menu music plays
-    int totalCoin = 0;
-    int TarvoPower1 = 1, TarvoPower2 = 1, TarvoPower3 = 1;  // extra life, skip, navigator
-    int buyChar1 = 0, buyChar2 = 0, buyChar3 = 0,
-        buyChar4 = 2;                                 // newClown, magician, stuntMan, clown
-    int buyScene1 = 0, buyScene2 = 0, buyScene3 = 2;  // theme1, theme2, background
-    int levelPlayed = 0;
-    int levelUnlock_flag = 0;
-    int loadAchievemetsCheck = 0;
-    int gamePlayed = 0;
-    int trajectoryActive = 0;
-    int NavigatorPower = 0;
-    int clownCollided = 0;
-    int gameOverFlag = 0;
-    int levelCompleteFlag = 0;
-    int replayClick = 0;
-    int score = 0;
-    int buttonActive = 0;
-    int freecoinsPopupFlag = 0;
-    int comesFromPlayScreen = 0;
-    int comesFromSlotRem = 0;
-    int fromMenuShopCalled = 0;
-    int editLevel = 0;  // 1: the level editor opens the last saved level
+    bool menuMusicPlaying = false;  // the menu music is on its channel
+    bool trajectoryArmed = false;   // the preview is drawn for the next shot
+    bool shotUnderway = false;      // from letting the performer go until it is back
+    bool rimHit = false;            // since a ring's rim was hit: coins and springs ignore it
+    LevelOutcome outcome = LevelOutcome::Playing;
+    bool resultsShown = false;       // a results board is up: the powers ignore taps
+    bool replaying = false;          // restarted from a results board: no intro
+    int totalBestScore = 0;          // the best scores of every level, summed
+    bool modalOpen = false;          // an overlay over the menu or shop holds the taps
+    bool freeCoinsOpen = false;      // the menu's free-coins overlay is up
+    bool shopForPowers = false;      // opened from a level's powers: its powers page alone
+    bool shopFromPrizeWait = false;  // closing goes back to the daily prize's wait
+    bool shopFromMenu = false;       // closing goes back to the menu
+    bool editorResumesLast = false;  // the level editor opens the last saved level
     // The HUD's coin balance on screen, while a level runs.
     std::weak_ptr<engine::Text> coinBalText;
 
-    bool musicOn() const { return musicMute == 0 || musicMute == 2; }
+    bool isOnline() const { return online.value_or(false); }
 };
 
 }  // namespace bingle

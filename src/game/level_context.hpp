@@ -22,9 +22,10 @@ struct CharacterState {
     std::weak_ptr<engine::Body> movingBody;
 };
 
-// What a character sends to the HUD.
+// What a character tells the HUD: an attempt was used, or the level ended.
+enum class UpdatePhase { AttemptUsed, LevelComplete, GameOver };
 struct UpdateEvent {
-    std::string phase;  // "updateRetry", "levelComplete", "gameOver"
+    UpdatePhase phase = UpdatePhase::AttemptUsed;
     int attemptsLeft = 0;
     int minRetryCount = 1;
     const Character* target = nullptr;
@@ -37,9 +38,11 @@ class Scoreboard {
     virtual void update(const UpdateEvent& e) = 0;
 };
 
-// Sent to one object: a ring's "moveUp", a barrel's "start"/"stop"/"end".
+// Sent to one object: a passed ring leaves (MoveUp); a barrel starts, stops
+// or ends its motion.
+enum class MovePhase { MoveUp, Start, Stop, End };
 struct MoveEvent {
-    std::string phase;
+    MovePhase phase;
 };
 
 // One running level: what every object of it shares. Made by the gameplay

@@ -73,7 +73,7 @@ std::shared_ptr<Group> LevelSelection::create() {
     markerImage_->setPosition(358, 307);
 
     buildUnlockPanel();
-    bool nothingLocked = g.levelUnlock_flag == 1 || reached >= 49;
+    bool nothingLocked = g.allLevelsUnlocked || reached >= 49;
     panel_->isVisible = !nothingLocked;
 
     frame->toFront();
@@ -154,7 +154,7 @@ void LevelSelection::choose(int level) {
     Game& game = game_;
     playSound(game, game.sounds.levelSelectSound);
     game.g.levelNo = level;
-    game.g.replayClick = 0;
+    game.g.replaying = false;
     game.rt.busy().set(true);
     game.rt.scenes().gotoScene("level-player", Effect::Fade);
     Game* gp = &game;
@@ -162,7 +162,7 @@ void LevelSelection::choose(int level) {
     game.rt.timer(game.lifetime, kMusicDelayMs, [gp] {
         if (gp->g.musicOn()) {
             playLevelMusic(*gp);
-            gp->g.backgroundMusicChannel.reset();
+            gp->g.menuMusicPlaying = false;
         } else {
             gp->audio.stop(kLevelMusicChannel);
         }
@@ -181,13 +181,11 @@ void LevelSelection::buy() {
     auto& g = game.g;
     playSound(game, game.sounds.tapSound);
     g.totalCoin = gameDataInt(game.files, "totalCoin");
-    if (g.totalCoin >= kUnlockPrice && g.levelUnlock_flag == 0) {
-        g.levelUnlock_flag = 1;
+    if (g.totalCoin >= kUnlockPrice && !g.allLevelsUnlocked) {
+        g.allLevelsUnlocked = true;
         g.totalCoin -= kUnlockPrice;
-        int coins = g.totalCoin;
-        updateGameData(game.files, [coins](json& d) {
-            d["levelUnlock_flag"] = 1;
-            d["totalCoin"] = coins;
+        updateGameData(game.files, [&g](json& d) {
+            storeSavedState(g, d, {"levelUnlock_flag", "totalCoin"});
         });
         int mode = g.gameMode;
         updateLevelData(game.files,
@@ -201,7 +199,7 @@ void LevelSelection::buy() {
                               "You don't have enough coins to unlock all levels.",
                               {"Buy Now", "Not Now"}, [gp](int answer) {
                                   if (answer != 1) return;
-                                  gp->g.comesFromPlayScreen = 2;
+                                  gp->g.shopForPowers = false;
                                   if (gp->rt.scenes().has("shop"))
                                       gp->rt.scenes().showPopup("shop");
                               });

@@ -32,16 +32,18 @@ std::shared_ptr<ImageSheet> sheet(const std::string& file, float w, float h, int
 std::shared_ptr<Group> Menu::create() {
     auto& g = game_.g;
     // Per-entry reset.
-    g.levelCompleteFlag = g.gameOverFlag = g.buttonActive = g.freecoinsPopupFlag = 0;
-    g.replayClick = g.comesFromPlayScreen = g.comesFromSlotRem = g.score = 0;
-    g.NavigatorPower = 0;
+    g.resultsShown = g.modalOpen = g.freeCoinsOpen = false;
+    g.outcome = LevelOutcome::Playing;
+    g.replaying = g.shopForPowers = g.shopFromPrizeWait = false;
+    g.totalBestScore = 0;
+    g.shotUnderway = false;
 
-    bool first = g.loadGame == 1;
+    bool first = !g.firstMenuBuilt;
     if (first) firstEntry();
 
-    if (g.musicOn() && !g.backgroundMusicChannel) {
+    if (g.musicOn() && !g.menuMusicPlaying) {
         playMenuMusic(game_);
-        g.backgroundMusicChannel = 1;
+        g.menuMusicPlaying = true;
     }
     seedTable();
 
@@ -49,12 +51,12 @@ std::shared_ptr<Group> Menu::create() {
     buildScreen();
 
     if (first) {
-        g.loadGame = 2;
+        g.firstMenuBuilt = true;
         // Once the check has answered; a menu already left asks nothing.
         Game* gp = &game_;
         std::weak_ptr<Group> shown = group_;
         whenChecked(game_, [gp, shown] {
-            if (shown.expired() || gp->g.internet.value_or(0) != 1) return;
+            if (shown.expired() || !gp->g.isOnline()) return;
             int played = gameDataInt(gp->files, "gamePlayed");
             if (played == 2 || played == 4 || played == 6)
                 anim::rateUs(*gp);
@@ -69,56 +71,29 @@ void Menu::firstEntry() {
     auto& g = game_.g;
     Game* gp = &game_;
     whenChecked(game_, [gp] {
-        if (gp->g.internet.value_or(0) != 1) return;
+        if (!gp->g.isOnline()) return;
         gp->analytics->start(gp->settings.analyticsKey, gp->settings.analyticsUrl);
         logEvent(*gp, "GAME_LAUNCH");
     });
     g.levelNo = 0;
-    g.musicMute = 0;
+    g.music = Music::NeverSwitched;
     game_.audio.reserveChannels(4);
     loadSounds(game_);
 
-    g.soundMute = 0;
-    g.musicMute = 0;
-    g.bgmusicMute = 0;
-    g.backgroundMusicChannel.reset();
-    g.totalCoin = 0;
-    g.TarvoPower1 = g.TarvoPower2 = g.TarvoPower3 = 1;
-    g.trajectoryActive = 0;
-    g.clownCollided = 0;
-    g.buyChar1 = g.buyChar2 = g.buyChar3 = 0;
-    g.buyChar4 = 2;
-    g.buyScene1 = g.buyScene2 = 0;
-    g.buyScene3 = 2;
-    g.levelPlayed = 0;
-    g.levelUnlock_flag = 0;
-    g.loadAchievemetsCheck = 0;
-    g.gameOverFlag = 0;
+    // The first-run values, until the saved ones are read.
+    static_cast<SavedState&>(g) = SavedState();
+    g.menuMusicPlaying = false;
+    g.trajectoryArmed = false;
+    g.rimHit = false;
+    g.outcome = LevelOutcome::Playing;
 
     const DocumentState gameData = inspectDocument(game_.files, kGameDataFile);
     if (gameData == DocumentState::Ok) {
         json d = sanitizeGameData(*readGameData(game_.files, kGameDataFile));
-        auto get = [&](const char* k) { return d[k].get<int>(); };
-        g.soundMute = get("soundMute");
-        g.totalCoin = get("totalCoin");
-        g.musicMute = get("musicMute");
-        g.bgmusicMute = get("bgmusicMute");
-        g.TarvoPower1 = get("TarvoPower1");
-        g.TarvoPower2 = get("TarvoPower2");
-        g.TarvoPower3 = get("TarvoPower3");
-        g.buyChar1 = get("buyChar1");
-        g.buyChar2 = get("buyChar2");
-        g.buyChar3 = get("buyChar3");
-        g.buyChar4 = get("buyChar4");
-        g.buyScene1 = get("buyScene1");
-        g.buyScene2 = get("buyScene2");
-        g.buyScene3 = get("buyScene3");
-        g.levelPlayed = get("levelPlayed");
-        g.levelUnlock_flag = get("levelUnlock_flag");
-        g.loadAchievemetsCheck = get("loadAchievemetsCheck");
-        d["gamePlayed"] = get("gamePlayed") + 1;
+        loadSavedState(g, d);
+        g.gamePlayed += 1;
+        storeSavedState(g, d, {"gamePlayed"});
         writeGameData(game_.files, kGameDataFile, d);
-        g.gamePlayed = d["gamePlayed"].get<int>();
     } else {
         // An unreadable one is not replaced: the defaults stay in memory.
         if (gameData != DocumentState::Unreadable)
@@ -202,7 +177,7 @@ void Menu::buildScreen() {
     helpFigure_->play();
     helpFigure_->tap = [self](const TapEvent&) {
         Game& game = self->game_;
-        if (game.g.buttonActive != 0) return true;
+        if (game.g.modalOpen) return true;
         playSound(game, game.sounds.tapSound);
         self->leaveTo("help");
         return true;
@@ -265,12 +240,12 @@ void Menu::buildScreen() {
         game_, root, "tarvo_menu/more.png", 64, 38, 440, 296, 0.8f,
         [self](Button& b) {
             Game& game = self->game_;
-            if (self->blocked() || game.g.buttonActive != 0) return;
+            if (self->blocked() || game.g.modalOpen) return;
             playSound(game, game.sounds.tapSound);
             self->cancelReplayTimers();
             Game* gp = &game;
             whenOnlineKnown(game, b.shared_from_this(), [gp] {
-                if (gp->g.internet.value_or(0) == 1)
+                if (gp->g.isOnline())
                     gp->urls.openUrl(gp->settings.moreAppsUrl);
                 else
                     showConnectionError(*gp);
@@ -309,7 +284,7 @@ void Menu::buildShareButtons() {
             if (self->blocked() || !b.isActive) return;
             Game& game = self->game_;
             playSound(game, game.sounds.tapSound);
-            game.g.freecoinsPopupFlag = 1;
+            game.g.freeCoinsOpen = true;
             self->cancelReplayTimers();
             self->group_->insert(anim::freeCoins(game));
         },
@@ -356,7 +331,7 @@ void Menu::refreshSwitches() {
     bool music = game_.g.musicOn();
     musicOn_->isVisible = music;
     musicOff_->isVisible = !music;
-    bool sound = game_.g.soundMute == 0;
+    bool sound = !game_.g.soundOff;
     soundOn_->isVisible = sound;
     soundOff_->isVisible = !sound;
 }
@@ -373,28 +348,26 @@ void Menu::rollStrip(bool out) {
 void Menu::toggleMusic() {
     auto& g = game_.g;
     if (g.musicOn()) {
-        g.musicMute = 1;
+        g.music = Music::Off;
         game_.audio.stop(kMenuMusicChannel);
         game_.audio.stop(kLevelMusicChannel);
-        g.backgroundMusicChannel.reset();
+        g.menuMusicPlaying = false;
     } else {
-        g.musicMute = 2;
+        g.music = Music::SwitchedOn;
         playMenuMusic(game_);
-        g.backgroundMusicChannel = 1;
+        g.menuMusicPlaying = true;
     }
     refreshSwitches();
-    int v = g.musicMute;
-    updateGameData(game_.files, [v](json& d) { d["musicMute"] = v; });
+    updateGameData(game_.files, [&g](json& d) { storeSavedState(g, d, {"musicMute"}); });
 }
 
 void Menu::toggleSound() {
     auto& g = game_.g;
     // The tap is heard only when the sound is being switched off.
     playSound(game_, game_.sounds.tapSound);
-    g.soundMute = g.soundMute == 0 ? 1 : 0;
+    g.soundOff = !g.soundOff;
     refreshSwitches();
-    int v = g.soundMute;
-    updateGameData(game_.files, [v](json& d) { d["soundMute"] = v; });
+    updateGameData(game_.files, [&g](json& d) { storeSavedState(g, d, {"soundMute"}); });
 }
 
 void Menu::cancelReplayTimers() {
@@ -426,7 +399,7 @@ bool Menu::onBackground(const TouchEvent& e) {
                 leaveTo("levelSelection");
             } else if (shop_->ended(e.x, e.y)) {
                 playSound(game_, game_.sounds.tapSound);
-                game_.g.fromMenuShopCalled = 1;
+                game_.g.shopFromMenu = true;
                 leaveTo("shop");
             }
             game_.rt.input().clearFocus(e.id);

@@ -34,7 +34,7 @@ class Menu : public engine::Scene {
     void refreshSwitches();
     void toggleMusic();
     void toggleSound();
-    bool blocked() const { return game_.g.freecoinsPopupFlag != 0; }
+    bool blocked() const { return game_.g.freeCoinsOpen; }
 
     Game& game_;
     std::shared_ptr<engine::Group> group_;

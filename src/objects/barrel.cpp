@@ -28,11 +28,11 @@ void Barrel::leg() {
 }
 
 void Barrel::move(const MoveEvent& e) {
-    if (e.phase == "stop" || e.phase == "end") {
+    if (e.phase == MovePhase::Stop || e.phase == MovePhase::End) {
         tween.cancel();
         return;
     }
-    if (e.phase == "start" && !tween.active()) leg();
+    if (e.phase == MovePhase::Start && !tween.active()) leg();
 }
 
 std::shared_ptr<Barrel> createBarrel(LevelContext& level, const nlohmann::json& record) {
@@ -59,7 +59,7 @@ std::shared_ptr<Barrel> createBarrel(LevelContext& level, const nlohmann::json& 
         ob->body->remove();
         ob->image->removeSelf();
     });
-    ob->move(MoveEvent{"start"});
+    ob->move(MoveEvent{MovePhase::Start});
     return ob;
 }
 

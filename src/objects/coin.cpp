@@ -45,7 +45,7 @@ std::shared_ptr<Coin> createCoin(LevelContext& level, const nlohmann::json& reco
     coin->body->onCollision = [lv](const engine::Collision& c) {
         if (c.phase != engine::ContactPhase::Began || c.otherName() != "clown") return;
         // A character struck by a rim collects nothing until the attempt ends.
-        if (lv->game.g.clownCollided != 0) return;
+        if (lv->game.g.rimHit) return;
         if (lv->character) ++lv->character->coinsCollected;
         if (c.object) c.object->removeSelf();
         c.self->remove();

@@ -64,11 +64,11 @@ std::shared_ptr<Spring> createSpring(LevelContext& level, const nlohmann::json& 
 std::shared_ptr<Cannon> createCannon(LevelContext& level, const nlohmann::json& record);
 std::shared_ptr<Barrel> createBarrel(LevelContext& level, const nlohmann::json& record);
 
-// The sceneries: 1 the fairground ("theme1"), 2 the city stage ("theme2"),
-// 3 the big top ("background"); the city stage's front strip ("theme2Border").
+// The sceneries: the fairground ("theme1"), the city stage ("theme2"), the
+// big top ("background"); the city stage's front strip ("theme2Border").
 // A scenery goes to the bottom of the stage group, the strip on top of it
 // (the scene brings it to the front once the level objects are in place).
-std::shared_ptr<engine::Group> createScenery(LevelContext& level, int which);
+std::shared_ptr<engine::Group> createScenery(LevelContext& level, Scenery which);
 std::shared_ptr<engine::Group> createCityStageFront(LevelContext& level);
 // A scenery of one still picture, put under everything on the stage.
 std::shared_ptr<engine::Group> createStillScenery(LevelContext& level, const char* name,
@@ -76,8 +76,5 @@ std::shared_ptr<engine::Group> createStillScenery(LevelContext& level, const cha
 std::shared_ptr<engine::Group> createFairground(LevelContext& level);
 std::shared_ptr<engine::Group> createCityStage(LevelContext& level);
 std::shared_ptr<engine::Group> createBigTop(LevelContext& level);
-// The scenery in use by the ownership flags (2 = in use): 1, 2 or 3, the
-// first in use winning; 3 when none is.
-int sceneryInUse(const Globals& g);
 
 }  // namespace bingle

@@ -122,7 +122,7 @@ void Ring::fly() {
 }
 
 void Ring::move(const MoveEvent& e) {
-    if (e.phase != "moveUp" || leaving_ || destroyed_ || !level || !group) return;
+    if (e.phase != MovePhase::MoveUp || leaving_ || destroyed_ || !level || !group) return;
     leaving_ = true;
     removeCopy();
     tween.cancel();

@@ -102,7 +102,7 @@ struct Ring {
     int part = 0;
     std::optional<bool> clownPassed;
 
-    // "moveUp": the ring leaves the stage and removes itself.
+    // MoveUp: the ring leaves the stage and removes itself.
     void move(const MoveEvent& e);
     void destroy();
     bool leaving() const { return leaving_; }

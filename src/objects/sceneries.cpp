@@ -71,18 +71,11 @@ std::shared_ptr<engine::Group> createCityStageFront(LevelContext& level) {
     return g;
 }
 
-int sceneryInUse(const Globals& g) {
-    if (g.buyScene1 == 2) return 1;
-    if (g.buyScene2 == 2) return 2;
-    // Also when nothing is in use: the scenery of a first start.
-    return 3;
-}
-
-std::shared_ptr<engine::Group> createScenery(LevelContext& level, int which) {
+std::shared_ptr<engine::Group> createScenery(LevelContext& level, Scenery which) {
     switch (which) {
-        case 1:
+        case Scenery::Fairground:
             return createFairground(level);
-        case 2:
+        case Scenery::CityStage:
             return createCityStage(level);
         default:
             return createBigTop(level);

@@ -84,7 +84,7 @@ std::shared_ptr<Spring> createSpring(LevelContext& level, const nlohmann::json& 
     LevelContext* lv = &level;
     spring->body->onCollision = [lv, w = spring->self](const engine::Collision& c) {
         if (c.phase != engine::ContactPhase::Began || c.otherName() != "clown") return;
-        if (lv->game.g.clownCollided != 0 || !(c.other->linearVelocity().y > 0)) return;
+        if (lv->game.g.rimHit || !(c.other->linearVelocity().y > 0)) return;
         if (auto s = w.lock()) s->springAnimation(c.other);
     };
     level.rt.events().subscribe<DestroyEvent>(spring->group, [spring](const DestroyEvent&) {

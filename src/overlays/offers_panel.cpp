@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 
+#include "game/goods.hpp"
 #include "game/level_context.hpp"
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
@@ -14,12 +15,6 @@ using namespace engine;
 
 namespace {
 
-// The shop's prices, in coins.
-constexpr std::array<int, 4> kCharPrice{20000, 20000, 20000, 0};
-constexpr std::array<int, 3> kScenePrice{15000, 15000, 0};
-constexpr std::array<int, 3> kPackPrice{20000, 30000, 25000};
-constexpr std::array<int, 3> kPackSize{3, 1, 3};
-
 // Places on the backdrop's offer plates.
 constexpr Vec2 kItemPicture{123, 106}, kPackPicture{123, 226};
 constexpr Vec2 kItemButton{203, 162}, kPackButton{203, 280};
@@ -31,105 +26,63 @@ constexpr Color kPriceColour = rgb(255, 243, 214);
 // that owns nothing must not keep it drawing for ever.
 constexpr int kMaxDraws = 64;
 
-enum class ItemKind { Character, Scenery };
-
-int& ownership(Globals& g, ItemKind kind, int n) {
-    if (kind == ItemKind::Character) {
-        switch (n) {
-            case 1:
-                return g.buyChar1;
-            case 2:
-                return g.buyChar2;
-            case 3:
-                return g.buyChar3;
-            default:
-                return g.buyChar4;
-        }
-    }
-    switch (n) {
-        case 1:
-            return g.buyScene1;
-        case 2:
-            return g.buyScene2;
-        default:
-            return g.buyScene3;
-    }
-}
-
-std::string ownershipKey(ItemKind kind, int n) {
-    return (kind == ItemKind::Character ? "buyChar" : "buyScene") + std::to_string(n);
-}
-
-int itemCount(ItemKind kind) {
-    return kind == ItemKind::Character ? 4 : 3;
-}
-
-int price(ItemKind kind, int n) {
-    auto i = static_cast<std::size_t>(n - 1);
-    return kind == ItemKind::Character ? kCharPrice[i] : kScenePrice[i];
-}
-
-int& powerCount(Globals& g, int kind) {
-    return kind == 1 ? g.TarvoPower1 : kind == 2 ? g.TarvoPower2 : g.TarvoPower3;
-}
-
 struct ItemOffer {
     ItemKind kind;
-    int n;
-    bool buy;  // false: a use offer
+    std::size_t k;  // its place in the stored order
+    bool buy;       // false: a use offer
 };
 
 std::optional<ItemOffer> chooseItemOffer(Game& game) {
     auto& g = game.g;
-    // Character 4 and scenery 3 are given, never sold.
-    for (int n = 1; n <= 3; ++n)
-        if (ownership(g, ItemKind::Character, n) == 0)
-            return ItemOffer{ItemKind::Character, n, true};
-    for (int n = 1; n <= 2; ++n)
-        if (ownership(g, ItemKind::Scenery, n) == 0) return ItemOffer{ItemKind::Scenery, n, true};
-    auto fromDraw = [](int d) {
-        return d <= 4 ? ItemOffer{ItemKind::Character, d, false}
-                      : ItemOffer{ItemKind::Scenery, d - 4, false};
+    // The clown and the big top are given, never sold.
+    for (ItemKind kind : {ItemKind::Performer, ItemKind::Scenery})
+        for (std::size_t k = 0; k < itemCount(kind); ++k)
+            if (itemPrice(kind, k) > 0 && ownership(g, kind, k) == Ownership::NotOwned)
+                return ItemOffer{kind, k, true};
+    const std::size_t performers = itemCount(ItemKind::Performer);
+    const int draws = static_cast<int>(performers + itemCount(ItemKind::Scenery));
+    auto fromDraw = [performers](int d) {
+        auto i = static_cast<std::size_t>(d - 1);
+        return i < performers ? ItemOffer{ItemKind::Performer, i, false}
+                              : ItemOffer{ItemKind::Scenery, i - performers, false};
     };
     for (int i = 0; i < kMaxDraws; ++i) {
-        ItemOffer o = fromDraw(game.random.uniform(1, 7));
-        int v = ownership(g, o.kind, o.n);
-        if (v == 2) continue;
-        if (v == 1) return o;
+        ItemOffer o = fromDraw(game.random.uniform(1, draws));
+        Ownership v = ownership(g, o.kind, o.k);
+        if (v == Ownership::InUse) continue;
+        if (v == Ownership::Owned) return o;
     }
-    for (int d = 1; d <= 7; ++d)
-        if (ItemOffer o = fromDraw(d); ownership(g, o.kind, o.n) == 1) return o;
+    for (int d = 1; d <= draws; ++d)
+        if (ItemOffer o = fromDraw(d); ownership(g, o.kind, o.k) == Ownership::Owned) return o;
     return std::nullopt;
+}
+
+// What a purchase reads and writes: the balance, what is owned, the powers.
+std::vector<std::string> walletKeys() {
+    std::vector<std::string> keys{"totalCoin"};
+    for (ItemKind kind : {ItemKind::Performer, ItemKind::Scenery})
+        for (std::size_t k = 0; k < itemCount(kind); ++k) keys.push_back(itemKey(kind, k));
+    for (Power p : allOf<Power>()) keys.push_back(powerKey(p));
+    return keys;
 }
 
 // Every purchase starts from the stored document, not from what the
 // globals last held.
 void loadWallet(Game& game) {
-    auto& g = game.g;
-    g.totalCoin = std::max(0, gameDataInt(game.files, "totalCoin"));
-    for (ItemKind kind : {ItemKind::Character, ItemKind::Scenery})
-        for (int n = 1; n <= itemCount(kind); ++n)
-            ownership(g, kind, n) = gameDataInt(game.files, ownershipKey(kind, n));
-    for (int k = 1; k <= 3; ++k)
-        powerCount(g, k) = std::max(0, gameDataInt(game.files, "TarvoPower" + std::to_string(k)));
+    for (const std::string& key : walletKeys())
+        savedKey(key)->field.load(game.g, gameDataInt(game.files, key));
 }
 
 void saveWallet(Game& game) {
     auto& g = game.g;
-    updateGameData(game.files, [&g](json& doc) {
-        doc["totalCoin"] = g.totalCoin;
-        for (ItemKind kind : {ItemKind::Character, ItemKind::Scenery})
-            for (int n = 1; n <= itemCount(kind); ++n)
-                doc[ownershipKey(kind, n)] = ownership(g, kind, n);
-        for (int k = 1; k <= 3; ++k) doc["TarvoPower" + std::to_string(k)] = powerCount(g, k);
-    });
+    updateGameData(game.files, [&g](json& doc) { storeSavedState(g, doc, walletKeys()); });
 }
 
-// The item in use gives way to item n of the same kind.
-void putInUse(Globals& g, ItemKind kind, int n) {
-    for (int i = 1; i <= itemCount(kind); ++i)
-        if (ownership(g, kind, i) == 2) ownership(g, kind, i) = 1;
-    ownership(g, kind, n) = 2;
+// The item in use gives way to item k of the same kind.
+void putInUse(Globals& g, ItemKind kind, std::size_t k) {
+    for (std::size_t i = 0; i < itemCount(kind); ++i)
+        if (ownership(g, kind, i) == Ownership::InUse) ownership(g, kind, i) = Ownership::Owned;
+    ownership(g, kind, k) = Ownership::InUse;
 }
 
 std::shared_ptr<Button> smallButton(LevelContext& level, Group* parent, const std::string& file,
@@ -170,8 +123,8 @@ void itemOffer(LevelContext& level, Group& overlay, const std::weak_ptr<Text>& p
     auto offer = chooseItemOffer(game);
     if (!offer) return;
     const ItemOffer o = *offer;
-    const bool isChar = o.kind == ItemKind::Character;
-    const std::string n = std::to_string(o.n);
+    const bool isChar = o.kind == ItemKind::Performer;
+    const std::string n = std::to_string(o.k + 1);
 
     auto panel = Group::create(&overlay);
     panel->name = "itemOffer";
@@ -181,7 +134,7 @@ void itemOffer(LevelContext& level, Group& overlay, const std::weak_ptr<Text>& p
         230, 74)
         ->setPosition(kItemPicture.x, kItemPicture.y);
     Image::create(panel.get(), "images/coin.png", 22, 20)->setPosition(kItemCoin.x, kItemCoin.y);
-    priceText(level, panel.get(), price(o.kind, o.n), kItemButton.y, "itemPrice");
+    priceText(level, panel.get(), itemPrice(o.kind, o.k), kItemButton.y, "itemPrice");
 
     auto inUse = Image::create(panel.get(), "shop/in_use.png", 62, 26);
     inUse->setPosition(kItemButton.x, kItemButton.y);
@@ -195,7 +148,7 @@ void itemOffer(LevelContext& level, Group& overlay, const std::weak_ptr<Text>& p
                                  [gp, o, inUseW](Button& b) {
                                      playSound(*gp, gp->sounds.tapSound);
                                      loadWallet(*gp);
-                                     putInUse(gp->g, o.kind, o.n);
+                                     putInUse(gp->g, o.kind, o.k);
                                      saveWallet(*gp);
                                      b.isVisible = false;
                                      if (auto m = inUseW.lock()) m->isVisible = true;
@@ -215,12 +168,12 @@ void itemOffer(LevelContext& level, Group& overlay, const std::weak_ptr<Text>& p
                     if (!o.buy) {
                         b.isVisible = false;
                         if (auto m = inUseW.lock()) m->isVisible = true;
-                        putInUse(g, o.kind, o.n);
-                    } else if (g.totalCoin >= price(o.kind, o.n)) {
+                        putInUse(g, o.kind, o.k);
+                    } else if (g.totalCoin >= itemPrice(o.kind, o.k)) {
                         b.isVisible = false;
                         if (auto u = useBoughtW.lock()) u->isVisible = true;
-                        g.totalCoin -= price(o.kind, o.n);
-                        ownership(g, o.kind, o.n) = 1;
+                        g.totalCoin -= itemPrice(o.kind, o.k);
+                        ownership(g, o.kind, o.k) = Ownership::Owned;
                         if (owner)
                             alertOk(game, owner, "Congratulations!",
                                     isChar ? "You've successfully purchased one new character."
@@ -239,47 +192,43 @@ void packOffer(LevelContext& level, Group& overlay, const std::weak_ptr<Text>& p
     Game& game = level.game;
     auto& g = game.g;
     // The power the player has least of, the first such kind on a tie.
-    int kind = 1;
-    for (int k = 2; k <= 3; ++k)
-        if (powerCount(g, k) < powerCount(g, kind)) kind = k;
-    const auto i = static_cast<std::size_t>(kind - 1);
+    Power kind = Power::ExtraLife;
+    for (Power p : allOf<Power>())
+        if (g.powers[p] < g.powers[kind]) kind = p;
 
     auto panel = Group::create(&overlay);
     panel->name = "packOffer";
-    Image::create(panel.get(), "level_complete_gameover/power" + std::to_string(kind) + ".png", 230,
+    Image::create(panel.get(),
+                  "level_complete_gameover/power" + std::to_string(indexOf(kind) + 1) + ".png", 230,
                   64)
         ->setPosition(kPackPicture.x, kPackPicture.y);
-    Image::create(
-        panel.get(),
-        kPackSize[i] == 3 ? "level_complete_gameover/x3.png" : "level_complete_gameover/x1.png", 38,
-        24)
+    Image::create(panel.get(),
+                  kPowerPackSize[kind] == 3 ? "level_complete_gameover/x3.png"
+                                            : "level_complete_gameover/x1.png",
+                  38, 24)
         ->setPosition(kPackBadge.x, kPackBadge.y);
     Image::create(panel.get(), "images/coin.png", 22, 20)->setPosition(kPackCoin.x, kPackCoin.y);
-    priceText(level, panel.get(), kPackPrice[i], kPackButton.y, "packPrice");
+    priceText(level, panel.get(), kPowerPackPrice[kind], kPackButton.y, "packPrice");
 
     Game* gp = &game;
     std::weak_ptr<Group> panelW = panel;
     smallButton(level, panel.get(), "images/buy.png", kPackButton, "buyPack",
-                [gp, kind, i, panelW, plate](Button&) {
+                [gp, kind, panelW, plate](Button&) {
                     Game& game = *gp;
                     auto& g = game.g;
                     playSound(game, game.sounds.tapSound);
                     loadWallet(game);
                     auto owner = panelW.lock();
-                    if (g.totalCoin < kPackPrice[i]) {
+                    if (g.totalCoin < kPowerPackPrice[kind]) {
                         if (owner)
                             alertOk(game, owner, "Not Enough Coins!!",
                                     "You don't have enough coins to unlock powers.");
                         return;
                     }
-                    g.totalCoin -= kPackPrice[i];
+                    g.totalCoin -= kPowerPackPrice[kind];
                     refreshPlate(game, plate);
-                    powerCount(g, kind) += kPackSize[i];
-                    static const std::array<const char*, 3> bought{
-                        "You've successfully purchased 3 extra life powers.",
-                        "You've successfully purchased 1 skip power.",
-                        "You've successfully purchased 3 navigator powers."};
-                    if (owner) alertOk(game, owner, "Congratulations!", bought[i]);
+                    g.powers[kind] += kPowerPackSize[kind];
+                    if (owner) alertOk(game, owner, "Congratulations!", kPowerPackBought[kind]);
                     saveWallet(game);
                 });
 }

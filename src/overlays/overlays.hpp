@@ -25,7 +25,7 @@ void resultShareButtons(Game& game, engine::Group& overlay);
 
 // Turns a finished level into its result: stars, score, coins paid into
 // game-data.txt (before the database is touched), the level's row and the
-// total score in `score`. `gameOverFlag` tells a win (1) from a loss (0).
+// total in `totalBestScore`. Stars are given only when the outcome is Won.
 void calculateScore(Game& game, int retryCount, int totalLife, int coinsCollected,
                     int minRetryCount);
 // The result of the last calculateScore.
@@ -40,8 +40,8 @@ std::shared_ptr<engine::Group> gameComplete(LevelContext& level);
 
 // The HUD's power buttons (extra life, navigator, skip) with their counts;
 // the HUD inserts the group when a level starts. The buttons' questions (skip,
-// not enough powers) belong to the group. Nothing is spent while
-// `levelCompleteFlag` is 1.
+// not enough powers) belong to the group. Nothing is spent while a results
+// board is shown.
 std::shared_ptr<engine::Group> powerScreen(LevelContext& level);
 // The offers panel of the results boards, laid into `overlay`: a performer
 // or scenery to buy or put in use, and a power pack. Purchases refresh

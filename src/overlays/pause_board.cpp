@@ -25,7 +25,7 @@ struct Switches {
     TimerHandle musicBack;
 
     void show(const Globals& g) {
-        bool music = g.musicOn(), sound = g.soundMute == 0;
+        bool music = g.musicOn(), sound = !g.soundOff;
         if (auto b = musicOn.lock()) b->isVisible = music;
         if (auto b = musicOff.lock()) b->isVisible = !music;
         if (auto b = soundOn.lock()) b->isVisible = sound;
@@ -71,19 +71,18 @@ std::shared_ptr<Group> pause_game(LevelContext& level) {
         auto& g = game->g;
         sw->musicBack.cancel();
         if (g.musicOn()) {
-            g.musicMute = 1;
+            g.music = Music::Off;
             game->audio.stop(kLevelMusicChannel);
-            g.backgroundMusicChannel.reset();
+            g.menuMusicPlaying = false;
         } else {
-            g.musicMute = 2;
+            g.music = Music::SwitchedOn;
             // Bound to the stage: it may come after Resume, never after Quit.
             sw->musicBack = lv->rt.timer(lv->view, kMusicBackMs, [game] {
                 if (game->g.musicOn()) playLevelMusic(*game);
             });
         }
         sw->show(g);
-        int v = g.musicMute;
-        updateGameData(game->files, [v](json& d) { d["musicMute"] = v; });
+        updateGameData(game->files, [&g](json& d) { storeSavedState(g, d, {"musicMute"}); });
     };
     sw->musicOn =
         pauseButton(level, overlay.get(), "pause/music.png", 70, 58, 188, 208, "musicOn", music);
@@ -94,10 +93,9 @@ std::shared_ptr<Group> pause_game(LevelContext& level) {
         auto& g = game->g;
         // Played before the switch, so it is heard only when turning off.
         playSound(*game, game->sounds.tapSound);
-        g.soundMute = g.soundMute == 0 ? 1 : 0;
+        g.soundOff = !g.soundOff;
         sw->show(g);
-        int v = g.soundMute;
-        updateGameData(game->files, [v](json& d) { d["soundMute"] = v; });
+        updateGameData(game->files, [&g](json& d) { storeSavedState(g, d, {"soundMute"}); });
     };
     sw->soundOn =
         pauseButton(level, overlay.get(), "pause/sound.png", 70, 58, 292, 208, "soundOn", sound);

@@ -21,12 +21,12 @@ constexpr float kButtonW = 46, kButtonH = 44;
 constexpr Vec2 kCountOffset{-13, 12};
 constexpr float kDimmed = 0.5f;
 
-int& counter(Globals& g, int kind) {
-    return kind == 1 ? g.TarvoPower1 : kind == 2 ? g.TarvoPower2 : g.TarvoPower3;
+// The buttons count their powers from 1, in the stored order.
+Power powerOf(int kind) {
+    return static_cast<Power>(kind - 1);
 }
-
-std::string powerKey(int kind) {
-    return "TarvoPower" + std::to_string(kind);
+int& counter(Globals& g, int kind) {
+    return g.powers[powerOf(kind)];
 }
 
 // The three buttons and their counts, shared by the handlers; the texts are
@@ -47,12 +47,11 @@ struct PowerPanel {
     template <typename Act>
     void withDocument(Act act) {
         Globals& g = game.g;
-        for (int k = 1; k <= 3; ++k)
-            counter(g, k) = std::max(0, gameDataInt(game.files, powerKey(k)));
+        std::vector<std::string> keys;
+        for (Power p : allOf<Power>()) keys.push_back(powerKey(p));
+        for (auto& key : keys) savedKey(key)->field.load(g, gameDataInt(game.files, key));
         act();
-        updateGameData(game.files, [&g](json& doc) {
-            for (int k = 1; k <= 3; ++k) doc[powerKey(k)] = counter(g, k);
-        });
+        updateGameData(game.files, [&](json& doc) { storeSavedState(g, doc, keys); });
         showCounts();
     }
 
@@ -66,7 +65,7 @@ struct PowerPanel {
             {"Buy Now", "Not Now"}, [weak](int answer) {
                 auto me = weak.lock();
                 if (!me || answer != 1) return;
-                me->game.g.comesFromPlayScreen = 1;
+                me->game.g.shopForPowers = true;
                 // The shop may not be part of this build.
                 auto& scenes = me->game.rt.scenes();
                 if (!scenes.has("shop")) return;
@@ -79,8 +78,8 @@ struct PowerPanel {
 
 void skipLevel(Game& game, PowerPanel& panel) {
     auto& g = game.g;
-    g.replayClick = 0;
-    panel.withDocument([&g] { g.TarvoPower2 = std::max(0, g.TarvoPower2 - 1); });
+    g.replaying = false;
+    panel.withDocument([&g] { g.powers[Power::Skip] = std::max(0, g.powers[Power::Skip] - 1); });
     game.rt.events().dispatch(DestroyEvent{});
     logEvent(game, "POWER_SKIP");
     // Skipped counts as completed for opening the next level; no stars, no score.
@@ -130,7 +129,7 @@ std::shared_ptr<Group> powerScreen(LevelContext& level) {
             PowerPanel& p = *panel;
             Game& game = p.game;
             auto& g = game.g;
-            if (g.levelCompleteFlag == 1) return;
+            if (g.resultsShown) return;
             auto tap = [&game] { playSound(game, game.sounds.tapSound); };
             bool short_ = false, spent = false, ask = false;
             p.withDocument([&] {
@@ -152,11 +151,11 @@ std::shared_ptr<Group> powerScreen(LevelContext& level) {
                     }
                 } else {
                     tap();
-                    if (n > 0 && g.NavigatorPower == 0 && g.trajectoryActive == 0) {
-                        g.trajectoryActive = 1;
+                    if (n > 0 && !g.shotUnderway && !g.trajectoryArmed) {
+                        g.trajectoryArmed = true;
                         --n;
                         spent = true;
-                    } else if (n == 0 && g.NavigatorPower == 0) {
+                    } else if (n == 0 && !g.shotUnderway) {
                         short_ = true;
                     }
                 }

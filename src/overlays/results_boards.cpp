@@ -84,28 +84,20 @@ void swallowTouches(DisplayObject& o) {
     o.tap = [](const TapEvent&) { return true; };
 }
 
-// The sad picture of each performer, by the buyChar that holds 2, with its
-// flames as offsets from the picture's centre.
+// The sad picture of each performer, in the stored order, with its flames as
+// offsets from the picture's centre.
 struct SadPicture {
     const char* file;
     float width, height;
     std::vector<Vec2> flames;
 };
-const std::array<SadPicture, 4>& sadPictures() {
-    static const std::array<SadPicture, 4> pictures = {{
-        {"level_complete_gameover/sad1.png", 82, 70, {{-22, -37}, {10, -37}}},
-        {"level_complete_gameover/sad2.png", 80, 88, {{32, -20}}},
-        {"level_complete_gameover/sad3.png", 52, 94, {}},
-        {"level_complete_gameover/sad4.png", 84, 106, {{2, -35}}},
-    }};
+const EnumArray<Performer, SadPicture>& sadPictures() {
+    static const auto pictures = byEnum<Performer>(
+        SadPicture{"level_complete_gameover/sad1.png", 82, 70, {{-22, -37}, {10, -37}}},
+        SadPicture{"level_complete_gameover/sad2.png", 80, 88, {{32, -20}}},
+        SadPicture{"level_complete_gameover/sad3.png", 52, 94, {}},
+        SadPicture{"level_complete_gameover/sad4.png", 84, 106, {{2, -35}}});
     return pictures;
-}
-
-int characterInUseNumber(const Globals& g) {
-    if (g.buyChar1 == 2) return 1;
-    if (g.buyChar2 == 2) return 2;
-    if (g.buyChar3 == 2) return 3;
-    return 4;
 }
 
 // Positions of the results layout, on the backdrop's plates and spotlight.
@@ -135,7 +127,7 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
     } else {
         playSound(game, game.sounds.levelFailSound, 0, kLevelFailChannel);
     }
-    g.levelCompleteFlag = 1;
+    g.resultsShown = true;
     logEvent(game, won ? "LEVEL_COMPLETE" : "LEVEL_FAIL");
 
     if (won) {
@@ -206,8 +198,7 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
                     stars - 1);
         });
     } else {
-        const SadPicture& sad =
-            sadPictures()[static_cast<std::size_t>(characterInUseNumber(g) - 1)];
+        const SadPicture& sad = sadPictures()[g.performerInUse()];
         auto pic = Group::create(overlay.get());
         pic->name = "sadPicture";
         pic->setPosition(kCentrePicture.x, kCentrePicture.y);
@@ -233,14 +224,14 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
     resultButton(level, overlay.get(), "level_complete_gameover/replay.png", 48, 38, kReplayX,
                  kButtonsY, "replay", [gp, leave](Button&) {
                      playSound(*gp, gp->sounds.tapSound);
-                     gp->g.replayClick = 1;
-                     gp->g.levelCompleteFlag = 0;
+                     gp->g.replaying = true;
+                     gp->g.resultsShown = false;
                      leave("level-player");
                  });
     resultButton(level, overlay.get(), "level_complete_gameover/home.png", 48, 38, kHomeX,
                  kButtonsY, "home", [gp, leave](Button&) {
                      playSound(*gp, gp->sounds.tapSound);
-                     // The menu clears levelCompleteFlag when it opens.
+                     // The menu clears resultsShown when it opens.
                      leave("menu");
                  });
     bool next =
@@ -249,9 +240,9 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
         resultButton(level, overlay.get(), "level_complete_gameover/next.png", 48, 38, kNextX,
                      kButtonsY, "next", [gp, leave](Button&) {
                          playSound(*gp, gp->sounds.tapSound);
-                         gp->g.levelCompleteFlag = 0;
+                         gp->g.resultsShown = false;
                          gp->g.levelNo += 1;
-                         gp->g.replayClick = 0;
+                         gp->g.replaying = false;
                          leave("level-player");
                      });
     resultShareButtons(game, *overlay);
@@ -307,7 +298,7 @@ std::shared_ptr<Group> gameComplete(LevelContext& level) {
                  "more", [gp](Button& b) {
                      playSound(*gp, gp->sounds.tapSound);
                      whenOnlineKnown(*gp, b.shared_from_this(), [gp] {
-                         if (gp->g.internet.value_or(0) != 1) {
+                         if (!gp->g.isOnline()) {
                              showConnectionError(*gp);
                              return;
                          }

@@ -9,8 +9,8 @@ constexpr int kPointsPerCoin = 725;
 constexpr int kPointsPerAttemptLeft = 6325;
 constexpr int kCoinsPerCoin = 25;
 
-int starsFor(int won, int retryCount, int totalLife, int minRetryCount) {
-    if (won != 1) return 0;
+int starsFor(bool won, int retryCount, int totalLife, int minRetryCount) {
+    if (!won) return 0;
     if (totalLife - minRetryCount <= retryCount) return 3;
     if (totalLife - minRetryCount - 1 <= retryCount) return 2;
     return 1;
@@ -21,7 +21,7 @@ void calculateScore(Game& game, int retryCount, int totalLife, int coinsCollecte
                     int minRetryCount) {
     auto& g = game.g;
     LevelResult r;
-    r.stars = starsFor(g.gameOverFlag, retryCount, totalLife, minRetryCount);
+    r.stars = starsFor(g.outcome == LevelOutcome::Won, retryCount, totalLife, minRetryCount);
     r.levelScore = coinsCollected * kPointsPerCoin + retryCount * kPointsPerAttemptLeft;
 
     // The coins are banked first: a database that fails must not cost the
@@ -35,7 +35,7 @@ void calculateScore(Game& game, int retryCount, int totalLife, int coinsCollecte
     if (game.db) {
         game.db->storeResult(g.levelNo, g.gameMode, r.stars, r.levelScore);
         if (auto row = game.db->row(g.levelNo, g.gameMode)) r.bestScore = row->levelBestScore;
-        g.score = game.db->totalBestScore();
+        g.totalBestScore = game.db->totalBestScore();
     }
     game.lastResult = r;
 }

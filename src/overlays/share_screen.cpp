@@ -43,25 +43,25 @@ std::shared_ptr<Button> plainButton(Game& game, Group* parent, const std::string
 }
 
 FacebookPost recommendationPost(const Settings& s) {
-    auto info = getGameInfo(s);
+    auto info = gameInfo(s);
     FacebookPost p;
-    p.appId = info[13];
-    p.link = info[2];
-    p.name = info[1];
-    p.message = info[4];
-    p.picture = info[5];
-    p.caption = info[6];
-    p.description = info[7];
+    p.appId = info.facebookAppId;
+    p.link = info.storeUrl;
+    p.name = info.title;
+    p.message = info.message;
+    p.picture = info.pictureUrl;
+    p.caption = info.caption;
+    p.description = info.description;
     return p;
 }
 
 std::string mailSubject(const Settings& s) {
-    return getGameInfo(s)[1] + " - Thought You Would Like It!";
+    return gameInfo(s).title + " - Thought You Would Like It!";
 }
 
 std::string mailBody(const Settings& s) {
-    auto info = getGameInfo(s);
-    return "<html><body>" + info[4] + " - " + info[3] + "</body></html>";
+    auto info = gameInfo(s);
+    return "<html><body>" + info.message + " - " + info.shortLink + "</body></html>";
 }
 
 // The mail share of the share screen and the results boards: tap sound,
@@ -71,7 +71,7 @@ void startMailShare(Game& game, const Owner& owner, std::string subject, std::st
     Game* gp = &game;
     WeakOwner wo = owner;
     whenOnlineKnown(game, owner, [gp, wo, subject = std::move(subject), body = std::move(body)] {
-        if (gp->g.internet.value_or(0) != 1) {
+        if (!gp->g.isOnline()) {
             showConnectionError(*gp);
             return;
         }
@@ -196,7 +196,7 @@ void oneShotAction(Game& game, Group* overlay, const ActionLook& a, const Badge&
         if (gameDataInt(gp->files, look->key) != 0) return;
         playSound(*gp, gp->sounds.tapSound);
         whenOnlineKnown(*gp, b.shared_from_this(), [gp, look, badgeGroup, wo] {
-            if (gp->g.internet.value_or(0) != 1) {
+            if (!gp->g.isOnline()) {
                 showConnectionError(*gp);
                 return;
             }
@@ -253,7 +253,7 @@ std::shared_ptr<Group> shareScreen(Game& game) {
     PostButtonLook fb{"tarvo_menu/facebook.png", "", 48, 48, 180, 170};
     facebookPostButton(game, overlay.get(), fb, {}, recommendationPost(s));
     PostButtonLook tw{"tarvo_menu/twitter.png", "", 48, 48, 240, 170};
-    twModule2(game, overlay.get(), tw, getGameInfo(s)[8]);
+    twModule2(game, overlay.get(), tw, gameInfo(s).tweet);
 
     Game* gp = &game;
     std::weak_ptr<Group> wo = overlay;
@@ -275,12 +275,13 @@ std::shared_ptr<Group> shareScreen(Game& game) {
 
 void resultShareButtons(Game& game, Group& overlay) {
     const Settings& s = game.settings;
-    auto info = getGameInfo(s);
-    const std::string scored = "I just scored " + std::to_string(game.g.score) + " Points in " +
-                               info[1] + " game for Android. Get it now from Google Play Store";
+    auto info = gameInfo(s);
+    const std::string scored = "I just scored " + std::to_string(game.g.totalBestScore) +
+                               " Points in " + info.title +
+                               " game for Android. Get it now from Google Play Store";
 
     PostButtonLook tw{"level_complete_gameover/twitter.png", "", 30, 30, 321, 283};
-    twModule2(game, &overlay, tw, scored + " - " + info[3]);
+    twModule2(game, &overlay, tw, scored + " - " + info.shortLink);
 
     FacebookPost post = recommendationPost(s);
     post.message = scored + "!";
@@ -290,7 +291,7 @@ void resultShareButtons(Game& game, Group& overlay) {
     Game* gp = &game;
     std::weak_ptr<Group> wo = std::static_pointer_cast<Group>(overlay.shared_from_this());
     std::string subject = mailSubject(s);
-    std::string body = "<html><body>" + scored + "! - " + info[3] + "</body></html>";
+    std::string body = "<html><body>" + scored + "! - " + info.shortLink + "</body></html>";
     plainButton(game, &overlay, "level_complete_gameover/mail.png", 30, 30, 401, 283, 24, 24,
                 "mailShare", [gp, wo, subject, body](Button&) {
                     if (auto o = wo.lock()) startMailShare(*gp, o, subject, body);
@@ -334,7 +335,7 @@ std::shared_ptr<Group> freeCoins(Game& game) {
             }
             case Action::Tweet: {
                 PostButtonLook look{a.file, "", 178, a.height, a.button.x, a.button.y};
-                twModule(game, overlay.get(), look, getGameInfo(game.settings)[8], badge.pressed);
+                twModule(game, overlay.get(), look, gameInfo(game.settings).tweet, badge.pressed);
                 break;
             }
         }
@@ -347,7 +348,7 @@ std::shared_ptr<Group> freeCoins(Game& game) {
     // The shop sprite, only over the menu.
     auto replay = std::make_shared<TimerHandle>();
     std::shared_ptr<SpriteButton> shopButton;
-    if (g.freecoinsPopupFlag == 1) {
+    if (g.freeCoinsOpen) {
         const Vec2 c{424, 290};
         auto sprite =
             rt.newSprite(overlay.get(),
@@ -386,7 +387,7 @@ std::shared_ptr<Group> freeCoins(Game& game) {
             case TouchPhase::Ended:
                 input.clearFocus(e.id);
                 if (shopButton->ended(e.x, e.y)) {
-                    gp->g.freecoinsPopupFlag = 0;
+                    gp->g.freeCoinsOpen = false;
                     if (auto o = wo.lock()) {
                         o->alpha = 0;
                         o->isVisible = false;
@@ -414,11 +415,11 @@ std::shared_ptr<Group> freeCoins(Game& game) {
     back.onPress = [gp](Button&) { playSound(*gp, gp->sounds.tapSound); };
     back.onRelease = [gp, wo, replay](Button&) {
         replay->cancel();
-        gp->g.freecoinsPopupFlag = 0;
+        gp->g.freeCoinsOpen = false;
         if (auto o = wo.lock()) o->removeSelf();
         // The scene beneath takes taps again a moment later, so this very
         // release cannot reach it.
-        gp->rt.timer(gp->lifetime, kShieldReleaseMs, [gp] { gp->g.buttonActive = 0; });
+        gp->rt.timer(gp->lifetime, kShieldReleaseMs, [gp] { gp->g.modalOpen = false; });
     };
     auto backButton = Button::create(overlay.get(), rt.input(), back);
     backButton->setPosition(38, 290);

@@ -1,7 +1,7 @@
 #include "persistence/game_documents.hpp"
 
-#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/device.hpp"
@@ -10,79 +10,6 @@
 namespace bingle {
 
 namespace {
-
-enum class Rule { Count, Flag, Tri, Zero, OneTwo, Date01, Date0 };
-
-struct KeyRule {
-    const char* key;
-    int def;
-    Rule rule;
-};
-
-// Every key of game-data.txt with its first-run value and what it may hold.
-const std::vector<KeyRule>& rules() {
-    static const std::vector<KeyRule> r = {
-        {"totalCoin", 0, Rule::Count},       {"gamePlayed", 1, Rule::Count},
-        {"musicMute", 0, Rule::Tri},         {"soundMute", 0, Rule::Flag},
-        {"bgmusicMute", 0, Rule::Zero},      {"TarvoPower1", 1, Rule::Count},
-        {"TarvoPower2", 1, Rule::Count},     {"TarvoPower3", 1, Rule::Count},
-        {"buyChar1", 0, Rule::Tri},          {"buyChar2", 0, Rule::Tri},
-        {"buyChar3", 0, Rule::Tri},          {"buyChar4", 2, Rule::Tri},
-        {"buyScene1", 0, Rule::Tri},         {"buyScene2", 0, Rule::Tri},
-        {"buyScene3", 2, Rule::Tri},         {"levelPlayed", 0, Rule::Flag},
-        {"levelUnlock_flag", 0, Rule::Flag}, {"loadAchievemetsCheck", 0, Rule::Zero},
-        {"tableCreate", 1, Rule::Flag},      {"fbCount", 0, Rule::Count},
-        {"twCount", 0, Rule::Flag},          {"fbLikeCount", 0, Rule::Count},
-        {"mailCount", 0, Rule::Count},       {"rateUsFlag", 0, Rule::Flag},
-        {"checkoutApps", 0, Rule::Flag},     {"dailyPrize", 1, Rule::OneTwo},
-        {"slotDate", 0, Rule::Date01},       {"slotDateOs", 0, Rule::Date0},
-        {"currDate", 0, Rule::Date0},        {"skipCount", 0, Rule::Zero},
-        {"highScore", 0, Rule::Zero},        {"shareDate", 0, Rule::Zero},
-        {"playlevelStar", 0, Rule::Zero},
-    };
-    return r;
-}
-
-const KeyRule* ruleFor(const std::string& key) {
-    for (auto& r : rules())
-        if (key == r.key) return &r;
-    return nullptr;
-}
-
-// A JSON number that is a whole number (2.0 counts, 2.5 does not).
-std::optional<long long> wholeNumber(const json& v) {
-    if (v.is_number_integer()) return v.get<long long>();
-    if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15)
-            return static_cast<long long>(d);
-    }
-    return std::nullopt;
-}
-
-bool valid(const KeyRule& r, const json& v) {
-    if (r.rule == Rule::Date01 || r.rule == Rule::Date0) {
-        if (v.is_string()) return engine::parseDateTime(v.get<std::string>()).has_value();
-        auto n = wholeNumber(v);
-        return n && (*n == 0 || (r.rule == Rule::Date01 && *n == 1));
-    }
-    auto n = wholeNumber(v);
-    if (!n) return false;
-    switch (r.rule) {
-        case Rule::Count:
-            return *n >= 0 && *n <= 2000000000;
-        case Rule::Flag:
-            return *n == 0 || *n == 1;
-        case Rule::Tri:
-            return *n >= 0 && *n <= 2;
-        case Rule::Zero:
-            return *n == 0;
-        case Rule::OneTwo:
-            return *n == 1 || *n == 2;
-        default:
-            return false;
-    }
-}
 
 json normalised(const json& v) {
     if (v.is_string()) return v;
@@ -103,7 +30,7 @@ bool writeGameData(const engine::Files& files, const std::string& name, const js
 
 json defaultGameData() {
     json d = json::object();
-    for (auto& r : rules()) d[r.key] = r.def;
+    for (auto& r : savedKeys()) d[r.key] = r.firstRun;
     return d;
 }
 
@@ -116,36 +43,41 @@ namespace {
 // Exactly one of a kind in use (2): of several, the first stays; with none,
 // the first owned one (1) is put in use, and the free one (`fallback`, always
 // owned) when nothing else is.
-void oneInUse(json& doc, const std::vector<const char*>& keys, const char* fallback) {
+template <class E>
+void oneInUse(json& doc, const std::string& (*keyOf)(E), E fallback) {
+    const auto inUse = static_cast<int>(Ownership::InUse);
+    const auto owned = static_cast<int>(Ownership::Owned);
     bool seen = false;
-    for (const char* k : keys) {
-        if (doc[k].get<int>() != 2) continue;
-        if (seen) doc[k] = 1;
+    for (E e : allOf<E>()) {
+        const std::string& k = keyOf(e);
+        if (doc[k].get<int>() != inUse) continue;
+        if (seen) doc[k] = owned;
         seen = true;
     }
     if (seen) return;
-    for (const char* k : keys) {
-        if (doc[k].get<int>() == 1) {
-            doc[k] = 2;
+    for (E e : allOf<E>()) {
+        const std::string& k = keyOf(e);
+        if (doc[k].get<int>() == owned) {
+            doc[k] = inUse;
             return;
         }
     }
-    doc[fallback] = 2;
+    doc[keyOf(fallback)] = inUse;
 }
 
 }  // namespace
 
 json sanitizeGameData(const json& doc) {
     json out = doc.is_object() ? doc : json::object();
-    for (auto& r : rules()) {
+    for (auto& r : savedKeys()) {
         auto it = out.find(r.key);
-        if (it == out.end() || !valid(r, *it))
-            out[r.key] = r.def;
+        if (it == out.end() || !savedValueValid(r, *it))
+            out[r.key] = r.firstRun;
         else
             *it = normalised(*it);
     }
-    oneInUse(out, {"buyChar1", "buyChar2", "buyChar3", "buyChar4"}, "buyChar4");
-    oneInUse(out, {"buyScene1", "buyScene2", "buyScene3"}, "buyScene3");
+    oneInUse(out, &performerKey, Performer::Clown);
+    oneInUse(out, &sceneryKey, Scenery::BigTop);
     return out;
 }
 
@@ -166,13 +98,13 @@ std::optional<json> sanitizeLevelData(const json& doc) {
 }
 
 int gameDataInt(const engine::Files& files, const std::string& key) {
-    const KeyRule* r = ruleFor(key);
+    const SavedKey* r = savedKey(key);
     auto doc = readGameData(files, kGameDataFile);
-    if (!doc || !doc->is_object()) return r ? r->def : 0;
+    if (!doc || !doc->is_object()) return r ? r->firstRun : 0;
     auto it = doc->find(key);
-    if (it == doc->end()) return r ? r->def : 0;
+    if (it == doc->end()) return r ? r->firstRun : 0;
     if (r) {
-        if (!valid(*r, *it) || it->is_string()) return r->def;
+        if (!savedValueValid(*r, *it) || it->is_string()) return r->firstRun;
         return static_cast<int>(*wholeNumber(*it));
     }
     auto n = wholeNumber(*it);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/files.hpp"
+#include "persistence/saved_state.hpp"
 
 namespace bingle {
 

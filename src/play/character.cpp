@@ -7,6 +7,7 @@
 #include "objects/props.hpp"
 #include "objects/ring.hpp"
 #include "persistence/game_documents.hpp"
+#include "play/performers.hpp"
 #include "play/trajectory.hpp"
 #include "services/number_text.hpp"
 #include "services/sound_rules.hpp"
@@ -33,10 +34,7 @@ bool CharacterKind::has(const std::string& sequence) const {
 }
 
 const CharacterKind& characterInUse(const Globals& g) {
-    if (g.buyChar1 == 2) return newClownKind();
-    if (g.buyChar2 == 2) return magicianKind();
-    if (g.buyChar3 == 2) return stuntManKind();
-    return clownKind();  // also when, against the shop's rule, none is in use
+    return performerKind(g.performerInUse());
 }
 
 double Character::GetAngle(Vec2 a, Vec2 b) {
@@ -116,8 +114,8 @@ bool Character::touch(const TouchEvent& e) {
         case TouchPhase::Ended:
         case TouchPhase::Cancelled:
             if (!grab_) break;
-            g.NavigatorPower = 1;
-            g.trajectoryActive = 0;
+            g.shotUnderway = true;
+            g.trajectoryArmed = false;
             grab_.reset();
             level_.rt.input().clearFocus(e.id);
             release();
@@ -155,7 +153,7 @@ void Character::createBand() {
 }
 
 void Character::plotTrajectory() {
-    if (level_.game.g.trajectoryActive != 1) return;
+    if (!level_.game.g.trajectoryArmed) return;
     if (trajectoryGroup_) trajectoryGroup_->removeSelf();
     trajectoryGroup_ = Group::create(level_.view.get());
     trajectoryGroup_->name = "trajectory";
@@ -260,7 +258,7 @@ void Character::stuckTest() {
     if (!movingClown_ || !movingBody_) return;
     if (movingBody_->linearVelocity().length() < kStuckSpeed) {
         reset();
-        level_.game.g.clownCollided = 0;
+        level_.game.g.rimHit = false;
     }
 }
 
@@ -270,7 +268,7 @@ void Character::rimHit(Ring& ring, int element) {
     Character* self = this;
     level_.rt.timer(movingClown_, kStuckMs, [self] { self->stuckTest(); });
     auto freeze = [&] {
-        game.g.clownCollided = 1;
+        game.g.rimHit = true;
         movingBody_->setType(BodyType::Static);
         ring.part = element;
         ring.clownPassed = false;
@@ -345,7 +343,7 @@ void Character::frameTest() {
     float x = movingClown_->x, y = movingClown_->y;
     if (x < -30 || x > 510 || y > 400) {
         reset();
-        level_.game.g.clownCollided = 0;
+        level_.game.g.rimHit = false;
         return;
     }
     // A flight that has stopped anywhere is over, whatever it met before: a
@@ -361,7 +359,7 @@ void Character::frameTest() {
     if (!stillSince_) stillSince_ = step;
     if (step - *stillSince_ >= static_cast<std::uint64_t>(std::lround(kStuckMs / kStepMs))) {
         reset();
-        level_.game.g.clownCollided = 0;
+        level_.game.g.rimHit = false;
     }
 }
 
@@ -371,7 +369,7 @@ void Character::reset() {
     if (level_.ended) return;
     auto& game = level_.game;
     auto& g = game.g;
-    g.NavigatorPower = 0;
+    g.shotUnderway = false;
     frameTest_.cancel();
     if (trajectoryGroup_) trajectoryGroup_->removeSelf();
     trajectoryGroup_.reset();
@@ -385,7 +383,7 @@ void Character::reset() {
             auto ring = (*rings)[static_cast<std::size_t>(i)];
             if (ring->part == 1 && ring->clownPassed == true) {
                 playSound(game, game.sounds.ringInvisibleSound);
-                ring->move(MoveEvent{"moveUp"});
+                ring->move(MoveEvent{MovePhase::MoveUp});
                 rings->erase(rings->begin() + i);
                 ++passed;
             }
@@ -408,17 +406,17 @@ void Character::reset() {
                 d[static_cast<std::size_t>(mode - 1)]["level"] = lv;
             });
         }
-        g.gameOverFlag = 1;
-        ev.phase = "levelComplete";
+        g.outcome = LevelOutcome::Won;
+        ev.phase = UpdatePhase::LevelComplete;
         if (scoreboardGroup) scoreboardGroup->update(ev);
     } else if (retryCount < 1) {
-        g.gameOverFlag = 0;
-        ev.phase = "gameOver";
+        g.outcome = LevelOutcome::Lost;
+        ev.phase = UpdatePhase::GameOver;
         if (scoreboardGroup) scoreboardGroup->update(ev);
         return;  // the performer stays where the flight left it
     } else {
         if (passed == 0) playSound(game, game.sounds.out_of_screenSound);
-        ev.phase = "updateRetry";
+        ev.phase = UpdatePhase::AttemptUsed;
         if (scoreboardGroup) scoreboardGroup->update(ev);
     }
 
@@ -439,7 +437,7 @@ void Character::reset() {
 void Character::increaseLife(int retry) {
     retryCount += retry;
     UpdateEvent ev;
-    ev.phase = "updateRetry";
+    ev.phase = UpdatePhase::AttemptUsed;
     ev.target = this;
     ev.attemptsLeft = retryCount;
     ev.minRetryCount = minRetryCount;

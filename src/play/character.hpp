@@ -34,11 +34,6 @@ struct CharacterKind {
     bool has(const std::string& sequence) const;
 };
 
-const CharacterKind& clownKind();
-const CharacterKind& magicianKind();
-const CharacterKind& newClownKind();
-const CharacterKind& stuntManKind();
-
 // The stand record extended by the gameplay scene.
 struct CharacterSetup {
     float x = 0, y = 0;  // rest position: the middle of the band

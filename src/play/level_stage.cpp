@@ -24,10 +24,10 @@ void LevelStage::start(const nlohmann::json& doc) {
     // quit, a skip or the back key mid-flight ends no flight, so its rim hit
     // would make this level's coins and springs ignore the performer. No
     // flight and no result yet; the power buttons work.
-    g.clownCollided = 0;
-    g.NavigatorPower = 0;
-    g.gameOverFlag = 0;
-    g.levelCompleteFlag = 0;
+    g.rimHit = false;
+    g.shotUnderway = false;
+    g.outcome = LevelOutcome::Playing;
+    g.resultsShown = false;
     root_ = Group::create();
     root_->name = "level";
     view_ = Group::create(root_.get());
@@ -39,9 +39,9 @@ void LevelStage::start(const nlohmann::json& doc) {
     level_ =
         std::make_unique<LevelContext>(LevelContext{game_, game_.rt, *physics_, view_, nullptr});
 
-    int scenery = sceneryInUse(g);
+    const Scenery scenery = g.sceneryInUse();
     createScenery(*level_, scenery);
-    if (scenery == 2) border_ = createCityStageFront(*level_);
+    if (scenery == Scenery::CityStage) border_ = createCityStageFront(*level_);
 
     const auto& lv = doc["levels"];
     int retry = std::max(1, static_cast<int>(recordNumber(lv, "retry", 3)));
@@ -98,7 +98,7 @@ void LevelStage::start(const nlohmann::json& doc) {
         return true;
     };
 
-    if (g.replayClick == 0)
+    if (!g.replaying)
         runIntro();
     else
         view_->isVisible = true;
@@ -185,9 +185,9 @@ void LevelStage::reveal() {
     auto& g = game_.g;
     auto doc = readGameData(game_.files, kGameDataFile);
     json d = sanitizeGameData(doc ? *doc : defaultGameData());
-    if (g.levelPlayed == 0 && g.levelNo == 1) {
-        g.levelPlayed = 1;
-        d["levelPlayed"] = 1;
+    if (!g.instructionsShown && g.levelNo == 1) {
+        g.instructionsShown = true;
+        storeSavedState(g, d, {"levelPlayed"});
         if (instructions_) instructions_->isVisible = true;
     }
     std::weak_ptr<Group> wi = intro_;

@@ -109,15 +109,15 @@ void ScoreboardGroup::update(const UpdateEvent& e) {
     // A performer at rest on a barrel has a stuck test running for every
     // bump, and each would end the level again: one board, one payment.
     if (level_.ended) return;
-    if (e.phase == "updateRetry") {
+    if (e.phase == UpdatePhase::AttemptUsed) {
         attemptsLeftText->setText("X " + std::to_string(e.attemptsLeft));
         return;
     }
-    if (e.phase != "levelComplete" && e.phase != "gameOver") return;
+    if (e.phase != UpdatePhase::LevelComplete && e.phase != UpdatePhase::GameOver) return;
     level_.ended = true;
     // From the result on, not from its board a second later, no power is
     // spent on this level.
-    level_.game.g.levelCompleteFlag = 1;
+    level_.game.g.resultsShown = true;
     if (e.target) {
         const Character& c = *e.target;
         anim::calculateScore(level_.game, c.retryCount, c.totalLife, c.coinsCollected,
@@ -138,7 +138,7 @@ void ScoreboardGroup::update(const UpdateEvent& e) {
     });
 
     ScoreboardGroup* self = this;
-    if (e.phase == "gameOver") {
+    if (e.phase == UpdatePhase::GameOver) {
         board_ = [self] { return anim::game_over(self->level_); };
         boardDue_ = true;
     } else if (level_.game.g.levelNo == kLastLevel) {

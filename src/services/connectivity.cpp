@@ -9,7 +9,7 @@ namespace {
 void answerCheck(Game& game, bool online) {
     auto& c = game.connectivity;
     c.checking = false;
-    game.g.internet = online ? 1 : 0;
+    game.g.online = online;
     if (!online) game.analytics->dropQueued();
     // A waiter may ask again: it then runs at once, after the ones before it.
     auto waiting = std::move(c.waiting);
@@ -67,34 +67,26 @@ void logEvent(Game& game, const std::string& event) {
         whenChecked(game, [gp, event] { logEvent(*gp, event); });
         return;
     }
-    if (game.g.internet.value_or(0) != 1) return;
+    if (!game.g.isOnline()) return;
     game.analytics->logEvent(event);
 }
 
-std::vector<std::string> getGameInfo(const Settings& s) {
+GameInfo gameInfo(const Settings& s) {
     const std::string title = "Bingle Bop";
+    const std::string about =
+        title +
+        " is a fun physics game with rich graphics, realistic sound effects and 50 "
+        "challenging levels";
     return {
-        "",  // positions are 1-based
-        title,
-        s.storeUrl,
-        s.shortLink,
-        title +
-            " is a fun physics game with rich graphics, realistic sound effects and 50 challenging "
-            "levels. Download it today from Google Play Store!",
-        s.pictureUrl,
-        " ",
-        " ",
-        title +
-            " is a fun physics game with rich graphics, realistic sound effects and 50 challenging "
-            "levels - " +
-            s.shortLink,
-        "",
-        "\u2605\u2605 Please Review Us \u2605\u2605",
-        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one text on two lines
-        "Please take a moment to rate this game. Simply click the rate button below and you will "
-        "be taken to the App Store.",
-        s.storeUrl,
-        s.facebookAppId,
+        .title = title,
+        .storeUrl = s.storeUrl,
+        .shortLink = s.shortLink,
+        .message = about + ". Download it today from Google Play Store!",
+        .pictureUrl = s.pictureUrl,
+        .caption = " ",
+        .description = " ",
+        .tweet = about + " - " + s.shortLink,
+        .facebookAppId = s.facebookAppId,
     };
 }
 

@@ -17,7 +17,7 @@ constexpr int kPostReward = 10000;
 constexpr int kTweetReward = 10000;
 
 bool online(const Game& game) {
-    return game.g.internet.value_or(0) == 1;
+    return game.g.isOnline();
 }
 
 int storedInt(const json& d, const std::string& key) {

@@ -8,7 +8,7 @@
 namespace bingle {
 
 bool DeviceSocial::online() const {
-    return game_.g.internet.value_or(0) == 1;
+    return game_.g.isOnline();
 }
 
 void DeviceSocial::login(const std::string& /*appId*/,

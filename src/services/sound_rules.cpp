@@ -3,7 +3,7 @@
 namespace bingle {
 
 int playSound(Game& game, engine::Sound sound, int extraLoops, int channel) {
-    if (game.g.soundMute != 0) return 0;
+    if (game.g.soundOff) return 0;
     return game.audio.play(sound, channel > 0 ? channel : engine::Audio::kAnyChannel, extraLoops);
 }
 

@@ -120,18 +120,18 @@ TEST_F(BackKey, EveryScreenAnswersAsItsOwnControl) {
          }},
         {"shop from the menu",
          [](BackKey& t) {
-             t.h.g().fromMenuShopCalled = 1;
+             t.h.g().shopFromMenu = true;
              t.go("shop");
          },
          true, 0,
          [](BackKey& t) {
              EXPECT_EQ(t.scene(), "menu");
-             EXPECT_EQ(t.h.g().fromMenuShopCalled, 0);
+             EXPECT_FALSE(t.h.g().shopFromMenu);
          }},
         {"shop over the level selection",
          [](BackKey& t) {
              t.go("levelSelection");
-             t.h.g().comesFromPlayScreen = 2;
+             t.h.g().shopForPowers = false;
              t.showPopup("shop");
          },
          true, 0,
@@ -141,7 +141,7 @@ TEST_F(BackKey, EveryScreenAnswersAsItsOwnControl) {
          }},
         {"free coins over the shop",
          [](BackKey& t) {
-             t.h.g().fromMenuShopCalled = 1;
+             t.h.g().shopFromMenu = true;
              t.go("shop");
              ASSERT_TRUE(t.tap("shopFreeCoins"));
              ASSERT_TRUE(t.named("freeCoins"));
@@ -150,7 +150,7 @@ TEST_F(BackKey, EveryScreenAnswersAsItsOwnControl) {
          [](BackKey& t) {
              EXPECT_FALSE(t.named("freeCoins"));
              EXPECT_EQ(t.scene(), "shop");
-             EXPECT_EQ(t.h.g().buttonActive, 0);
+             EXPECT_FALSE(t.h.g().modalOpen);
          }},
         {"share screen",
          [](BackKey& t) {
@@ -170,7 +170,7 @@ TEST_F(BackKey, EveryScreenAnswersAsItsOwnControl) {
          true, 300,
          [](BackKey& t) {
              EXPECT_FALSE(t.named("freeCoins"));
-             EXPECT_EQ(t.h.g().freecoinsPopupFlag, 0);
+             EXPECT_FALSE(t.h.g().freeCoinsOpen);
          }},
         {"slots", [](BackKey& t) { t.showPopup("slots"); }, true, 600,
          [](BackKey& t) {

@@ -22,7 +22,7 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
     GameHarness h;
     h.launch();
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
-    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_EQ(h.g().online, false);
     json expected = defaultGameData();
     expected["tableCreate"] = 0;
     expected["currDate"] = h.deviceClock().now();  // the daily prize button's offline refresh
@@ -36,14 +36,14 @@ TEST(Launch, FirstRunWritesTheDefaultsAndSeedsTheTable) {
         ASSERT_TRUE(r) << n;
     }
     EXPECT_EQ(h.g().gamePlayed, 1);
-    EXPECT_EQ(h.g().loadGame, 2);
+    EXPECT_TRUE(h.g().firstMenuBuilt);
     EXPECT_FALSE(h.rt().alerts().isOpen());
 }
 
 TEST(Launch, PromptsFollowTheLaunchCountOnlineOnly) {
     GameHarness h(kOnline);
     h.launch();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     std::vector<std::string> titles;
     for (int launch = 2; launch <= 7; ++launch) {
         h.relaunch();
@@ -86,16 +86,16 @@ TEST(Launch, ComingBackToTheMenuRepeatsNoFirstEntryDuty) {
     GameHarness h;
     h.launch();
     h.g().totalCoin = 777;  // not read again from the document
-    h.g().replayClick = 1;
-    h.g().levelCompleteFlag = 1;
+    h.g().replaying = true;
+    h.g().resultsShown = true;
     auto loads = h.audio().calls().size();
     h.rt().scenes().gotoScene("help", engine::Effect::None);
     h.frame();
     h.rt().scenes().gotoScene("menu", engine::Effect::Fade);
     h.frame();
     EXPECT_EQ(h.g().totalCoin, 777);
-    EXPECT_EQ(h.g().replayClick, 0);
-    EXPECT_EQ(h.g().levelCompleteFlag, 0);
+    EXPECT_FALSE(h.g().replaying);
+    EXPECT_FALSE(h.g().resultsShown);
     int newLoads = 0;
     for (std::size_t i = loads; i < h.audio().calls().size(); ++i)
         newLoads += h.audio().calls()[i].op == engine::AudioCall::Op::Load;
@@ -106,12 +106,12 @@ TEST(Launch, ComingBackToTheMenuRepeatsNoFirstEntryDuty) {
 TEST(Launch, ResumeRunsTheConnectivityCheckAgain) {
     GameHarness h(kOnline);
     h.launch();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     h.setOnline(false);  // the device goes off line
     h.rt().events().dispatch(engine::SystemEvent{engine::SystemEvent::Type::Resume});
-    EXPECT_EQ(h.g().internet, 1);  // the last answer holds until the new one
+    EXPECT_EQ(h.g().online, true);  // the last answer holds until the new one
     h.settleCheck();
-    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_EQ(h.g().online, false);
 }
 
 // The menu is drawn while the probe has not answered; what needs the answer
@@ -131,7 +131,7 @@ TEST(Launch, TheMenuShowsBeforeTheCheckAnswersAndWhatNeedsItFollows) {
     h.frame();
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
     EXPECT_TRUE(h.findButton("slotButton"));
-    EXPECT_FALSE(h.g().internet.has_value());
+    EXPECT_FALSE(h.g().online.has_value());
     EXPECT_FALSE(game.analytics->started());
     EXPECT_FALSE(h.rt().alerts().isOpen());
     EXPECT_EQ((*readGameData(game.files, kGameDataFile))["currDate"], 0);
@@ -139,7 +139,7 @@ TEST(Launch, TheMenuShowsBeforeTheCheckAnswersAndWhatNeedsItFollows) {
 
     h.http().release(game.settings.probeUrl);
     h.settleCheck();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     EXPECT_TRUE(game.analytics->started());
     ASSERT_TRUE(h.rt().alerts().isOpen());
     EXPECT_EQ(h.rt().alerts().current()->title, "\u2605\u2605 Please Review Us \u2605\u2605");
@@ -169,7 +169,7 @@ TEST(Launch, AFailedCheckAnswersOfflineAfterTheMenu) {
     EXPECT_TRUE(game.connectivity.checking);
     h.advance(200);
     EXPECT_FALSE(game.connectivity.checking);
-    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_EQ(h.g().online, false);
     EXPECT_FALSE(game.analytics->started());
     EXPECT_EQ(readGameData(game.files, kGameDataFile)->value("currDate", ""),
               h.deviceClock().now());
@@ -245,7 +245,7 @@ TEST(Launch, BrokenDocumentsGiveAWorkingLaunch) {
         EXPECT_EQ(h.rt().scenes().currentName(), "menu") << c.name;
         EXPECT_EQ(files.exists("game-data.txt.broken"), c.keptAside) << c.name;
         EXPECT_EQ(h.g().totalCoin, c.totalCoin) << c.name;
-        EXPECT_EQ(h.g().TarvoPower2, c.power2) << c.name;
+        EXPECT_EQ(h.g().powers[Power::Skip], c.power2) << c.name;
         EXPECT_EQ(h.g().gamePlayed, c.gamePlayed) << c.name;
         auto stored = readGameData(files, kGameDataFile);
         ASSERT_TRUE(stored) << c.name;
@@ -284,7 +284,7 @@ TEST(Launch, TheDailyPrizeTappedDuringTheCheckOpensAfterIt) {
     h.http().release(h.game().settings.probeUrl);
     h.settleCheck();
     h.frame();
-    EXPECT_EQ(h.g().internet, 1);
+    EXPECT_EQ(h.g().online, true);
     EXPECT_EQ(h.rt().scenes().popupName(), "slots");
     EXPECT_FALSE(h.rt().busy().isShown());
 }

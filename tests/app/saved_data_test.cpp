@@ -115,7 +115,7 @@ TEST(SavedData, ADeepEditorLevelOpensABareEditor) {
             o.resourceDir = res.string();
             GameHarness h(o);
             h.launch();
-            h.g().editLevel = 1;
+            h.g().editorResumesLast = true;
             h.rt().scenes().gotoScene("createLevel", engine::Effect::None);
             h.advance(1000);
             EXPECT_EQ(h.rt().scenes().currentName(), "createLevel");
@@ -159,7 +159,7 @@ TEST(SavedData, ADatabaseHeldByAnotherProgramIsToldAndWrittenOnceItIsFree) {
     EXPECT_EQ(ProgressDb::open(path, {50, nullptr})->row(3)->totalRetry, 0) << "not yet";
     other.exec("ROLLBACK;");
     // The level's end writes what was kept.
-    next.g().gameOverFlag = 1;
+    next.g().outcome = LevelOutcome::Won;
     anim::calculateScore(next.game(), 2, 3, 0, 1);
     next.frame();
     EXPECT_FALSE(next.rt().alerts().isOpen());
@@ -221,7 +221,7 @@ TEST(SavedData, ADatabaseThatCannotBeWrittenKeepsTheRunsProgressUntilItCan) {
             g.levelNo = 4;
             h.rt().scenes().gotoScene("level-player", engine::Effect::None);
             h.advance(500);
-            g.gameOverFlag = 1;
+            g.outcome = LevelOutcome::Won;
             anim::calculateScore(h.game(), 2, 3, 3, 1);
             h.frame();
             ASSERT_TRUE(h.rt().alerts().isOpen());
@@ -334,7 +334,7 @@ TEST(SavedData, ASaveOnAFullDiskIsToldOnceAndKeepsThePreviousDocuments) {
     // Level 3 is won with three coins: what the level's end saves.
     auto& g = h.g();
     g.levelNo = 3;
-    g.gameOverFlag = 1;
+    g.outcome = LevelOutcome::Won;
     anim::calculateScore(h.game(), 2, 3, 3, 1);
     updateLevelData(files, [](json& d) { d[0]["level"] = 3; });
     h.frame();
@@ -450,7 +450,7 @@ TEST(SavedData, ADocumentThatCannotBeReadIsLeftAloneToldOnceAndReadBackLater) {
             // A level's end saves into both documents: the unread one is
             // refused, and the player is not told again.
             h.g().levelNo = 13;
-            h.g().gameOverFlag = 1;
+            h.g().outcome = LevelOutcome::Won;
             anim::calculateScore(h.game(), 2, 3, 3, 1);
             updateLevelData(h.game().files, [](json& d) { d[0]["level"] = 13; });
             h.advance(500);

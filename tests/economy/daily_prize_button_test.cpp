@@ -19,7 +19,7 @@ struct DateRefreshTest : ::testing::Test {
         setDate("2026-12-23 10:00:00");
         h->launch();
         settle();
-        ASSERT_EQ(h->g().internet, 1);
+        ASSERT_EQ(h->g().online, true);
     }
     // What the date service answers from now on, after `delayMs`.
     void setDate(std::string body, double delayMs = 0) {

@@ -133,7 +133,7 @@ TEST_F(DailyPrizeTest, OfflineGateComparesTheDeviceClockWithItsStamp) {
 }
 
 TEST_F(DailyPrizeTest, OnlineGateWithTheOfflineMarkerFallsBackToTheDeviceClock) {
-    h.g().internet = 1;  // no date service answers in this harness
+    h.g().online = true;  // no date service answers in this harness
     store([](json& d) {
         d["slotDate"] = 1;
         d["slotDateOs"] = "2026-03-10 10:00:00";
@@ -167,7 +167,8 @@ TEST_F(DailyPrizeTest, EachDrawStopsTheReelsOnItsSymbolAndPaysItsPrize) {
     const std::string winner = "slot/SlotMachineWinner.mp3", loser = "slot/SlotMachineLoser.mp3";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.draw);
-        int before[3] = {h.g().TarvoPower1, h.g().TarvoPower2, h.g().TarvoPower3};
+        int before[3] = {h.g().powers[Power::ExtraLife], h.g().powers[Power::Skip],
+                         h.g().powers[Power::Navigator]};
         json stored = doc();
         h.audio().clearCalls();
         h.random().push(2000);  // the stop delay
@@ -195,7 +196,8 @@ TEST_F(DailyPrizeTest, EachDrawStopsTheReelsOnItsSymbolAndPaysItsPrize) {
         EXPECT_FALSE(h.findButton("closeBtn")->isActive);
 
         int gained[3] = {c.life, c.skip, c.navigator};
-        int now[3] = {h.g().TarvoPower1, h.g().TarvoPower2, h.g().TarvoPower3};
+        int now[3] = {h.g().powers[Power::ExtraLife], h.g().powers[Power::Skip],
+                      h.g().powers[Power::Navigator]};
         const char* keys[3] = {"TarvoPower1", "TarvoPower2", "TarvoPower3"};
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(now[k], before[k] + gained[k]) << keys[k];
@@ -264,7 +266,7 @@ TEST_F(DailyPrizeTest, StopRecordsThePullOfflineAndOnline) {
     h.frame();
 
     // Online the server's time of the pull is the last refreshed one.
-    h.g().internet = 1;
+    h.g().online = true;
     store([](json& d) { d["currDate"] = "2026-04-03 11:00:00"; });
     h.random().push(1500);
     openMachine();
@@ -276,7 +278,7 @@ TEST_F(DailyPrizeTest, StopRecordsThePullOfflineAndOnline) {
 TEST_F(DailyPrizeTest, ClosingBeforeTheStopLeavesNoStampAndBringsTheMusicBack) {
     h.random().push(3500);
     openMachine();
-    EXPECT_FALSE(h.g().backgroundMusicChannel);
+    EXPECT_FALSE(h.g().menuMusicPlaying);
     pullLever();
     pullLever();  // a second pull in the same opening does nothing more
     EXPECT_EQ(playsOn("slot/SlotMachineRolling.mp3", kSlotChannel), 1);
@@ -285,7 +287,7 @@ TEST_F(DailyPrizeTest, ClosingBeforeTheStopLeavesNoStampAndBringsTheMusicBack) {
     EXPECT_FALSE(h.audio().isPlaying(kSlotChannel));
     h.advance(Slots::kCloseMs + 50);
     EXPECT_EQ(popup(), "");
-    EXPECT_EQ(h.g().backgroundMusicChannel, 1);
+    EXPECT_TRUE(h.g().menuMusicPlaying);
     EXPECT_TRUE(h.audio().isPlaying(kMenuMusicChannel));
     h.advance(5000);  // the cancelled stop never comes
     EXPECT_EQ(doc()["slotDate"], 0);
@@ -296,7 +298,7 @@ TEST_F(DailyPrizeTest, ClosingAfterTheStopKeepsTheStampButGivesNoPrize) {
     h.random().push(1500);
     h.random().push(10);
     openMachine();
-    int navigators = h.g().TarvoPower3;
+    int navigators = h.g().powers[Power::Navigator];
     pullLever();
     h.advance(1500 + 2000);
     h.tap(engine::Harness::centreOf(*h.findButton("closeBtn")));
@@ -304,12 +306,12 @@ TEST_F(DailyPrizeTest, ClosingAfterTheStopKeepsTheStampButGivesNoPrize) {
     EXPECT_EQ(popup(), "");
     EXPECT_EQ(doc()["slotDate"], 1);
     EXPECT_EQ(doc()["slotDateOs"], h.deviceClock().now());
-    EXPECT_EQ(h.g().TarvoPower3, navigators);
+    EXPECT_EQ(h.g().powers[Power::Navigator], navigators);
     EXPECT_EQ(doc()["TarvoPower3"], navigators);
 }
 
 TEST_F(DailyPrizeTest, NoMachineSoundWhileTheSoundIsOff) {
-    h.g().soundMute = 1;
+    h.g().soundOff = true;
     h.random().push(1500);
     h.random().push(10);
     openMachine();
@@ -396,13 +398,13 @@ TEST_F(WaitingScreenTest, SecondPurchaseIsRefusedAndBuyNowLeadsToTheShop) {
     EXPECT_EQ(doc()["totalCoin"], 500000);
 
     openWaiting(10, 1);
-    h.g().buttonActive = 1;
+    h.g().modalOpen = true;
     tapButton("yesButton");
     ASSERT_TRUE(h.answerAlert("Buy Now"));
     h.frame();
-    EXPECT_EQ(h.g().comesFromPlayScreen, 2);
-    EXPECT_EQ(h.g().comesFromSlotRem, 1);
-    EXPECT_EQ(h.g().buttonActive, 0);
+    EXPECT_FALSE(h.g().shopForPowers);
+    EXPECT_TRUE(h.g().shopFromPrizeWait);
+    EXPECT_FALSE(h.g().modalOpen);
     EXPECT_NE(popup(), "slots-remTime");
     ASSERT_TRUE(h.rt().scenes().has("shop"));
     EXPECT_EQ(popup(), "shop");

@@ -9,6 +9,7 @@
 #include "menus/menu.hpp"
 #include "persistence/game_documents.hpp"
 #include "play/hud_fixture.hpp"
+#include "play/performers.hpp"
 #include "services/number_text.hpp"
 #include "support/events_posted.hpp"
 #include "support/loopback_server.hpp"
@@ -31,7 +32,7 @@ struct ShopTest : ::testing::Test {
     }
     int stored(const std::string& key) { return gameDataInt(h.game().files, key); }
     void openFromMenu() {
-        h.g().fromMenuShopCalled = 1;
+        h.g().shopFromMenu = true;
         h.rt().scenes().gotoScene("shop", engine::Effect::None);
         h.frame();
     }
@@ -193,7 +194,7 @@ TEST_F(ShopTest, PurchasesCostTheirPriceOrAreRefused) {
         EXPECT_EQ(h.rt().alerts().current()->title, c.title);
         EXPECT_EQ(h.rt().alerts().current()->text, c.text);
         EXPECT_EQ(stored(c.key), c.keyAfter);
-        EXPECT_EQ(*shopGlobal(h.g(), c.key), c.keyAfter);
+        EXPECT_EQ(savedValue(h.g(), c.key), c.keyAfter);
         EXPECT_EQ(stored("totalCoin"), c.coinsAfter);
         EXPECT_EQ(h.g().totalCoin, c.coinsAfter);
         EXPECT_EQ(stored("gamePlayed"), 7);
@@ -220,7 +221,7 @@ TEST_F(ShopTest, BoughtItemsGoIntoUseOneAtATimeAndTheNextLevelUsesThem) {
         EXPECT_EQ(controls("Char", 4), want) << pick;
         EXPECT_EQ(twos("buyChar", 4), 1) << pick;
         EXPECT_EQ(stored("buyChar" + std::to_string(pick)), 2);
-        EXPECT_EQ(*shopGlobal(h.g(), "buyChar" + std::to_string(pick)), 2);
+        EXPECT_EQ(savedValue(h.g(), "buyChar" + std::to_string(pick)), 2);
         EXPECT_FALSE(h.rt().alerts().isOpen());
     }
     tapButton("owenChar2");
@@ -236,12 +237,12 @@ TEST_F(ShopTest, BoughtItemsGoIntoUseOneAtATimeAndTheNextLevelUsesThem) {
     // A new process reads the choice from the document and plays with it.
     h.relaunch();
     h.g().levelNo = 1;
-    h.g().replayClick = 1;
+    h.g().replaying = true;
     h.rt().scenes().gotoScene("level-player", engine::Effect::None);
     h.frame();
     auto* player = dynamic_cast<LevelPlayer*>(h.rt().scenes().current());
     ASSERT_TRUE(player && player->levelStage() && player->levelStage()->character());
-    EXPECT_EQ(&player->levelStage()->character()->kind(), &magicianKind());
+    EXPECT_EQ(&player->levelStage()->character()->kind(), &performerKind(Performer::Magician));
     EXPECT_FALSE(h.findByFile("images/theme2.png").empty());
 }
 
@@ -251,12 +252,12 @@ TEST_F(ShopTest, CloseLeadsBackTheWayTheShopWasOpened) {
     tapButton("shopClose");
     h.frame();
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
-    EXPECT_EQ(h.g().fromMenuShopCalled, 0);
+    EXPECT_FALSE(h.g().shopFromMenu);
 
     // From level selection's Buy Now: the pop-up closes over it.
     h.rt().scenes().gotoScene("levelSelection", engine::Effect::None);
     h.frame();
-    h.g().comesFromPlayScreen = 2;
+    h.g().shopForPowers = false;
     h.rt().scenes().showPopup("shop");
     h.frame();
     EXPECT_TRUE(inUseShown("tabOn1"));
@@ -264,26 +265,26 @@ TEST_F(ShopTest, CloseLeadsBackTheWayTheShopWasOpened) {
     h.frame();
     EXPECT_TRUE(h.rt().scenes().popupName().empty());
     EXPECT_EQ(h.rt().scenes().currentName(), "levelSelection");
-    EXPECT_EQ(h.g().comesFromPlayScreen, 0);
+    EXPECT_FALSE(h.g().shopForPowers);
 
     // From the daily prize's waiting screen: that screen comes back.
     ASSERT_TRUE(h.rt().scenes().has("slots-remTime"));
-    h.g().comesFromPlayScreen = 2;
-    h.g().comesFromSlotRem = 1;
+    h.g().shopForPowers = false;
+    h.g().shopFromPrizeWait = true;
     h.rt().scenes().showPopup("shop");
     h.frame();
     tapButton("shopClose");
     h.frame();
     EXPECT_EQ(h.rt().scenes().popupName(), "slots-remTime");
-    EXPECT_EQ(h.g().comesFromSlotRem, 0);
+    EXPECT_FALSE(h.g().shopFromPrizeWait);
 }
 
 TEST_F(ShopTest, FreeCoinsOverTheShopHoldsItsControlsUntilBack) {
     setStored("totalCoin", 20000);
     openFromMenu();
     tapButton("shopFreeCoins");
-    EXPECT_EQ(h.g().buttonActive, 1);
-    h.g().internet = 1;
+    EXPECT_TRUE(h.g().modalOpen);
+    h.g().online = true;
     tapButton("fbLikeCount");  // 5,000 more, not yet on the plate
     EXPECT_EQ(balance(), "20,000");
     tapButton("freeCoinsBack");
@@ -303,7 +304,7 @@ TEST_F(ShopTest, BuyNowOfTheShopsOwnRefusalOpensFreeCoins) {
     openFromMenu();
     tapButton("buyChar3");
     ASSERT_TRUE(h.answerAlert("Buy Now"));
-    EXPECT_EQ(h.g().buttonActive, 1);
+    EXPECT_TRUE(h.g().modalOpen);
     ASSERT_FALSE(h.findByName("freeCoins").empty());
     EXPECT_TRUE(h.findByName("freeCoinsShopSprite").empty());
 }
@@ -316,8 +317,8 @@ TEST(ShopAnalytics, PuttingInUseIsReportedOnline) {
         d["buyChar3"] = 1;
         d["buyScene1"] = 1;
     });
-    h.g().buyChar3 = h.g().buyScene1 = 1;
-    h.g().fromMenuShopCalled = 1;
+    h.g().performers[Performer::StuntMan] = h.g().sceneries[Scenery::Fairground] = Ownership::Owned;
+    h.g().shopFromMenu = true;
     h.rt().scenes().gotoScene("shop", engine::Effect::None);
     h.frame();
     h.tap(Harness::centreOf(*h.findButton("owenChar3")));
@@ -351,7 +352,7 @@ TEST(MenuShopSprite, FollowsItsHysteresisAndReplaysByChance) {
         h.touch(TouchPhase::Ended, pts.back().x, pts.back().y);
         h.frame();
         EXPECT_EQ(h.rt().scenes().currentName() == "shop", p.fires) << p.name;
-        EXPECT_EQ(h.g().fromMenuShopCalled == 1, p.fires) << p.name;
+        EXPECT_EQ(h.g().shopFromMenu, p.fires) << p.name;
         if (h.rt().scenes().currentName() != "menu") {
             if (auto close = h.findButton("shopClose")) h.tap(Harness::centreOf(*close));
             h.advance(400);
@@ -378,7 +379,7 @@ TEST_F(ShopFromALevel, FromThePowersAlertShowsOnlyPowersAndRefreshesTheLevel) {
         d["totalCoin"] = 26000;
         d["TarvoPower3"] = 0;
     });
-    h.g().TarvoPower3 = 0;
+    h.g().powers[Power::Navigator] = 0;
     play(1);
     // The HUD's navigator with none left offers the store.
     h.tap(Harness::centreOf(*h.findButton("power3")));
@@ -412,7 +413,7 @@ TEST_F(ShopFromALevel, FromThePowersAlertShowsOnlyPowersAndRefreshesTheLevel) {
     h.frame();
     EXPECT_TRUE(h.rt().scenes().popupName().empty());
     EXPECT_EQ(h.rt().scenes().currentName(), "level-player");
-    EXPECT_EQ(h.g().TarvoPower3, 3);
+    EXPECT_EQ(h.g().powers[Power::Navigator], 3);
     auto count = h.findByName("power3Count");
     ASSERT_EQ(count.size(), 1u);
     EXPECT_EQ(std::static_pointer_cast<engine::Text>(count[0])->text(), "3");

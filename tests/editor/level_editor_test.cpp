@@ -340,9 +340,9 @@ TEST_F(EditorTest, SavedLevelIsLoadedBackCheckedRecordByRecord) {
         fs::remove(res / CreateLevel::kLevelFile);
         fs::remove(fs::path(h().documentsDir()) / CreateLevel::kLevelFile);
         if (*c.text) writeResourceLevel(c.text);
-        h().g().editLevel = 1;
+        h().g().editorResumesLast = true;
         open();
-        EXPECT_EQ(h().g().editLevel, 0) << c.name;
+        EXPECT_FALSE(h().g().editorResumesLast) << c.name;
         press("Save");
         json doc = saved();
         EXPECT_EQ(doc["objects"], c.objects) << c.name;
@@ -465,7 +465,7 @@ TEST_F(EditorTest, PlayStartsTheEditedLevelWhichIsWonByAFling) {
     h().drag(grab, grab + Vec2{-30, 30}, 6);
     EXPECT_TRUE(played("sound/clownRelease.mp3"));
     for (double ms = 0; ms < 6000 && c->flying(); ms += 100) h().advance(100);
-    const UpdateEvent* done = board.last("levelComplete");
+    const UpdateEvent* done = board.last(UpdatePhase::LevelComplete);
     ASSERT_TRUE(done) << "the fling missed the ring";
     EXPECT_EQ(done->attemptsLeft, 2);   // of 3
     EXPECT_EQ(done->minRetryCount, 1);  // the default, as none was written
@@ -478,7 +478,7 @@ TEST_F(EditorTest, ALevelHoldsNoMoreObjectsThanAFrameCarries) {
     for (int i = 0; i < 250; ++i)
         coins.push_back({{"name", "coin"}, {"x", 100 + i % 20 * 15}, {"y", 20 + i / 20 * 20}});
     writeResourceLevel(json{{"objects", coins}}.dump());
-    h().g().editLevel = 1;
+    h().g().editorResumesLast = true;
     open();
     auto toldFull = [&] {
         auto* a = h().rt().alerts().current();

@@ -128,7 +128,7 @@ TEST_F(LevelSelectionTest, TheUnlockPanelHidesWhenNothingIsLocked) {
     }
     setReached(3);
     updateGameData(h.game().files, [](json& d) { d["levelUnlock_flag"] = 1; });
-    h.g().levelUnlock_flag = 1;
+    h.g().allLevelsUnlocked = true;
     open();
     EXPECT_FALSE(h.findByName("unlockPanel").at(0)->isVisible);
 }
@@ -169,7 +169,7 @@ TEST_F(LevelSelectionTest, ChoosingAnOpenHatStartsTheLevelAndSchedulesItsMusic) 
     EXPECT_TRUE(h.audio().isPlaying(1));
     h.tap(LevelSelection::hatPosition(3));
     EXPECT_EQ(h.g().levelNo, 3);
-    EXPECT_EQ(h.g().replayClick, 0);
+    EXPECT_FALSE(h.g().replaying);
     EXPECT_TRUE(h.rt().busy().isShown());
     EXPECT_EQ(h.rt().scenes().currentName(), "level-player");
     h.rt().busy().set(false);
@@ -178,11 +178,11 @@ TEST_F(LevelSelectionTest, ChoosingAnOpenHatStartsTheLevelAndSchedulesItsMusic) 
     h.advance(150);
     EXPECT_TRUE(h.audio().isPlaying(2));
     EXPECT_FLOAT_EQ(h.audio().volume(2), 0.8f);
-    EXPECT_FALSE(h.g().backgroundMusicChannel);
+    EXPECT_FALSE(h.g().menuMusicPlaying);
 }
 
 TEST_F(LevelSelectionTest, WithTheMusicOffChoosingALevelKeepsItSilent) {
-    h.g().musicMute = 1;
+    h.g().music = Music::Off;
     h.audio().stopAll();
     open();
     EXPECT_FALSE(h.audio().isPlaying(1));
@@ -216,7 +216,7 @@ TEST_F(LevelSelectionTest, UnlockingAllLevelsCostsExactly75000) {
             d["totalCoin"] = c.coins;
             d["levelUnlock_flag"] = 0;
         });
-        h.g().levelUnlock_flag = 0;
+        h.g().allLevelsUnlocked = false;
         h.g().totalCoin = 0;  // the document is what counts
         open();
         h.tap(engine::Harness::centreOf(*h.findButton("buyAll")));
@@ -234,7 +234,7 @@ TEST_F(LevelSelectionTest, UnlockingAllLevelsCostsExactly75000) {
             EXPECT_TRUE(has(filesAt(LevelSelection::hatPosition(7)), "level_selection/7w.png"));
         } else {
             EXPECT_TRUE(h.answerAlert("Buy Now"));
-            EXPECT_EQ(h.g().comesFromPlayScreen, 2);
+            EXPECT_FALSE(h.g().shopForPowers);
             EXPECT_FALSE(h.rt().alerts().isOpen());
         }
     }

@@ -122,7 +122,7 @@ TEST_F(MenuTest, SettingsStripRollsOutAndInBehindItsMask) {
 
 TEST_F(MenuTest, MusicSwitchStopsAndRestartsTheMenuMusic) {
     EXPECT_TRUE(h.audio().isPlaying(1));
-    EXPECT_EQ(h.g().backgroundMusicChannel, 1);
+    EXPECT_TRUE(h.g().menuMusicPlaying);
     h.tap(engine::Harness::centreOf(*h.findButton("settings")));
     h.advance(500);
     // A reward arrives meanwhile (say, from an overlay): the switch keeps it.
@@ -130,8 +130,8 @@ TEST_F(MenuTest, MusicSwitchStopsAndRestartsTheMenuMusic) {
     h.tap(engine::Harness::centreOf(*h.findButton("musicOn")));
     EXPECT_FALSE(h.audio().isPlaying(1));
     EXPECT_FALSE(h.audio().isPlaying(2));
-    EXPECT_FALSE(h.g().backgroundMusicChannel);
-    EXPECT_EQ(h.g().musicMute, 1);
+    EXPECT_FALSE(h.g().menuMusicPlaying);
+    EXPECT_EQ(h.g().music, Music::Off);
     EXPECT_EQ(gameDataInt(h.game().files, "musicMute"), 1);
     EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), 10000);
     EXPECT_TRUE(h.findButton("musicOff")->isVisible);
@@ -141,8 +141,8 @@ TEST_F(MenuTest, MusicSwitchStopsAndRestartsTheMenuMusic) {
     EXPECT_TRUE(h.audio().isPlaying(1));
     EXPECT_FLOAT_EQ(h.audio().volume(1), 0.5f);
     EXPECT_EQ(h.audio().playingOn(1), h.game().sounds.backgroundSound);
-    EXPECT_EQ(h.g().musicMute, 2);
-    EXPECT_EQ(h.g().backgroundMusicChannel, 1);
+    EXPECT_EQ(h.g().music, Music::SwitchedOn);
+    EXPECT_TRUE(h.g().menuMusicPlaying);
     EXPECT_EQ(gameDataInt(h.game().files, "musicMute"), 2);
 }
 
@@ -152,11 +152,11 @@ TEST_F(MenuTest, SoundSwitchTapsOnlyWhenTurningOff) {
     int taps = playsOf(h.game().sounds.tapSound);
     h.tap(engine::Harness::centreOf(*h.findButton("soundOn")));
     EXPECT_EQ(playsOf(h.game().sounds.tapSound), taps + 1);
-    EXPECT_EQ(h.g().soundMute, 1);
+    EXPECT_TRUE(h.g().soundOff);
     EXPECT_EQ(gameDataInt(h.game().files, "soundMute"), 1);
     h.tap(engine::Harness::centreOf(*h.findButton("soundOff")));
     EXPECT_EQ(playsOf(h.game().sounds.tapSound), taps + 1);
-    EXPECT_EQ(h.g().soundMute, 0);
+    EXPECT_FALSE(h.g().soundOff);
     // The music does not obey the sound switch.
     EXPECT_TRUE(h.audio().isPlaying(1));
 }
@@ -168,14 +168,14 @@ TEST_F(MenuTest, MoreAppsOfflineWarnsAndOnlineOpensTheStore) {
     EXPECT_EQ(h.rt().alerts().current()->text, "There is a problem connecting to the internet.");
     h.answerAlert("OK");
     EXPECT_TRUE(h.urls().opened().empty());
-    h.g().internet = 1;
+    h.g().online = true;
     h.tap(engine::Harness::centreOf(*h.findButton("more")));
     EXPECT_FALSE(h.rt().alerts().isOpen());
     EXPECT_EQ(h.urls().opened(), (std::vector<std::string>{h.game().settings.moreAppsUrl}));
 }
 
 TEST_F(MenuTest, ControlsIgnoreTapsWhileTheFreeCoinsOverlayIsUp) {
-    h.g().freecoinsPopupFlag = 1;
+    h.g().freeCoinsOpen = true;
     h.tap(engine::Harness::centreOf(*h.findButton("more")));
     h.tap(engine::Harness::centreOf(*h.findButton("settings")));
     h.advance(500);
@@ -219,9 +219,9 @@ TEST(GetNoImage, DigitsComeUnitsFirst) {
 TEST(PlaySound, ObeysTheSoundSwitch) {
     GameHarness h;
     h.launch();
-    h.g().soundMute = 1;
+    h.g().soundOff = true;
     EXPECT_EQ(playSound(h.game(), h.game().sounds.coinCollectingSound), 0);
-    h.g().soundMute = 0;
+    h.g().soundOff = false;
     int ch = playSound(h.game(), h.game().sounds.coinCollectingSound);
     EXPECT_GT(ch, 4);  // never a reserved channel
     EXPECT_EQ(playSound(h.game(), h.game().sounds.starRating, 0, 7), 7);
@@ -237,7 +237,7 @@ TEST(Analytics, EventsArePostedOnlineAndDroppedOffline) {
         EXPECT_EQ(r.contentType, "application/json");
         EXPECT_EQ(json::parse(r.body)["key"], h.game().settings.analyticsKey);
     }
-    h.g().internet = 0;
+    h.g().online = false;
     logEvent(h.game(), "HELP_SCREEN");
     EXPECT_TRUE(h.game().analytics->queued().empty());
     EXPECT_EQ(eventsPosted(h), std::vector<std::string>{"GAME_LAUNCH"});

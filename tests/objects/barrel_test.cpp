@@ -61,22 +61,23 @@ TEST_F(BarrelTest, SolidBodyGoesWithIt) {
 }
 
 TEST_F(BarrelTest, StopAndEndHoldItStartGoesOn) {
-    for (const char* phase : {"stop", "end"}) {
+    for (MovePhase phase : {MovePhase::Stop, MovePhase::End}) {
+        SCOPED_TRACE(phase == MovePhase::Stop ? "stop" : "end");
         auto b = barrel({{"xDistance", 40}});
         double t0 = h.rt().now();
         at(t0 + 500);
-        b->move({"start"});  // already moving: no second motion
+        b->move({MovePhase::Start});  // already moving: no second motion
         at(t0 + 1000);
         ASSERT_NEAR(b->image->x, 220, 1e-3);
         b->move({phase});
         at(t0 + 3000);
-        EXPECT_NEAR(b->image->x, 220, 1e-3) << phase;
+        EXPECT_NEAR(b->image->x, 220, 1e-3);
         // Right of the centre: the next leg goes to the left end.
-        b->move({"start"});
+        b->move({MovePhase::Start});
         at(t0 + 4000);
-        EXPECT_NEAR(b->image->x, 190, 1e-3) << phase;
+        EXPECT_NEAR(b->image->x, 190, 1e-3);
         at(t0 + 5000);
-        EXPECT_NEAR(b->image->x, 160, 1e-3) << phase;
+        EXPECT_NEAR(b->image->x, 160, 1e-3);
         destroyLevel();
     }
 }

@@ -88,7 +88,7 @@ TEST_F(CoinTest, StaysWhileTheCharacterIsStruckAndForOthers) {
     d.name = "monkey";
     d.elements = {engine::Element::circle(3)};
     physics.addBody(monkey, d);
-    h.g().clownCollided = 1;
+    h.g().rimHit = true;
     auto c = clown(100, 100);
     h.advance(100);
     EXPECT_EQ(character.coinsCollected, 0);
@@ -98,7 +98,7 @@ TEST_F(CoinTest, StaysWhileTheCharacterIsStruckAndForOthers) {
     // The next attempt collects it.
     c->setPosition(300, 100);
     h.frame();
-    h.g().clownCollided = 0;
+    h.g().rimHit = false;
     c->setPosition(100, 100);
     h.frame();
     EXPECT_EQ(character.coinsCollected, 1);

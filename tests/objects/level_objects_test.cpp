@@ -17,7 +17,7 @@ TEST_F(LevelObjectsTest, DestroyLeavesNothingOfAnyObject) {
     std::size_t timers = s.liveTimers(), tweens = s.liveTweens(), frames = s.liveFrameListeners(),
                 sprites = s.liveSprites();
 
-    createScenery(level, 3);
+    createScenery(level, Scenery::BigTop);
     createRing(
         level,
         {{"type", "quad"}, {"x", 240}, {"y", 100}, {"flyDirection", "left"}, {"xDistance", 30}});

@@ -220,12 +220,12 @@ TEST_F(RingTest, MoveUpRisesFromWhereItIsThenRemovesTheRing) {
         return s.liveTimers() + s.liveTweens() + s.liveFrameListeners();
     };
     h.advance(1000);
-    r->move({"moveDown"});  // not a leave
+    r->move({MovePhase::Stop});  // a barrel's word, not a leave
     h.advance(200);
     ASSERT_NEAR(r->group->x, 230, 1e-3);
     float top = -(r->group->contentHeight() + 300);
 
-    r->move({"moveUp"});
+    r->move({MovePhase::MoveUp});
     EXPECT_TRUE(r->leaving());
     h.advance(600);
     EXPECT_NEAR(r->group->x, 230, 1e-3);
@@ -462,7 +462,7 @@ TEST_F(RingTest, DestroyLeavesNothingBehind) {
     auto c = clown(200, 150);
     h.advance(100);
     ASSERT_TRUE(copyOf(*moving));
-    leaving->move({"moveUp"});
+    leaving->move({MovePhase::MoveUp});
     h.advance(100);
 
     destroyLevel();

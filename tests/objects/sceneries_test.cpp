@@ -2,6 +2,7 @@
 
 #include "objects/object_stage.hpp"
 #include "objects/props.hpp"
+#include "support/ownership.hpp"
 
 using namespace bingle;
 using engine::Vec2;
@@ -16,27 +17,28 @@ struct SceneryTest : ::testing::Test, objects_test::ObjectStage {
 
 TEST_F(SceneryTest, TheFirstSceneryInUseWins) {
     struct Case {
-        int s1, s2, s3, expected;
+        int s1, s2, s3;
+        Scenery expected;
     };
-    for (auto c : {Case{2, 0, 2, 1}, Case{2, 2, 0, 1}, Case{0, 2, 2, 2}, Case{0, 0, 2, 3},
-                   Case{1, 1, 0, 3}}) {
-        h.g().buyScene1 = c.s1;
-        h.g().buyScene2 = c.s2;
-        h.g().buyScene3 = c.s3;
-        EXPECT_EQ(sceneryInUse(h.g()), c.expected) << c.s1 << c.s2 << c.s3;
+    for (auto c : {Case{2, 0, 2, Scenery::Fairground}, Case{2, 2, 0, Scenery::Fairground},
+                   Case{0, 2, 2, Scenery::CityStage}, Case{0, 0, 2, Scenery::BigTop},
+                   Case{1, 1, 0, Scenery::BigTop}}) {
+        h.g().sceneries = ownerships<Scenery>({c.s1, c.s2, c.s3});
+        EXPECT_EQ(h.g().sceneryInUse(), c.expected) << c.s1 << c.s2 << c.s3;
     }
 }
 
 TEST_F(SceneryTest, EachSceneryGoesUnderTheLevelObjects) {
     struct Case {
-        int which;
+        Scenery which;
         const char* picture;
     };
-    for (auto c : {Case{1, "images/theme1.png"}, Case{2, "images/theme2.png"},
-                   Case{3, "images/background.png"}}) {
+    for (auto c : {Case{Scenery::Fairground, "images/theme1.png"},
+                   Case{Scenery::CityStage, "images/theme2.png"},
+                   Case{Scenery::BigTop, "images/background.png"}}) {
         auto object = engine::Rect::create(view.get(), 10, 10);
         auto g = createScenery(level, c.which);
-        EXPECT_EQ(view->child(0), g) << c.which;
+        EXPECT_EQ(view->child(0), g) << c.picture;
         EXPECT_EQ(pictureOf(*g), c.picture);
         auto& pic = *g->child(0);
         EXPECT_FLOAT_EQ(pic.x, 240);
@@ -71,7 +73,7 @@ TEST_F(SceneryTest, BackgroundBulbsAndStageLightsRun) {
 // The border strip hides what lies in the bottom 40 units; the character,
 // added later, passes in front of it.
 TEST_F(SceneryTest, BorderCoversTheBottomStrip) {
-    createScenery(level, 2);
+    createScenery(level, Scenery::CityStage);
     auto low = engine::Rect::create(view.get(), 20, 20);
     low->setPosition(100, 305);
     auto border = createCityStageFront(level);

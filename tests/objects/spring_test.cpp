@@ -91,7 +91,7 @@ TEST_F(SpringTest, RisingOrStruckCharactersPassThrough) {
     rising->object()->removeSelf();
 
     // Falling after a rim hit.
-    h.g().clownCollided = 1;
+    h.g().rimHit = true;
     auto struck = clown(240, 150, {}, kRadius);
     h.advance(600);
     EXPECT_FALSE(caught(struck));

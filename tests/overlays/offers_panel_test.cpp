@@ -25,12 +25,9 @@ struct Offers : HudFixture {
     void own(const Wallet& w) {
         auto& g = h.g();
         g.totalCoin = w.coins;
-        int* chars[] = {&g.buyChar1, &g.buyChar2, &g.buyChar3, &g.buyChar4};
-        int* scenes[] = {&g.buyScene1, &g.buyScene2, &g.buyScene3};
-        int* powers[] = {&g.TarvoPower1, &g.TarvoPower2, &g.TarvoPower3};
-        for (std::size_t i = 0; i < 4; ++i) *chars[i] = w.chars[i];
-        for (std::size_t i = 0; i < 3; ++i) *scenes[i] = w.scenes[i];
-        for (std::size_t i = 0; i < 3; ++i) *powers[i] = w.powers[i];
+        for (std::size_t i = 0; i < 4; ++i) g.performers.items[i] = Ownership(w.chars[i]);
+        for (std::size_t i = 0; i < 3; ++i) g.sceneries.items[i] = Ownership(w.scenes[i]);
+        for (std::size_t i = 0; i < 3; ++i) g.powers.items[i] = w.powers[i];
         updateGameData(h.game().files, [&w](json& d) {
             d["totalCoin"] = w.coins;
             for (std::size_t i = 0; i < 4; ++i) d["buyChar" + std::to_string(i + 1)] = w.chars[i];
@@ -263,7 +260,7 @@ TEST_F(Offers, AUseOfferPutsTheItemInUse) {
     EXPECT_FALSE(button("useOffer"));
     EXPECT_EQ(stored("buyChar3"), 2);
     EXPECT_EQ(stored("buyChar4"), 1);
-    EXPECT_EQ(h.g().buyChar3, 2);
+    EXPECT_EQ(h.g().performers[Performer::StuntMan], Ownership::InUse);
     EXPECT_EQ(stored("totalCoin"), 100);
     // The next level shows it.
     ASSERT_TRUE(tap("replay"));
@@ -281,7 +278,7 @@ TEST_F(Offers, APackCanBeBoughtAgainWhileTheCoinsLast) {
         EXPECT_EQ(text("coinPlateBalance"), formatNumber(left));
     }
     EXPECT_EQ(stored("TarvoPower1"), 7);
-    EXPECT_EQ(h.g().TarvoPower1, 7);
+    EXPECT_EQ(h.g().powers[Power::ExtraLife], 7);
     ASSERT_TRUE(tap("buyPack"));
     expectAlert("Not Enough Coins!!", "You don't have enough coins to unlock powers.");
     EXPECT_EQ(stored("TarvoPower1"), 7);

@@ -76,15 +76,15 @@ TEST_F(Pause, TheMusicSwitchComesBackAfterAMoment) {
     ASSERT_TRUE(tap("pause"));
     ASSERT_TRUE(button("musicOn"));
     ASSERT_TRUE(tap("musicOn"));
-    EXPECT_EQ(h.g().musicMute, 1);
+    EXPECT_EQ(h.g().music, Music::Off);
     EXPECT_FALSE(h.audio().isPlaying(kLevelMusicChannel));
-    EXPECT_FALSE(h.g().backgroundMusicChannel);
+    EXPECT_FALSE(h.g().menuMusicPlaying);
     EXPECT_EQ(gameDataInt(h.game().files, "musicMute"), 1);
     ASSERT_TRUE(button("musicOff"));
 
     h.audio().clearCalls();
     ASSERT_TRUE(tap("musicOff"));
-    EXPECT_EQ(h.g().musicMute, 2);
+    EXPECT_EQ(h.g().music, Music::SwitchedOn);
     EXPECT_EQ(gameDataInt(h.game().files, "musicMute"), 2);
     EXPECT_TRUE(button("musicOn"));
     // The switch itself makes no tap.
@@ -98,7 +98,7 @@ TEST_F(Pause, TheMusicSwitchComesBackAfterAMoment) {
 
 TEST_F(Pause, MusicSwitchedOnAndOffQuicklyStaysSilent) {
     play(1);
-    h.g().musicMute = 1;
+    h.g().music = Music::Off;
     ASSERT_TRUE(tap("pause"));
     ASSERT_TRUE(tap("musicOff"));
     h.advance(500);
@@ -113,11 +113,11 @@ TEST_F(Pause, TheSoundSwitchIsHeardOnlyWhenTurningOff) {
     ASSERT_TRUE(tap("pause"));
     h.audio().clearCalls();
     ASSERT_TRUE(tap("soundOn"));
-    EXPECT_EQ(h.g().soundMute, 1);
+    EXPECT_TRUE(h.g().soundOff);
     EXPECT_EQ(plays(sounds().tapSound), 1);
     EXPECT_EQ(gameDataInt(h.game().files, "soundMute"), 1);
     ASSERT_TRUE(tap("soundOff"));
-    EXPECT_EQ(h.g().soundMute, 0);
+    EXPECT_FALSE(h.g().soundOff);
     EXPECT_EQ(plays(sounds().tapSound), 1);
     EXPECT_EQ(gameDataInt(h.game().files, "soundMute"), 0);
 }
@@ -136,14 +136,16 @@ TEST_F(Pause, TheSwitchesStoreOnlyTheirOwnKeys) {
 
 TEST_F(Pause, TheSwitchesShowTheCurrentState) {
     struct Case {
-        int musicMute, soundMute;
+        Music musicSwitch;
+        bool soundOff;
         const char *music, *sound;
-    } cases[] = {
-        {0, 0, "musicOn", "soundOn"}, {2, 1, "musicOn", "soundOff"}, {1, 0, "musicOff", "soundOn"}};
+    } cases[] = {{Music::NeverSwitched, false, "musicOn", "soundOn"},
+                 {Music::SwitchedOn, true, "musicOn", "soundOff"},
+                 {Music::Off, false, "musicOff", "soundOn"}};
     for (auto& c : cases) {
-        SCOPED_TRACE(c.musicMute);
-        h.g().musicMute = c.musicMute;
-        h.g().soundMute = c.soundMute;
+        SCOPED_TRACE(std::string(c.music) + " " + c.sound);
+        h.g().music = c.musicSwitch;
+        h.g().soundOff = c.soundOff;
         play(1);
         ASSERT_TRUE(tap("pause"));
         EXPECT_TRUE(button(c.music));

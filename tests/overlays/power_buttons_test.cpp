@@ -23,9 +23,9 @@ constexpr const char* kNotEnough = "Not Enough Powers";
 struct Powers : HudFixture {
     // The counts as stored and as the globals hold them, before a level starts.
     void setCounts(int life, int skip, int navigator) {
-        h.g().TarvoPower1 = life;
-        h.g().TarvoPower2 = skip;
-        h.g().TarvoPower3 = navigator;
+        h.g().powers[Power::ExtraLife] = life;
+        h.g().powers[Power::Skip] = skip;
+        h.g().powers[Power::Navigator] = navigator;
         updateGameData(h.game().files, [&](json& d) {
             d["TarvoPower1"] = life;
             d["TarvoPower2"] = skip;
@@ -76,7 +76,7 @@ TEST_F(Powers, AnExtraLifeAddsAnAttemptAtOnceAndIsStored) {
     EXPECT_EQ(character()->retryCount, 4);
     EXPECT_EQ(countText(1), "1");
     EXPECT_EQ(stored("TarvoPower1"), 1);
-    EXPECT_EQ(h.g().TarvoPower1, 1);
+    EXPECT_EQ(h.g().powers[Power::ExtraLife], 1);
     EXPECT_EQ(taps(), 1);
     ASSERT_TRUE(tap("power1"));
     EXPECT_EQ(attemptsText(), "X 5");
@@ -95,7 +95,7 @@ TEST_F(Powers, AnExtraLifeInTheLastFlightPreventsTheGameOver) {
     untilLanded();
     EXPECT_FALSE(shown("level_complete_gameover/game_over.png"));
     EXPECT_EQ(attemptsText(), "X 1");
-    EXPECT_EQ(h.g().levelCompleteFlag, 0);
+    EXPECT_FALSE(h.g().resultsShown);
 }
 
 TEST_F(Powers, AnExtraLifeRaisesTheStarsOfTheWin) {
@@ -138,20 +138,21 @@ TEST_F(Powers, WithNoneLeftTheStoreIsOffered) {
         h.frame();
     }
     EXPECT_EQ(character()->retryCount, 3);
-    EXPECT_EQ(h.g().trajectoryActive, 0);
+    EXPECT_FALSE(h.g().trajectoryArmed);
     EXPECT_EQ(h.g().levelNo, 1);
     EXPECT_EQ(stored("TarvoPower1"), 0);
     EXPECT_EQ(stored("TarvoPower2"), 0);
     EXPECT_EQ(stored("TarvoPower3"), 0);
-    EXPECT_EQ(h.g().comesFromPlayScreen, 0);
+    EXPECT_FALSE(h.g().shopForPowers);
 }
 
 // Stands in for the shop: sells three extra lives while it is open.
 struct ShopStandIn : engine::Scene {
     explicit ShopStandIn(Game& game) : game_(game) {}
     std::shared_ptr<engine::Group> create() override {
-        game_.g.TarvoPower1 += 3;
-        updateGameData(game_.files, [this](json& d) { d["TarvoPower1"] = game_.g.TarvoPower1; });
+        game_.g.powers[Power::ExtraLife] += 3;
+        updateGameData(game_.files,
+                       [this](json& d) { d["TarvoPower1"] = game_.g.powers[Power::ExtraLife]; });
         return engine::Group::create();
     }
     Game& game_;
@@ -165,7 +166,7 @@ TEST_F(Powers, BuyNowOpensTheShopOverTheLevelAndItsCloseRefreshesTheCounts) {
     ASSERT_TRUE(tap("power1"));
     ASSERT_TRUE(h.answerAlert("Buy Now"));
     h.frame();
-    EXPECT_EQ(h.g().comesFromPlayScreen, 1);
+    EXPECT_TRUE(h.g().shopForPowers);
     EXPECT_EQ(h.rt().scenes().popupName(), "shop");
     EXPECT_EQ(h.rt().scenes().currentName(), "level-player");
     EXPECT_EQ(countText(1), "0");
@@ -181,7 +182,7 @@ TEST_F(Powers, ANavigatorIsArmedOnceAndServesOneTouchOfThePerformer) {
     setCounts(1, 1, 2);
     play(1);
     ASSERT_TRUE(tap("power3"));
-    EXPECT_EQ(h.g().trajectoryActive, 1);
+    EXPECT_TRUE(h.g().trajectoryArmed);
     ASSERT_TRUE(tap("power3"));  // already armed: spends nothing
     EXPECT_EQ(countText(3), "1");
     EXPECT_EQ(stored("TarvoPower3"), 1);
@@ -198,11 +199,11 @@ TEST_F(Powers, ANavigatorIsArmedOnceAndServesOneTouchOfThePerformer) {
     EXPECT_FALSE(h.findByName("trajectory").empty());
     h.touch(TouchPhase::Ended, grab.x - 30, grab.y + 30);
     h.frame();
-    EXPECT_EQ(h.g().trajectoryActive, 0);
+    EXPECT_FALSE(h.g().trajectoryArmed);
     // ...and in flight nothing can be armed.
     ASSERT_TRUE(c->flying());
     ASSERT_TRUE(tap("power3"));
-    EXPECT_EQ(h.g().trajectoryActive, 0);
+    EXPECT_FALSE(h.g().trajectoryArmed);
     EXPECT_EQ(stored("TarvoPower3"), 1);
     untilLanded();
     // The next aim has no preview.
@@ -215,14 +216,14 @@ TEST_F(Powers, ATouchWithoutAFlingUsesUpTheNavigatorAndBlocksAnotherUntilTheAtte
     play(1);
     ASSERT_TRUE(tap("power3"));
     touchWithoutMoving();
-    EXPECT_EQ(h.g().trajectoryActive, 0);
-    EXPECT_EQ(h.g().NavigatorPower, 1);
+    EXPECT_FALSE(h.g().trajectoryArmed);
+    EXPECT_TRUE(h.g().shotUnderway);
     ASSERT_TRUE(tap("power3"));
-    EXPECT_EQ(h.g().trajectoryActive, 0);
+    EXPECT_FALSE(h.g().trajectoryArmed);
     EXPECT_EQ(stored("TarvoPower3"), 1);
     missingFling();
     ASSERT_TRUE(tap("power3"));
-    EXPECT_EQ(h.g().trajectoryActive, 1);
+    EXPECT_TRUE(h.g().trajectoryArmed);
     EXPECT_EQ(stored("TarvoPower3"), 0);
 }
 
@@ -233,7 +234,7 @@ TEST_F(Powers, WithTheLastNavigatorArmedATapOffersTheStoreAndKeepsItArmed) {
     ASSERT_TRUE(tap("power3"));
     ASSERT_TRUE(alertIs(kNotEnough));
     h.answerAlert("Not Now");
-    EXPECT_EQ(h.g().trajectoryActive, 1);
+    EXPECT_TRUE(h.g().trajectoryArmed);
     EXPECT_EQ(stored("TarvoPower3"), 0);
 }
 
@@ -246,7 +247,7 @@ TEST_F(Powers, SkippingCompletesTheLevelForUnlockingAndStartsTheNext) {
         setCounts(1, 2, 1);
         setReached(c.level - 1);
         play(c.level);
-        h.g().replayClick = 1;
+        h.g().replaying = true;
         ASSERT_TRUE(tap("power2"));
         ASSERT_TRUE(alertIs("Alert"));
         EXPECT_EQ(alert()->text, "Do you want to skip this level?");
@@ -254,7 +255,7 @@ TEST_F(Powers, SkippingCompletesTheLevelForUnlockingAndStartsTheNext) {
         ASSERT_TRUE(h.answerAlert("Yes"));
         h.frame();
         EXPECT_EQ(h.g().levelNo, c.level + 1);
-        EXPECT_EQ(h.g().replayClick, 0);
+        EXPECT_FALSE(h.g().replaying);
         EXPECT_EQ(levelReached(h.game().files, 1), c.level);
         EXPECT_EQ(stored("TarvoPower2"), 1);
         EXPECT_EQ(h.rt().scenes().currentName(), "level-player");
@@ -275,7 +276,7 @@ TEST_F(Powers, SkippingLeavesAnArmedNavigatorForTheNextLevel) {
     ASSERT_TRUE(h.answerAlert("Yes"));
     h.advance(2200);  // the next level plays its intro
     ASSERT_EQ(h.g().levelNo, 2);
-    EXPECT_EQ(h.g().trajectoryActive, 1);
+    EXPECT_TRUE(h.g().trajectoryArmed);
     EXPECT_EQ(countText(3), "0");
 }
 
@@ -349,7 +350,7 @@ TEST_F(Powers, NoButtonSpendsOnceTheResultIsDecided) {
             button(id)->options().onRelease(*button(id));
         }
         EXPECT_FALSE(h.rt().alerts().isOpen());
-        EXPECT_EQ(h.g().trajectoryActive, 0);
+        EXPECT_FALSE(h.g().trajectoryArmed);
         EXPECT_EQ(character()->retryCount, attempts);
         EXPECT_EQ(stored("TarvoPower1"), 1);
         EXPECT_EQ(stored("TarvoPower2"), 1);
@@ -393,7 +394,7 @@ TEST_F(Powers, ANewLevelsButtonsWork) {
             ASSERT_TRUE(tap("power2"));
             ASSERT_TRUE(h.answerAlert("Yes"));
         } else {
-            h.g().levelCompleteFlag = 1;
+            h.g().resultsShown = true;
             play(2, false);
         }
         h.advance(2200);  // the next level plays its intro
@@ -402,8 +403,8 @@ TEST_F(Powers, ANewLevelsButtonsWork) {
         EXPECT_EQ(attemptsText(), "X 4");
         EXPECT_EQ(stored("TarvoPower1"), 0);
         ASSERT_TRUE(tap("power3"));
-        EXPECT_EQ(h.g().trajectoryActive, 1);
-        h.g().trajectoryActive = 0;
+        EXPECT_TRUE(h.g().trajectoryArmed);
+        h.g().trajectoryArmed = false;
         h.rt().events().dispatch(DestroyEvent{});
     }
 }
@@ -412,7 +413,7 @@ TEST_F(Powers, SpendingIsReportedOnline) {
     h.setOnline(true);
     checkInternet(h.game());
     h.settleCheck();
-    ASSERT_EQ(h.g().internet, 1);
+    ASSERT_EQ(h.g().online, true);
     h.game().analytics->start(h.game().settings.analyticsKey, h.game().settings.analyticsUrl);
     setCounts(1, 1, 1);
     play(1);

@@ -12,6 +12,7 @@
 #include "services/sound_rules.hpp"
 #include "support/events_posted.hpp"
 #include "support/loopback_server.hpp"
+#include "support/ownership.hpp"
 
 using namespace bingle;
 
@@ -45,7 +46,7 @@ TEST_F(Results, TheLevelCompleteBoardOpensWithItsFanfareAndFigures) {
     winAfter(0);
     EXPECT_EQ(plays(sounds().levelCompSound, kLevelCompleteChannel), 1);
     EXPECT_FLOAT_EQ(h.audio().volume(kLevelCompleteChannel), 0.7f);
-    EXPECT_EQ(h.g().levelCompleteFlag, 1);
+    EXPECT_TRUE(h.g().resultsShown);
     EXPECT_EQ(figure("bestScore"), "21,350");
     EXPECT_EQ(figure("levelScore"), "21,350");
     EXPECT_EQ(figure("coinsEarned"), "300");
@@ -89,16 +90,21 @@ TEST_F(Results, EveryButtonLeavesTheLevelFirst) {
     struct Case {
         const char* button;
         const char* scene;
-        int levelNo, replayClick;
+        int levelNo;
+        bool replaying;
         bool intro;
     } cases[] = {
         {.button = "replay",
          .scene = "level-player",
          .levelNo = 1,
-         .replayClick = 1,
+         .replaying = true,
          .intro = false},
-        {.button = "next", .scene = "level-player", .levelNo = 2, .replayClick = 0, .intro = true},
-        {.button = "home", .scene = "menu", .levelNo = 1, .replayClick = 0, .intro = false},
+        {.button = "next",
+         .scene = "level-player",
+         .levelNo = 2,
+         .replaying = false,
+         .intro = true},
+        {.button = "home", .scene = "menu", .levelNo = 1, .replaying = false, .intro = false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -115,8 +121,8 @@ TEST_F(Results, EveryButtonLeavesTheLevelFirst) {
         EXPECT_TRUE(oldStage.expired() || oldStage.lock()->isRemoved());
         EXPECT_FALSE(h.audio().isPlaying(kLevelCompleteChannel));
         EXPECT_EQ(h.g().levelNo, c.levelNo);
-        EXPECT_EQ(h.g().replayClick, c.replayClick);
-        EXPECT_EQ(h.g().levelCompleteFlag, 0);
+        EXPECT_EQ(h.g().replaying, c.replaying);
+        EXPECT_FALSE(h.g().resultsShown);
         if (c.scene == std::string("level-player")) {
             EXPECT_EQ(h.game().db->row(c.levelNo)->totalRetry, started + 1);
             EXPECT_EQ(levelStage()->view()->isVisible, !c.intro);
@@ -149,7 +155,7 @@ TEST_F(Results, TheGameOverBoardOffersNextOnlyForALevelCompletedBefore) {
         EXPECT_TRUE(shown("level_complete_gameover/game_over.png"));
         EXPECT_FALSE(shown(kHat));
         EXPECT_EQ(plays(sounds().levelFailSound, kLevelFailChannel), 1);
-        EXPECT_EQ(h.g().levelCompleteFlag, 1);
+        EXPECT_TRUE(h.g().resultsShown);
         EXPECT_EQ(static_cast<bool>(button("next")), c.next);
         EXPECT_TRUE(button("replay"));
         EXPECT_TRUE(button("home"));
@@ -175,8 +181,7 @@ TEST_F(Results, TheGameOverBoardShowsThePerformerInUseSinged) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.picture);
-        int* owned[] = {&h.g().buyChar1, &h.g().buyChar2, &h.g().buyChar3, &h.g().buyChar4};
-        for (int i = 0; i < 4; ++i) *owned[i] = i + 1 == c.inUse ? 2 : 1;
+        h.g().performers = inUseAt<Performer>(c.inUse, Ownership::Owned);
         play(1);
         lose();
         EXPECT_EQ(count(c.picture), 1);
@@ -231,7 +236,7 @@ TEST_F(Results, TheGameCompleteBoardLeadsHomeOrToOurApps) {
     EXPECT_EQ(h.rt().scenes().currentName(), "level-player");
     EXPECT_TRUE(h.urls().opened().empty());
 
-    h.g().internet = 1;
+    h.g().online = true;
     ASSERT_TRUE(tap("more"));
     EXPECT_EQ(h.urls().opened(), std::vector<std::string>{h.game().settings.moreAppsUrl});
     EXPECT_EQ(h.rt().scenes().currentName(), "menu");
@@ -332,7 +337,7 @@ TEST_F(Results, TheBoardsReportTheOutcomeOnline) {
     h.setOnline(true);
     checkInternet(h.game());
     h.settleCheck();
-    ASSERT_EQ(h.g().internet, 1);
+    ASSERT_EQ(h.g().online, true);
     h.game().analytics->start(h.game().settings.analyticsKey, h.game().settings.analyticsUrl);
     play(1);
     lose();

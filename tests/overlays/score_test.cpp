@@ -152,7 +152,7 @@ TEST_F(Score, TheResultOfALevelIsScoredStoredAndPaid) {
         EXPECT_EQ(row->levelBestScore, c.after.best);
         EXPECT_EQ(gameDataInt(h.game().files, "totalCoin"), 1000 + c.coinsEarned);
         EXPECT_EQ(h.g().totalCoin, 1000 + c.coinsEarned);
-        EXPECT_EQ(h.g().score, c.after.best + 1000);
+        EXPECT_EQ(h.g().totalBestScore, c.after.best + 1000);
         h.rt().events().dispatch(DestroyEvent{});
     }
 }

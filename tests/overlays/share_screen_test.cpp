@@ -64,7 +64,7 @@ struct ShareTest : ::testing::Test {
 
 TEST_F(ShareTest, ShareScreenPostsTweetsAndMailsWithoutReward) {
     const Settings& s = h.game().settings;
-    auto info = getGameInfo(s);
+    auto info = gameInfo(s);
     tapButton("share");
     ASSERT_TRUE(shown("shareScreen"));
 
@@ -75,22 +75,23 @@ TEST_F(ShareTest, ShareScreenPostsTweetsAndMailsWithoutReward) {
     h.advance(200);
     EXPECT_TRUE(h.urls().opened().empty());
 
-    h.g().internet = 1;
+    h.g().online = true;
     tapButton("twShare");
     tapButton("mailShare");
     EXPECT_EQ(h.urls().opened().size(), 1u);  // the composer comes 100 ms later
     h.advance(100);
-    const std::string body = "<html><body>" + info[4] + " - " + info[3] + "</body></html>";
+    const std::string body =
+        "<html><body>" + info.message + " - " + info.shortLink + "</body></html>";
     EXPECT_EQ(h.urls().opened(),
               (std::vector<std::string>{
-                  "https://twitter.com/home?status=" + engine::percentEncode(info[8]),
+                  "https://twitter.com/home?status=" + engine::percentEncode(info.tweet),
                   engine::mailtoUrl("Bingle Bop - Thought You Would Like It!", body)}));
 
     tapButton("fbShare");
     ASSERT_EQ(social->logins.size(), 1u);
     social->answerLogin(LoginResult::Success);
     ASSERT_EQ(social->posts.size(), 1u);
-    EXPECT_EQ(social->posts[0].fields.at("message"), info[4]);
+    EXPECT_EQ(social->posts[0].fields.at("message"), info.message);
     EXPECT_EQ(social->posts[0].fields.at("name"), "Bingle Bop");
     EXPECT_EQ(social->posts[0].fields.at("link"), s.storeUrl);
     social->answerPost(PostResult::Ok);
@@ -111,23 +112,23 @@ TEST_F(ShareTest, LikeAndMailPayOnceOnlineAndGoDeadForTheOverlayOffline) {
         {"fbLikeCount", [](GameHarness& g) { return g.game().settings.facebookPageUrl; }},
         {"mailCount",
          [](GameHarness& g) {
-             auto info = getGameInfo(g.game().settings);
+             auto info = gameInfo(g.game().settings);
              return engine::mailtoUrl(
                  "Bingle Bop - Thought You Would Like It!",
-                 "<html><body>" + info[4] + " - " + info[3] + "</body></html>");
+                 "<html><body>" + info.message + " - " + info.shortLink + "</body></html>");
          }},
     };
     int coins = 0;
     for (auto& c : cases) {
         SCOPED_TRACE(c.key);
-        h.g().internet = 0;
+        h.g().online = false;
         openFreeCoins();
         EXPECT_EQ(badgeFiles(c.key), (std::vector<std::string>{"freecoins/commonButton.png"}));
         tapButton(c.key);
         EXPECT_TRUE(connectionErrorShown());
         h.answerAlert("OK");
         // Dead until the overlay is built again, even online.
-        h.g().internet = 1;
+        h.g().online = true;
         tapButton(c.key);
         EXPECT_FALSE(h.rt().alerts().isOpen());
         EXPECT_EQ(stored(c.key), 0);
@@ -157,7 +158,7 @@ TEST_F(ShareTest, LikeAndMailPayOnceOnlineAndGoDeadForTheOverlayOffline) {
 }
 
 TEST_F(ShareTest, TakenRewardsShowDoneBadgesAtTheNextBuild) {
-    h.g().internet = 1;
+    h.g().online = true;
     openFreeCoins();
     tapButton("twReward");
     EXPECT_EQ(stored("totalCoin"), 10000);
@@ -181,15 +182,15 @@ TEST_F(ShareTest, TakenRewardsShowDoneBadgesAtTheNextBuild) {
 
 TEST_F(ShareTest, MenuControlsWaitForTheOverlayAndItsShieldDelay) {
     openFreeCoins();
-    EXPECT_EQ(h.g().freecoinsPopupFlag, 1);
-    h.g().buttonActive = 1;  // as the shop sets it
+    EXPECT_TRUE(h.g().freeCoinsOpen);
+    h.g().modalOpen = true;  // as the shop sets it
     tapButton("freeCoinsBack");
     EXPECT_TRUE(h.findByName("freeCoins").empty());
-    EXPECT_EQ(h.g().freecoinsPopupFlag, 0);
+    EXPECT_FALSE(h.g().freeCoinsOpen);
     h.advance(150);
-    EXPECT_EQ(h.g().buttonActive, 1);
+    EXPECT_TRUE(h.g().modalOpen);
     h.advance(100);
-    EXPECT_EQ(h.g().buttonActive, 0);
+    EXPECT_FALSE(h.g().modalOpen);
     // The menu's replay timers stay stopped until the menu is built again.
     auto shopSprite = std::static_pointer_cast<engine::Sprite>(
         h.findByFile("tarvo_menu/shop-button-sprite.png").at(0));
@@ -198,7 +199,7 @@ TEST_F(ShareTest, MenuControlsWaitForTheOverlayAndItsShieldDelay) {
     EXPECT_FALSE(shopSprite->isPlaying());
 
     // While the flag is up the menu's own buttons and the shop sprite do nothing.
-    h.g().freecoinsPopupFlag = 1;
+    h.g().freeCoinsOpen = true;
     tapButton("share");
     tapButton("freeCoins");
     h.tap(Menu::kShopSprite);
@@ -225,7 +226,7 @@ TEST_F(ShareTest, ShopSpriteOfTheOverlayOpensTheShopOverTheMenu) {
     h.tap(c);
     h.frame();
     EXPECT_EQ(h.rt().scenes().popupName(), "shop");
-    EXPECT_EQ(h.g().freecoinsPopupFlag, 0);
+    EXPECT_FALSE(h.g().freeCoinsOpen);
     auto overlay = h.findByName("freeCoins");
     ASSERT_EQ(overlay.size(), 1u);
     EXPECT_FLOAT_EQ(overlay[0]->alpha, 0.0f);
@@ -239,11 +240,11 @@ TEST_F(ShareTest, ShopSpriteOfTheOverlayOpensTheShopOverTheMenu) {
 }
 
 TEST_F(ShareTest, OpenedFromTheShopTheOverlayHasNoShopSprite) {
-    h.g().fromMenuShopCalled = 1;
+    h.g().shopFromMenu = true;
     h.rt().scenes().gotoScene("shop", engine::Effect::None);
     h.frame();
     tapButton("shopFreeCoins");
-    EXPECT_EQ(h.g().buttonActive, 1);
+    EXPECT_TRUE(h.g().modalOpen);
     ASSERT_TRUE(shown("freeCoins"));
     EXPECT_TRUE(h.findByName("freeCoinsShopSprite").empty());
 }
@@ -258,11 +259,11 @@ TEST_F(ResultShare, BoardButtonsQuoteTheTotalScore) {
     h.advance(1100);
     ASSERT_FALSE(h.findByName("levelCompleteOverlay").empty());
     const Settings& s = h.game().settings;
-    const std::string scored = "I just scored " + std::to_string(h.g().score) +
+    const std::string scored = "I just scored " + std::to_string(h.g().totalBestScore) +
                                " Points in Bingle Bop game for Android. Get it now from Google "
                                "Play Store";
-    ASSERT_GT(h.g().score, 0);
-    h.g().internet = 1;
+    ASSERT_GT(h.g().totalBestScore, 0);
+    h.g().online = true;
     h.tap(321, 283);
     h.tap(401, 283);
     h.advance(100);

@@ -111,9 +111,9 @@ TEST(GameData, ARepairedOwnershipIsWrittenBackAtLaunch) {
     doc["tableCreate"] = 0;
     writeGameData(files, kGameDataFile, doc);
     h.launch();
-    EXPECT_EQ(h.g().buyChar2, 2);
-    EXPECT_EQ(h.g().buyChar4, 1);
-    EXPECT_EQ(h.g().buyScene1, 2);
+    EXPECT_EQ(h.g().performers[Performer::Magician], Ownership::InUse);
+    EXPECT_EQ(h.g().performers[Performer::Clown], Ownership::Owned);
+    EXPECT_EQ(h.g().sceneries[Scenery::Fairground], Ownership::InUse);
     auto stored = *readGameData(files, kGameDataFile);
     EXPECT_EQ(stored["buyChar2"], 2);
     EXPECT_EQ(stored["buyChar4"], 1);

@@ -12,8 +12,10 @@
 #include "game/events.hpp"
 #include "objects/props.hpp"
 #include "persistence/game_documents.hpp"
+#include "play/performers.hpp"
 #include "services/sound_rules.hpp"
 #include "support/level_fixture.hpp"
+#include "support/ownership.hpp"
 
 using namespace bingle;
 using engine::TouchPhase;
@@ -62,7 +64,7 @@ TEST_F(CharacterTest, AReleaseLaunchesWithTheDisplacementTimesForce) {
     EXPECT_NEAR(v.x, 300, 1);
     EXPECT_NEAR(v.y, -200 + engine::kGravity / 60, 6);
     EXPECT_FALSE(c->image()->isVisible);
-    EXPECT_EQ(h.g().NavigatorPower, 1);
+    EXPECT_TRUE(h.g().shotUnderway);
 }
 
 TEST_F(CharacterTest, AReleaseWithoutDisplacementCostsNothing) {
@@ -73,7 +75,7 @@ TEST_F(CharacterTest, AReleaseWithoutDisplacementCostsNothing) {
     EXPECT_FALSE(c->flying());
     EXPECT_EQ(c->retryCount, 3);
     EXPECT_TRUE(board.events.empty());
-    EXPECT_EQ(h.g().NavigatorPower, 1);
+    EXPECT_TRUE(h.g().shotUnderway);
 }
 
 // The navigator's dots lie on the real flight: the preview's 0.18 and 9.8
@@ -85,7 +87,7 @@ TEST_F(CharacterTest, TheNavigatorPreviewTracesTheRealFlight) {
         // Nothing on the stage but the stand: the flight is free.
         for (auto& r : levelStage()->allRings()) r->destroy();
         levelStage()->rings()->clear();
-        h.g().trajectoryActive = 1;
+        h.g().trajectoryArmed = true;
         auto* c = character();
         Vec2 grab{c->xOrig, c->yOrig + 10};
         h.touch(TouchPhase::Began, grab.x, grab.y);
@@ -147,14 +149,13 @@ TEST_F(CharacterTest, NavigatorDotsStandOutOnEveryScenery) {
         return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
     };
     const std::array<int, 3> coinGold{244, 180, 0};
-    for (int scenery : {1, 2, 3}) {
-        SCOPED_TRACE("scenery " + std::to_string(scenery));
-        h.g().buyScene1 = scenery == 1 ? 2 : 1;
-        h.g().buyScene2 = scenery == 2 ? 2 : 1;
-        h.g().buyScene3 = scenery == 3 ? 2 : 1;
+    for (Scenery scenery : allOf<Scenery>()) {
+        SCOPED_TRACE("scenery " + sceneryKey(scenery));
+        for (Scenery s : allOf<Scenery>())
+            h.g().sceneries[s] = s == scenery ? Ownership::InUse : Ownership::Owned;
         play(3);
         h.advance(400);  // the level's fade-in is over
-        h.g().trajectoryActive = 1;
+        h.g().trajectoryArmed = true;
         auto* c = character();
         Vec2 grab{c->xOrig, c->yOrig + 10};
         h.touch(TouchPhase::Began, grab.x, grab.y);
@@ -203,14 +204,14 @@ TEST_F(CharacterTest, Level1IsWonByOneFlingThroughItsRing) {
     auto ring = levelStage()->allRings().at(0);
     fling(-30, 30);
     untilLanded();
-    const UpdateEvent* done = board.last("levelComplete");
+    const UpdateEvent* done = board.last(UpdatePhase::LevelComplete);
     ASSERT_TRUE(done) << "the fling missed the ring";
     EXPECT_EQ(done->attemptsLeft, 2);
     EXPECT_EQ(done->minRetryCount, 1);
     EXPECT_EQ(done->target->coinsCollected, character()->coinsCollected);
     EXPECT_GT(character()->coinsCollected, 0);
     EXPECT_EQ(levelReached(h.game().files, 1), 1);
-    EXPECT_EQ(h.g().gameOverFlag, 1);
+    EXPECT_EQ(h.g().outcome, LevelOutcome::Won);
     EXPECT_FALSE(character()->image()->isVisible);
     // The ring rises off the stage and is gone after 1200 ms.
     EXPECT_TRUE(ring->leaving());
@@ -234,7 +235,7 @@ TEST_F(CharacterTest, ARimHitPassesNoRingAndSpendsTheAttempt) {
         bool struck = false, frozen = false;
         for (int i = 0; i < 300 && character()->flying(); ++i) {
             h.frame();
-            if (!struck && h.g().clownCollided == 1) {
+            if (!struck && h.g().rimHit) {
                 struck = true;
                 frozen = character()->flightBody()->type() == engine::BodyType::Static;
             }
@@ -244,7 +245,7 @@ TEST_F(CharacterTest, ARimHitPassesNoRingAndSpendsTheAttempt) {
         untilLanded();
         EXPECT_FALSE(ring->leaving()) << k.level;
         EXPECT_EQ(character()->retryCount, 2) << k.level;
-        ASSERT_TRUE(board.last("updateRetry")) << k.level;
+        ASSERT_TRUE(board.last(UpdatePhase::AttemptUsed)) << k.level;
         auto plays = h.audio().plays();
         auto played = [&](engine::Sound s) {
             return std::any_of(plays.begin(), plays.end(),
@@ -252,7 +253,7 @@ TEST_F(CharacterTest, ARimHitPassesNoRingAndSpendsTheAttempt) {
         };
         EXPECT_EQ(played(h.game().sounds.burningSound), k.burns) << k.level;
         EXPECT_EQ(played(h.game().sounds.eleShockSound), !k.burns) << k.level;
-        EXPECT_EQ(h.g().clownCollided, 0);
+        EXPECT_FALSE(h.g().rimHit);
         h.rt().events().dispatch(DestroyEvent{});
         h.audio().clearCalls();
     }
@@ -264,9 +265,9 @@ TEST_F(CharacterTest, TheLastAttemptLostEndsTheLevel) {
         fling(20, 5);  // up and to the left, out of the stage
         untilLanded();
     }
-    ASSERT_TRUE(board.last("gameOver"));
-    EXPECT_EQ(board.last("gameOver")->attemptsLeft, 0);
-    EXPECT_EQ(h.g().gameOverFlag, 0);
+    ASSERT_TRUE(board.last(UpdatePhase::GameOver));
+    EXPECT_EQ(board.last(UpdatePhase::GameOver)->attemptsLeft, 0);
+    EXPECT_EQ(h.g().outcome, LevelOutcome::Lost);
     EXPECT_EQ(levelReached(h.game().files, 1), 0);
 }
 
@@ -275,8 +276,8 @@ TEST_F(CharacterTest, AnExtraLifeAddsAnAttempt) {
     h.rt().events().dispatch(IncreaseLifeEvent{1});
     EXPECT_EQ(character()->retryCount, 4);
     EXPECT_EQ(character()->totalLife, 3);
-    ASSERT_TRUE(board.last("updateRetry"));
-    EXPECT_EQ(board.last("updateRetry")->attemptsLeft, 4);
+    ASSERT_TRUE(board.last(UpdatePhase::AttemptUsed));
+    EXPECT_EQ(board.last(UpdatePhase::AttemptUsed)->attemptsLeft, 4);
 }
 
 TEST(CharacterKinds, DifferOnlyByTheirTables) {
@@ -286,10 +287,14 @@ TEST(CharacterKinds, DifferOnlyByTheirTables) {
         bool frozen;
         const char* shock;
     } rows[] = {
-        {&clownKind(), 48, 68, 15, 1.0f, 0.4f, true, "images/clown/eleClown.png"},
-        {&magicianKind(), 48, 68, 15, 1.3739f, 0.3f, false, "images/magician/eleClown.png"},
-        {&newClownKind(), 50, 64, 8, 1.6072f, 0.3f, false, "images/newClown/eleClown.png"},
-        {&stuntManKind(), 48, 68, 15, 1.03051f, 0.3f, false, "images/stuntMan/eleClown.png"},
+        {&performerKind(Performer::Clown), 48, 68, 15, 1.0f, 0.4f, true,
+         "images/clown/eleClown.png"},
+        {&performerKind(Performer::Magician), 48, 68, 15, 1.3739f, 0.3f, false,
+         "images/magician/eleClown.png"},
+        {&performerKind(Performer::NewClown), 50, 64, 8, 1.6072f, 0.3f, false,
+         "images/newClown/eleClown.png"},
+        {&performerKind(Performer::StuntMan), 48, 68, 15, 1.03051f, 0.3f, false,
+         "images/stuntMan/eleClown.png"},
     };
     for (auto& r : rows) {
         EXPECT_EQ(r.k->restWidth, r.w) << r.k->module;
@@ -302,16 +307,16 @@ TEST(CharacterKinds, DifferOnlyByTheirTables) {
         EXPECT_TRUE(r.k->has("movingClownAnimation")) << r.k->module;
         EXPECT_TRUE(r.k->has("burningClownAnimation")) << r.k->module;
     }
-    EXPECT_TRUE(clownKind().has("eleClown1"));
-    EXPECT_TRUE(magicianKind().has("movingClownAnimation1"));
-    EXPECT_EQ(std::string(clownKind().restFile), "images/clown/clown.png");
+    EXPECT_TRUE(performerKind(Performer::Clown).has("eleClown1"));
+    EXPECT_TRUE(performerKind(Performer::Magician).has("movingClownAnimation1"));
+    EXPECT_EQ(std::string(performerKind(Performer::Clown).restFile), "images/clown/clown.png");
     Globals g;
-    EXPECT_EQ(&characterInUse(g), &clownKind());
-    g.buyChar3 = 2;
-    g.buyChar4 = 1;
-    EXPECT_EQ(&characterInUse(g), &stuntManKind());
-    g.buyChar1 = 2;
-    EXPECT_EQ(&characterInUse(g), &newClownKind());
+    EXPECT_EQ(&characterInUse(g), &performerKind(Performer::Clown));
+    g.performers[Performer::StuntMan] = Ownership::InUse;
+    g.performers[Performer::Clown] = Ownership::Owned;
+    EXPECT_EQ(&characterInUse(g), &performerKind(Performer::StuntMan));
+    g.performers[Performer::NewClown] = Ownership::InUse;
+    EXPECT_EQ(&characterInUse(g), &performerKind(Performer::NewClown));
 }
 
 TEST_F(CharacterTest, EveryCharacterFliesAndBurnsWithItsOwnSheet) {
@@ -323,10 +328,8 @@ TEST_F(CharacterTest, EveryCharacterFliesAndBurnsWithItsOwnSheet) {
                 {3, "images/stuntMan/stuntManSprite.png"},
                 {4, "images/clown/clown3.png"}};
     for (auto& u : uses) {
-        h.g().buyChar1 = u.which == 1 ? 2 : 0;
-        h.g().buyChar2 = u.which == 2 ? 2 : 0;
-        h.g().buyChar3 = u.which == 3 ? 2 : 0;
-        h.g().buyChar4 = u.which == 4 ? 2 : 1;
+        h.g().performers = ownerships<Performer>({0, 0, 0, 1});
+        h.g().performers.items[static_cast<std::size_t>(u.which - 1)] = Ownership::InUse;
         play(2);
         fling(-30, 40);  // into the fire ring's rim
         ASSERT_TRUE(character()->flying());
@@ -362,10 +365,8 @@ TEST_F(CharacterTest, RimHoldsFollowTheCharacterTable) {
         {2, 2, {-30, 40}, 300},
     };
     for (auto& k : cases) {
-        h.g().buyChar1 = 0;
-        h.g().buyChar2 = k.who == 2 ? 2 : 0;
-        h.g().buyChar3 = 0;
-        h.g().buyChar4 = k.who == 4 ? 2 : 1;
+        h.g().performers = ownerships<Performer>({0, 0, 0, 1});
+        h.g().performers.items[static_cast<std::size_t>(k.who - 1)] = Ownership::InUse;
         play(k.level);
         fling(k.drag.x, k.drag.y);
         double hit = -1, freed = -1;
@@ -373,7 +374,7 @@ TEST_F(CharacterTest, RimHoldsFollowTheCharacterTable) {
             h.frame();
             auto body = character()->flying() ? character()->flightBody() : nullptr;
             if (!body) break;
-            if (hit < 0 && h.g().clownCollided == 1) hit = h.rt().now();
+            if (hit < 0 && h.g().rimHit) hit = h.rt().now();
             if (hit >= 0 && freed < 0 && body->type() == engine::BodyType::Dynamic)
                 freed = h.rt().now();
         }
@@ -392,7 +393,7 @@ TEST_F(CharacterTest, TheStuckTestEndsAFlightHeldAtARim) {
     double hit = -1;
     for (int i = 0; i < 200 && hit < 0; ++i) {
         h.frame();
-        if (h.g().clownCollided == 1) hit = h.rt().now();
+        if (h.g().rimHit) hit = h.rt().now();
     }
     ASSERT_GE(hit, 0);
     // Held there: nothing lets it fall.
@@ -405,8 +406,8 @@ TEST_F(CharacterTest, TheStuckTestEndsAFlightHeldAtARim) {
     h.advance(30);
     EXPECT_FALSE(character()->flying());
     EXPECT_EQ(character()->retryCount, 2);
-    EXPECT_EQ(h.g().clownCollided, 0);
-    ASSERT_TRUE(board.last("updateRetry"));
+    EXPECT_FALSE(h.g().rimHit);
+    ASSERT_TRUE(board.last(UpdatePhase::AttemptUsed));
 }
 
 }  // namespace
@@ -497,7 +498,7 @@ TEST_F(FlightTest, AnAttemptCountsItsPassesUnlessARimWasHit) {
         bool struck = false;
         for (int i = 0; i < 600 && character()->flying(); ++i) {
             h.frame();
-            struck = struck || h.g().clownCollided == 1;
+            struck = struck || h.g().rimHit;
         }
         ASSERT_FALSE(character()->flying());
         EXPECT_EQ(struck, c.struck);
@@ -513,7 +514,7 @@ TEST_F(FlightTest, AnAttemptCountsItsPassesUnlessARimWasHit) {
         EXPECT_EQ(plays(h.game().sounds.out_of_screenSound), c.outOfScreen);
         EXPECT_EQ(character()->retryCount, 2);
         ASSERT_EQ(board.events.size(), 1u);
-        EXPECT_EQ(board.events[0].phase, "updateRetry");
+        EXPECT_EQ(board.events[0].phase, UpdatePhase::AttemptUsed);
     }
 }
 
@@ -559,7 +560,7 @@ TEST_F(FlightTest, MarksOfAnAttemptAreClearedForTheNext) {
     auto struck = ringAt(0), second = ringAt(1);
     fling(-30, 30);
     untilLanded();
-    ASSERT_TRUE(board.last("updateRetry"));
+    ASSERT_TRUE(board.last(UpdatePhase::AttemptUsed));
     EXPECT_FALSE(struck->leaving());
     EXPECT_EQ(struck->part, 0);
     EXPECT_FALSE(struck->clownPassed.has_value());
@@ -572,8 +573,8 @@ TEST_F(FlightTest, MarksOfAnAttemptAreClearedForTheNext) {
     fling(-18, 26);
     untilLanded();
     EXPECT_TRUE(struck->leaving()) << "still marked as struck";
-    ASSERT_TRUE(board.last("levelComplete"));
-    EXPECT_EQ(board.last("levelComplete")->attemptsLeft, 0);
+    ASSERT_TRUE(board.last(UpdatePhase::LevelComplete));
+    EXPECT_EQ(board.last(UpdatePhase::LevelComplete)->attemptsLeft, 0);
 }
 
 // After a rim hit the performer collects nothing, not even the coins it
@@ -583,8 +584,8 @@ TEST_F(FlightTest, NoCoinIsCollectedAfterARimHit) {
     build({aside, {{"name", "coin"}, {"x", path[10].at.x}, {"y", path[10].at.y}}, rimOn(path[45])});
     int before = character()->coinDisplayTotal();
     fling(-30, 30);
-    for (int i = 0; i < 120 && h.g().clownCollided == 0; ++i) h.frame();
-    ASSERT_EQ(h.g().clownCollided, 1);
+    for (int i = 0; i < 120 && !h.g().rimHit; ++i) h.frame();
+    ASSERT_TRUE(h.g().rimHit);
     EXPECT_EQ(character()->coinsCollected, 1);
     // A coin right under the struck performer: it falls through it.
     auto at = character()->flightSprite();
@@ -679,7 +680,7 @@ TEST_F(FlightTest, APerformerOnABarrelEndsItsFlight) {
         ASSERT_GE(firstHit, 0) << "never touched the barrel";
         ASSERT_FALSE(character()->flying());
         ASSERT_EQ(board.events.size(), 1u);
-        EXPECT_EQ(board.events[0].phase, "updateRetry");
+        EXPECT_EQ(board.events[0].phase, UpdatePhase::AttemptUsed);
         EXPECT_EQ(character()->retryCount, 2);
         EXPECT_TRUE(character()->image()->isVisible);
         if (c.resting) {
@@ -695,9 +696,9 @@ TEST_F(FlightTest, APerformerOnABarrelEndsItsFlight) {
 // performer is grabbed.
 TEST_F(FlightTest, TheSoundSwitchSilencesEveryEffectOfAnAttempt) {
     auto path = freeFlight({-30, 30});
-    for (int mute : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << "soundMute " << mute);
-        h.g().soundMute = mute;
+    for (bool mute : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "sound off " << mute);
+        h.g().soundOff = mute;
         build({aside,
                {{"name", "coin"}, {"x", path[10].at.x}, {"y", path[10].at.y}},
                rimOn(path[45])});
@@ -707,7 +708,7 @@ TEST_F(FlightTest, TheSoundSwitchSilencesEveryEffectOfAnAttempt) {
         h.touch(TouchPhase::Moved, c->xOrig - 30, c->yOrig + 40);
         h.touch(TouchPhase::Ended, c->xOrig - 30, c->yOrig + 40);
         untilLanded();
-        ASSERT_TRUE(board.last("updateRetry"));
+        ASSERT_TRUE(board.last(UpdatePhase::AttemptUsed));
         auto& sounds = h.game().sounds;
         if (mute) {
             EXPECT_TRUE(h.audio().plays().empty());
@@ -727,18 +728,15 @@ TEST_F(FlightTest, TheSoundSwitchSilencesEveryEffectOfAnAttempt) {
 namespace {
 
 // Every performer, as the shop puts it in use.
-struct Performer {
+struct PerformerUse {
     const char* name;
-    int buyChar;  // the ownership value set to 2
+    int buyChar;  // the saved key's number, in use
 };
-constexpr Performer kPerformers[] = {
+constexpr PerformerUse kPerformers[] = {
     {"clown", 4}, {"newClown", 1}, {"magician", 2}, {"stuntMan", 3}};
 
-void use(Globals& g, const Performer& p) {
-    g.buyChar1 = p.buyChar == 1 ? 2 : 1;
-    g.buyChar2 = p.buyChar == 2 ? 2 : 1;
-    g.buyChar3 = p.buyChar == 3 ? 2 : 1;
-    g.buyChar4 = p.buyChar == 4 ? 2 : 1;
+void use(Globals& g, const PerformerUse& p) {
+    g.performers = inUseAt<bingle::Performer>(p.buyChar, Ownership::Owned);
 }
 
 constexpr int kFramesIn30s = 30 * 60;
@@ -762,7 +760,7 @@ TEST_F(CharacterTest, APerformerAtRestOnABarrelAfterARimHitEndsItsFlight) {
             Vec2 last{};
             for (int i = 0; i < kFramesIn30s && c->flying(); ++i) {
                 auto body = c->flightBody();
-                struck = struck || h.g().clownCollided == 1;
+                struck = struck || h.g().rimHit;
                 if (body->type() != engine::BodyType::Dynamic ||
                     body->linearVelocity().length() >= 10)
                     moving = h.rt().now();
@@ -774,11 +772,11 @@ TEST_F(CharacterTest, APerformerAtRestOnABarrelAfterARimHitEndsItsFlight) {
             EXPECT_NEAR(last.x, 120, 30);
             EXPECT_LT(last.y, 272 - 24);
             ASSERT_EQ(board.events.size(), 1u);
-            EXPECT_EQ(board.events[0].phase, "updateRetry");
+            EXPECT_EQ(board.events[0].phase, UpdatePhase::AttemptUsed);
             EXPECT_NEAR(board.times[0] - moving, 1000, 20);
             EXPECT_EQ(c->retryCount, c->totalLife - 1);
             EXPECT_TRUE(c->image()->isVisible);
-            EXPECT_EQ(h.g().clownCollided, 0);
+            EXPECT_FALSE(h.g().rimHit);
             h.rt().events().dispatch(DestroyEvent{});
         }
 }
@@ -835,12 +833,12 @@ TEST_F(CharacterTest, NoBarrelOrSpringOfAnyLevelHoldsAPerformer) {
                         rim.element = 1;
                         rim.otherElement = 2;
                         body->onCollision(rim);
-                        ASSERT_EQ(h.g().clownCollided, 1);
+                        ASSERT_TRUE(h.g().rimHit);
                     }
                     bool caught = false, thrown = false;
                     for (int i = 0; i < kFramesIn30s && c->flying(); ++i) {
                         h.frame();
-                        if (!c->flying() || h.g().clownCollided) continue;
+                        if (!c->flying() || h.g().rimHit) continue;
                         auto b = c->flightBody();
                         caught = caught || b->type() == engine::BodyType::Static;
                         thrown = thrown || (caught && b->type() == engine::BodyType::Dynamic &&

@@ -22,7 +22,7 @@ struct HudFixture : ::testing::Test {
     // Starts level n; with `replay` the intro is skipped.
     void play(int n, bool replay = true) {
         h.g().levelNo = n;
-        h.g().replayClick = replay ? 1 : 0;
+        h.g().replaying = replay ? 1 : 0;
         h.rt().scenes().gotoScene("level-player", engine::Effect::None);
         h.frame();
         if (!replay) h.advance(2100);

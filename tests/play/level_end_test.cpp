@@ -55,7 +55,7 @@ TEST_F(BarrelLevel, TheLastAttemptOnTheBarrelsEndsTheLevelOnce) {
     EXPECT_EQ(h.g().totalCoin, 1000 + 25 * coins);
     EXPECT_EQ(h.game().lastResult.levelScore, 725 * coins);
     EXPECT_EQ(h.game().db->row(34)->levelBestScore, 725 * coins);
-    EXPECT_EQ(h.g().score, 725 * coins);
+    EXPECT_EQ(h.g().totalBestScore, 725 * coins);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "persistence/progress_db.hpp"
 #include "play/levels.hpp"
 #include "support/level_fixture.hpp"
+#include "support/ownership.hpp"
 
 using namespace bingle;
 
@@ -21,7 +22,7 @@ struct LevelStageTest : LevelFixture {
     Character* character() override { return t ? t->character() : nullptr; }
     void start(int levelNo, const nlohmann::json& doc, bool replay = false) {
         h.g().levelNo = levelNo;
-        h.g().replayClick = replay ? 1 : 0;
+        h.g().replaying = replay ? 1 : 0;
         t = std::make_unique<LevelStage>(h.game());
         t->start(doc);
         h.rt().sceneLayer()->insert(t->root());
@@ -139,9 +140,7 @@ TEST_F(LevelStageTest, SceneryAndLayering) {
         {0, 0, 2, "images/background.png", false},
     };
     for (auto& c : cases) {
-        h.g().buyScene1 = c.s1;
-        h.g().buyScene2 = c.s2;
-        h.g().buyScene3 = c.s3;
+        h.g().sceneries = ownerships<Scenery>({c.s1, c.s2, c.s3});
         start(3, level1(), true);
         EXPECT_FALSE(h.findByFile(c.file).empty()) << c.file;
         auto& kids = t->view()->children();

@@ -77,7 +77,7 @@ TEST_F(Hud, AWonLevelShowsItsResultASecondLater) {
     fling(-30, 30);
     // Frame by frame, so the clock stands where the flight ended.
     for (int i = 0; i < 600 && character()->flying(); ++i) h.frame();
-    ASSERT_EQ(h.g().gameOverFlag, 1);
+    ASSERT_EQ(h.g().outcome, LevelOutcome::Won);
     // Scored at once, stage frozen at once.
     EXPECT_GT(h.game().db->row(1)->levelBestScore, 0);
     auto* physics = &levelStage()->physics();
@@ -86,7 +86,7 @@ TEST_F(Hud, AWonLevelShowsItsResultASecondLater) {
     EXPECT_FALSE(shown(kComplete));
     h.advance(1);
     EXPECT_TRUE(shown(kComplete));
-    EXPECT_EQ(h.g().levelCompleteFlag, 1);
+    EXPECT_TRUE(h.g().resultsShown);
     EXPECT_TRUE(physics->isPaused());
 }
 
@@ -97,7 +97,7 @@ TEST_F(Hud, TheLastLevelShowsTheGameCompleteBoardAtOnce) {
     EXPECT_TRUE(shown(kGameComplete));
     h.advance(3000);
     EXPECT_FALSE(shown(kComplete));
-    EXPECT_EQ(h.g().levelCompleteFlag, 1);  // decided: no power is spent
+    EXPECT_TRUE(h.g().resultsShown);  // decided: no power is spent
     EXPECT_EQ(h.game().db->row(50)->totalStar, 3);
 }
 
@@ -107,11 +107,13 @@ TEST_F(Hud, ALevelEndsOnceWhateverIsReportedAfter) {
     struct Case {
         const char* name;
         bool won;
-        const char* later;
+        UpdatePhase later;
     } cases[] = {
-        {"lost, then lost again", false, "gameOver"},    {"lost, then won", false, "levelComplete"},
-        {"lost, then an attempt", false, "updateRetry"}, {"won, then lost", true, "gameOver"},
-        {"won, then won again", true, "levelComplete"},
+        {"lost, then lost again", false, UpdatePhase::GameOver},
+        {"lost, then won", false, UpdatePhase::LevelComplete},
+        {"lost, then an attempt", false, UpdatePhase::AttemptUsed},
+        {"won, then lost", true, UpdatePhase::GameOver},
+        {"won, then won again", true, UpdatePhase::LevelComplete},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,8 +69,8 @@ TEST_F(Session, FromTheMenuThroughTwoLevelsAndHome) {
     EXPECT_EQ(h.game().db->row(3)->levelPlay, 0);
     EXPECT_EQ(h.game().db->totalBestScore(), r1->levelBestScore + r2->levelBestScore);
     // Back in the menu the flags of the finished level are cleared.
-    EXPECT_EQ(h.g().levelCompleteFlag, 0);
-    EXPECT_EQ(h.g().replayClick, 0);
+    EXPECT_FALSE(h.g().resultsShown);
+    EXPECT_FALSE(h.g().replaying);
     // The level selection now opens hat 3, with stars on hats 1 and 2.
     h.tap(220, 145);
     h.advance(400);
@@ -114,8 +114,8 @@ TEST_F(Session, ALevelLeftMidFlightLeavesNothingToTheNext) {
         updateLevelData(h.game().files, [reached](json& d) { d[0]["level"] = reached; });
         play(3);
         fling(10, 36);
-        for (int i = 0; i < 120 && h.g().clownCollided == 0; ++i) h.frame();
-        ASSERT_EQ(h.g().clownCollided, 1) << "the flight no longer strikes a rim";
+        for (int i = 0; i < 120 && !h.g().rimHit; ++i) h.frame();
+        ASSERT_TRUE(h.g().rimHit) << "the flight no longer strikes a rim";
         ASSERT_TRUE(character()->flying());
         c.leave(*this);
         h.advance(400);
@@ -131,7 +131,7 @@ TEST_F(Session, ALevelLeftMidFlightLeavesNothingToTheNext) {
 
         // The first shot is not taken for one still in flight: the navigator arms.
         ASSERT_TRUE(tap("power3"));
-        EXPECT_EQ(h.g().trajectoryActive, 1);
+        EXPECT_TRUE(h.g().trajectoryArmed);
         auto& win = storedWin["flings"][0];
         fling(win["dx"].get<float>(), win["dy"].get<float>());
         untilLanded();

@@ -36,39 +36,45 @@ TEST(CheckInternet, OnlineOnlyWhenTheAnswerIsTheProbeFile) {
     struct Case {
         const char* what;
         std::string path, body;
-        int internet;
+        bool online;
     } const cases[] = {
-        {.what = "the probe file", .path = "/probe.png", .body = probe, .internet = 1},
-        {.what = "moved on the same host", .path = "/same/probe.png", .body = probe, .internet = 1},
+        {.what = "the probe file", .path = "/probe.png", .body = probe, .online = true},
+        {.what = "moved on the same host",
+         .path = "/same/probe.png",
+         .body = probe,
+         .online = true},
         {.what = "a captive portal's page",
          .path = "/probe.png",
          .body = "<html><body>Sign in to the Wi-Fi</body></html>",
-         .internet = 0},
+         .online = false},
         {.what = "random bytes",
          .path = "/probe.png",
          .body = std::string("\x17\xff\x00\x9c garbage", 13),
-         .internet = 0},
+         .online = false},
         {.what = "another picture of the same size",
          .path = "/probe.png",
          .body = otherPng,
-         .internet = 0},
+         .online = false},
         {.what = "the probe cut short",
          .path = "/probe.png",
          .body = probe.substr(0, probe.size() - 1),
-         .internet = 0},
-        {.what = "the probe and more", .path = "/probe.png", .body = probe + "x", .internet = 0},
-        {.what = "an empty answer", .path = "/probe.png", .body = "", .internet = 0},
-        {.what = "sent to another host", .path = "/other/probe.png", .body = probe, .internet = 0},
-        {.what = "not there", .path = "/missing.png", .body = probe, .internet = 0},
+         .online = false},
+        {.what = "the probe and more", .path = "/probe.png", .body = probe + "x", .online = false},
+        {.what = "an empty answer", .path = "/probe.png", .body = "", .online = false},
+        {.what = "sent to another host",
+         .path = "/other/probe.png",
+         .body = probe,
+         .online = false},
+        {.what = "not there", .path = "/missing.png", .body = probe, .online = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.setProbe(c.body);
         h.game().settings.probeUrl = server.url(c.path);
-        h.g().internet = 1 - c.internet;
+        h.g().online = !c.online;
         checkInternet(h.game());
         h.settleCheck();
-        EXPECT_EQ(h.g().internet, c.internet);
+        EXPECT_EQ(h.g().online, c.online);
     }
 }
 
@@ -86,9 +92,10 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
         int coins;
     };
     auto mail = [](const Settings& s) {
-        auto info = getGameInfo(s);
-        return engine::mailtoUrl("Bingle Bop - Thought You Would Like It!",
-                                 "<html><body>" + info[4] + " - " + info[3] + "</body></html>");
+        auto info = gameInfo(s);
+        return engine::mailtoUrl(
+            "Bingle Bop - Thought You Would Like It!",
+            "<html><body>" + info.message + " - " + info.shortLink + "</body></html>");
     };
     auto none = [](const Settings&) { return std::vector<std::string>{}; };
     const Control controls[] = {
@@ -109,7 +116,7 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
          .id = "twShare",
          .opened =
              [](const Settings& s) {
-                 return std::vector<std::string>{twitterHomeUrl(getGameInfo(s)[8])};
+                 return std::vector<std::string>{twitterHomeUrl(gameInfo(s).tweet)};
              },
          .logins = 0,
          .coins = 0},
@@ -142,7 +149,7 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
          .id = "twReward",
          .opened =
              [](const Settings& s) {
-                 return std::vector<std::string>{tweetComposerUrl(getGameInfo(s)[8])};
+                 return std::vector<std::string>{tweetComposerUrl(gameInfo(s).tweet)};
              },
          .logins = 0,
          .coins = 10000},
@@ -176,7 +183,7 @@ TEST(CheckInternet, ControlsTappedDuringTheCheckWaitForItsAnswer) {
             h.http().release(probeUrl);
             h.settleCheck();
             h.advance(200);  // a composer or page opens 100 ms after the tap
-            EXPECT_EQ(h.g().internet, online ? 1 : 0);
+            EXPECT_EQ(h.g().online, online);
             EXPECT_FALSE(h.rt().busy().isShown());
             EXPECT_EQ(h.rt().alerts().isOpen(), !online);
             if (!online) {

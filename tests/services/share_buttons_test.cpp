@@ -70,7 +70,7 @@ TEST_F(PostingTest, RewardTweetPaysOnceAsTheComposerOpens) {
     EXPECT_EQ(stored("twCount"), 0);
     EXPECT_TRUE(h.urls().opened().empty());
 
-    h.g().internet = 1;
+    h.g().online = true;
     tapButton();
     EXPECT_EQ(stored("twCount"), 1);
     EXPECT_EQ(stored("totalCoin"), 10500);
@@ -110,7 +110,7 @@ TEST_F(PostingTest, PlainTweetOpensTwitterHomeAndStaysSpentUntilRebuilt) {
     h.answerAlert("OK");
     EXPECT_TRUE(button->isActive);
 
-    h.g().internet = 1;
+    h.g().online = true;
     tapButton();
     tapButton();
     EXPECT_EQ(h.urls().opened(),
@@ -123,7 +123,7 @@ TEST_F(PostingTest, FacebookRewardWaitsForTheAnsweredConfirmation) {
         SCOPED_TRACE(answer);
         setStored("fbCount", 0);
         setStored("totalCoin", 7);
-        h.g().internet = 1;
+        h.g().online = true;
         social->logins.clear();
         social->posts.clear();
         social->logouts = 0;
@@ -170,7 +170,7 @@ TEST_F(PostingTest, FacebookRewardWaitsForTheAnsweredConfirmation) {
 }
 
 TEST_F(PostingTest, FacebookFailuresPayNothingAndBringTheButtonsBack) {
-    h.g().internet = 1;
+    h.g().online = true;
     engine::ButtonOptions o;
     o.defaultFile = "tarvo_menu/twitter.png";
     o.width = o.height = 48;
@@ -203,7 +203,7 @@ TEST_F(PostingTest, FacebookFailuresPayNothingAndBringTheButtonsBack) {
     EXPECT_EQ(stored("totalCoin"), 0);
 
     // Offline nobody is asked.
-    h.g().internet = 0;
+    h.g().online = false;
     tapButton();
     EXPECT_TRUE(connectionErrorShown());
     EXPECT_EQ(social->logins.size(), 3u);
@@ -232,7 +232,7 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
     }();
     struct Case {
         const char* what;
-        int online;
+        bool online;
         const char* graph;  // path of the graph on the server, nullptr: nobody there
         int status;
         std::string answer;
@@ -240,70 +240,70 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
         PostResult post;
     } const cases[] = {
         {.what = "offline",
-         .online = 0,
+         .online = false,
          .graph = "/graph/",
          .status = 200,
          .answer = R"({"id":"1_2"})",
          .login = LoginResult::Cancelled,
          .post = PostResult::Error},
         {.what = "nobody received it",
-         .online = 1,
+         .online = true,
          .graph = nullptr,
          .status = 200,
          .answer = "",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "published",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = R"({"id":"100000000000001_7"})",
          .login = LoginResult::Success,
          .post = PostResult::Ok},
         {.what = "random bytes",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = garbage,
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "a page",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = "<html>OK</html>",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "no id",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = R"({"success":true})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "empty id",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = R"({"id":""})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "id not a text",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = R"({"id":17})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "not an object",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = R"([{"id":"1_2"}])",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "refused",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 400,
          .answer =
@@ -312,42 +312,42 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
          .post = PostResult::Error},
         // An HTTP error is never a post, whatever its body says.
         {.what = "server error saying published",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 500,
          .answer = R"({"id":"1_2"})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "unavailable saying published",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 503,
          .answer = R"({"id":"1_2"})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "not found saying published",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 404,
          .answer = R"({"id":"1_2"})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "a redirect saying published",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 302,
          .answer = R"({"id":"1_2"})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "sent to another host",
-         .online = 1,
+         .online = true,
          .graph = "/other/graph/",
          .status = 200,
          .answer = R"({"id":"1_2"})",
          .login = LoginResult::Success,
          .post = PostResult::Error},
         {.what = "nested past the reader's bound",
-         .online = 1,
+         .online = true,
          .graph = "/graph/",
          .status = 200,
          .answer = R"({"id":"1_2","x":)" + std::string(100, '[') + std::string(100, ']') + "}",
@@ -362,7 +362,7 @@ TEST(DeviceSocial, PostsReallyAndCountsOnlyTheGraphsSuccessShape) {
         h.launch();
         if (c.graph) h.game().settings.socialGraphUrl = server.url(c.graph);
         auto& social = socialService(h.game());
-        h.g().internet = c.online;
+        h.g().online = c.online;
         std::optional<LoginResult> login;
         std::optional<PostResult> posted;
         social.login("1", {"publish_stream"}, [&](LoginResult r) { login = r; });
@@ -390,7 +390,7 @@ TEST(DeviceSocial, RewardPostPaysOnlyForAPublishedPost) {
     GameHarness h;
     h.launch();
     h.advance(400);
-    h.g().internet = 1;
+    h.g().online = true;
     const std::string feed = h.game().settings.socialGraphUrl + "me/feed";
     auto screen = engine::Group::create();
     h.rt().scenes().currentGroup()->insert(screen);

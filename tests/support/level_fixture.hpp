@@ -20,7 +20,7 @@ struct RecordingScoreboard : bingle::Scoreboard {
         events.push_back(e);
         times.push_back(rt ? rt->now() : 0);
     }
-    const bingle::UpdateEvent* last(const std::string& phase) const {
+    const bingle::UpdateEvent* last(bingle::UpdatePhase phase) const {
         for (auto it = events.rbegin(); it != events.rend(); ++it)
             if (it->phase == phase) return &*it;
         return nullptr;
@@ -51,7 +51,7 @@ struct LevelFixture : ::testing::Test {
     // Starts level n; with `replay` the intro is skipped.
     void play(int n, bool replay = true) {
         h.g().levelNo = n;
-        h.g().replayClick = replay ? 1 : 0;
+        h.g().replaying = replay ? 1 : 0;
         h.rt().scenes().gotoScene("level-player", engine::Effect::None);
         h.frame();
         if (!replay) h.advance(2100);
@@ -87,7 +87,7 @@ struct StageFixture : LevelFixture {
         leave();
         objects.push_back({{"name", "stand"}, {"x", 32}, {"y", 214}, {"force", 10}});
         nlohmann::json doc{{"objects", objects}, {"levels", {{"retry", retry}}}};
-        h.g().replayClick = 1;
+        h.g().replaying = true;
         RecordingScoreboard* b = &board;
         stage = std::make_unique<bingle::LevelStage>(
             h.game(),

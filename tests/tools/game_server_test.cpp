@@ -341,7 +341,7 @@ TEST_F(GameServerTest, TheGameWorksEndToEndWithItAndIsOfflineWithout) {
         s.*u = server.rebased(build.*u);
     }
     h.launch();
-    ASSERT_EQ(h.g().internet, 1);
+    ASSERT_EQ(h.g().online, true);
     auto settle = [&] {
         for (int i = 0; i < 400 && h.game().http.inFlight() > 0; ++i) {
             h.frame();
@@ -394,7 +394,7 @@ TEST_F(GameServerTest, TheGameWorksEndToEndWithItAndIsOfflineWithout) {
     server.stop();
     checkInternet(h.game());
     h.settleCheck();
-    EXPECT_EQ(h.g().internet, 0);
+    EXPECT_EQ(h.g().online, false);
     tap("mailShare");
     ASSERT_TRUE(h.rt().alerts().current());
     EXPECT_EQ(h.rt().alerts().current()->title, "Connection Error!!");

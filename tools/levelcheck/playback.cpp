@@ -86,12 +86,15 @@ Playback::Playback(const nlohmann::json& doc, int performer)
       h_(std::make_unique<GameHarness>(optionsIn(docs_))),
       board_(std::make_unique<Board>()) {
     auto& game = h_->game();
-    // The shop's ownership values: the one in use is 2.
+    // Every performer owned, the one played in use; level-check counts
+    // them from the clown.
+    static constexpr bingle::Performer byNumber[] = {
+        bingle::Performer::Clown, bingle::Performer::NewClown, bingle::Performer::Magician,
+        bingle::Performer::StuntMan};
     auto& g = h_->g();
-    g.buyChar1 = performer == 2 ? 2 : 1;
-    g.buyChar2 = performer == 3 ? 2 : 1;
-    g.buyChar3 = performer == 4 ? 2 : 1;
-    g.buyChar4 = performer == 1 ? 2 : 1;
+    for (auto& o : g.performers) o = bingle::Ownership::Owned;
+    if (performer >= 1 && performer <= kPerformers)
+        g.performers[byNumber[performer - 1]] = bingle::Ownership::InUse;
     Board* b = board_.get();
     auto copy = std::make_shared<nlohmann::json>(doc);
     h_->rt().scenes().registerScene(
@@ -102,7 +105,7 @@ Playback::Playback(const nlohmann::json& doc, int performer)
 void Playback::restart() {
     auto& g = h_->g();
     g.levelNo = 1;
-    g.replayClick = 1;
+    g.replaying = true;
     board_->events.clear();
     flings_ = 0;
     won_ = lost_ = broken_ = false;
@@ -148,7 +151,7 @@ int Playback::coins() const {
 int Playback::stars() {
     if (!won_) return 0;
     auto& c = character();
-    h_->g().gameOverFlag = 1;
+    h_->g().outcome = LevelOutcome::Won;
     anim::calculateScore(h_->game(), c.retryCount, c.totalLife, c.coinsCollected, c.minRetryCount);
     return anim::lastResult(h_->game()).stars;
 }
@@ -198,8 +201,8 @@ FlightOutcome Playback::fling(const Fling& f, const FlightOptions& o) {
     out.ringsPassed = ringsBefore - ringsLeft();
     out.coins = c.coinsCollected - coinsBefore;
     for (std::size_t i = eventsBefore; i < board_->events.size(); ++i) {
-        if (board_->events[i].phase == "levelComplete") out.won = won_ = true;
-        if (board_->events[i].phase == "gameOver") out.lost = lost_ = true;
+        if (board_->events[i].phase == UpdatePhase::LevelComplete) out.won = won_ = true;
+        if (board_->events[i].phase == UpdatePhase::GameOver) out.lost = lost_ = true;
     }
     return out;
 }

@@ -188,7 +188,7 @@ Tally soakLaunch(int n, const std::string& game, std::mt19937& rng) {
         g.levelNo = 1 + round % 10;
         h.rt().scenes().gotoScene("level-player", engine::Effect::None);
         h.advance(200);
-        g.gameOverFlag = 1;
+        g.outcome = bingle::LevelOutcome::Won;
         bingle::anim::calculateScore(h.game(), 2, 3, 2, 1);
         int reached = g.levelNo;
         bingle::updateLevelData(files, [reached](json& d) {
