@@ -97,7 +97,7 @@ TEST(Folders, OnlyThePlatformFoldersKnowThePlatform) {
             std::string line;
             for (int n = 1; std::getline(in, line); ++n)
                 for (const std::string& mark : marks)
-                    EXPECT_EQ(line.find(mark), std::string::npos)
+                    EXPECT_TRUE(line.find(mark) == std::string::npos)
                         << fs::relative(e.path(), root).string() << ":" << n << " names " << mark
                         << ": platform code goes in src/engine/platform/";
         }
