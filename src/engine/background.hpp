@@ -65,6 +65,7 @@ class Line {
 
   private:
     struct Impl;
+    Post post_;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -98,7 +98,6 @@ void Crew::run(const std::function<void()>& job, unsigned copies) {
 // ---------------------------------------------------------------------------
 
 struct Line::Impl {
-    Post post;
     mutable std::mutex m;
     std::condition_variable wake;
     mutable std::condition_variable idle;
@@ -126,9 +125,7 @@ struct Line::Impl {
     }
 };
 
-Line::Line(Post post) : impl_(std::make_unique<Impl>()) {
-    impl_->post = std::move(post);
-}
+Line::Line(Post post) : post_(std::move(post)), impl_(std::make_unique<Impl>()) {}
 
 Line::~Line() {
     {
@@ -147,21 +144,6 @@ void Line::post(std::function<void()> job) {
             impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
     }
     impl_->wake.notify_one();
-}
-
-void Line::post(std::function<void()> job, std::function<void()> done) {
-    post([this, job = std::move(job), done = std::move(done)]() mutable {
-        if (job) job();
-        reply(std::move(done));
-    });
-}
-
-void Line::reply(std::function<void()> done) const {
-    if (!done) return;
-    if (impl_->post)
-        impl_->post(std::move(done));
-    else
-        done();
 }
 
 void Line::drain() const {

@@ -28,31 +28,14 @@ void Crew::run(const std::function<void()>& job, unsigned copies) {
     for (unsigned i = 0; i < copies; ++i) job();
 }
 
-struct Line::Impl {
-    Post post;
-};
+struct Line::Impl {};
 
-Line::Line(Post post) : impl_(std::make_unique<Impl>()) {
-    impl_->post = std::move(post);
-}
+Line::Line(Post post) : post_(std::move(post)) {}
 
 Line::~Line() = default;
 
 void Line::post(std::function<void()> job) {
     if (job) job();
-}
-
-void Line::post(std::function<void()> job, std::function<void()> done) {
-    if (job) job();
-    reply(std::move(done));
-}
-
-void Line::reply(std::function<void()> done) const {
-    if (!done) return;
-    if (impl_->post)
-        impl_->post(std::move(done));
-    else
-        done();
 }
 
 void Line::drain() const {}
