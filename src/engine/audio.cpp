@@ -81,7 +81,7 @@ struct MixerAudio::Impl {
     std::vector<Waiting> waiting;  // per channel
     bool quit = false;
     // Whether the worker takes the queued sounds; else they wait for a play.
-    const bool worker = background::alongside();
+    static constexpr bool worker = background::alongside();
     int rate = 0, outChannels = 0;
     bool platformDecodes = false;  // the mixer's format is one its decoder gives
     std::unique_ptr<background::Line> line;

@@ -9,10 +9,15 @@
 #include <memory>
 #include <string>
 
+// The platform's folder's own (picked with its sources).
+#include "platform_threads.hpp"
+
 namespace engine::background {
 
 // Whether jobs run beside the frame rather than on its thread.
-bool alongside();
+constexpr bool alongside() {
+    return kPlatformThreads;
+}
 
 // How many jobs can usefully run side by side (at least 1).
 unsigned cores();

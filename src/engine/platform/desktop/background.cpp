@@ -20,10 +20,6 @@ void threadEnds() {
 }
 }  // namespace
 
-bool alongside() {
-    return true;
-}
-
 unsigned cores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }

@@ -7,10 +7,6 @@
 
 namespace engine::background {
 
-bool alongside() {
-    return false;
-}
-
 unsigned cores() {
     return 1;
 }
