@@ -1,8 +1,12 @@
 // The folders of src/ as layers: the engine at the bottom, the game's shared
 // base above it, the program's top (app/) above everything, and no two
-// folders that include each other, however far round.
+// folders that include each other, however far round. Only the engine's
+// platform folders know which platform they are built for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +69,39 @@ TEST(Folders, TheLowerLayersIncludeOnlyWhatIsBelowThem) {
     }
     for (const auto& e : edges)
         EXPECT_NE(e.to, "app") << "only the program's top includes app/ (" << e.where << ")";
+}
+
+TEST(Folders, OnlyThePlatformFoldersKnowThePlatform) {
+    namespace fs = std::filesystem;
+    const fs::path root = BINGLE_SOURCE_DIR;
+    const fs::path platform = root / "src" / "engine" / "platform";
+    // Split so that this file does not name them itself.
+    const std::string marks[] = {
+        "__"
+        "EMSCRIPTEN__",
+        "<emscripten"
+        "/",
+        "<emscripten"
+        ".h>"};
+    for (const char* folder : {"src", "tests", "tools", "bench"}) {
+        for (auto it = fs::recursive_directory_iterator(root / folder);
+             it != fs::recursive_directory_iterator(); ++it) {
+            const fs::directory_entry& e = *it;
+            if (e.path().filename() == "node_modules") it.disable_recursion_pending();
+            const auto ext = e.path().extension();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".hpp")) continue;
+            auto [end, ignored] =
+                std::mismatch(platform.begin(), platform.end(), e.path().begin(), e.path().end());
+            if (end == platform.end()) continue;
+            std::ifstream in(e.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n)
+                for (const std::string& mark : marks)
+                    EXPECT_TRUE(line.find(mark) == std::string::npos)
+                        << fs::relative(e.path(), root).string() << ":" << n << " names " << mark
+                        << ": platform code goes in src/engine/platform/";
+        }
+    }
 }
 
 }  // namespace

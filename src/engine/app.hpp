@@ -2,17 +2,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Renderer;
 
 namespace engine {
 
 class Runtime;
-class Renderer;
 
 // The window's size when not full screen, and whether it is full screen.
 struct WindowState {
@@ -46,9 +45,10 @@ struct AppOptions {
     std::function<void(const FrameWork&)> onFrameWork;
 };
 
-// The desktop window: real time drives the runtime's clock, the mouse is
-// one finger, F11 toggles full screen, Esc is the back key, minimising
-// suspends.
+// The game's window: real time drives the runtime's clock, the mouse is one
+// finger, the back key goes back, the window hidden or minimised suspends.
+// Each platform has its own: the desktop's loops until closed, with F11 for
+// full screen; the browser's is the page's canvas, its frames the browser's.
 class App {
   public:
     App(Runtime& rt, AppOptions options = {});
@@ -57,24 +57,16 @@ class App {
     App& operator=(const App&) = delete;
 
     bool open();
-    // Runs until the window is closed; `maxFrames` > 0 stops earlier.
+    // Runs until the window is closed; `maxFrames` > 0 stops earlier. In the
+    // browser it returns at once, the frames to come.
     int run(long maxFrames = 0);
 
-    const WindowState& windowState() const { return state_; }
-    SDL_Window* window() const { return window_; }
+    const WindowState& windowState() const;
+    SDL_Window* window() const;
 
   private:
-    void windowChanged();
-    void warmUpDriver();
-    void reportWindow(bool force);
-    Runtime& rt_;
-    AppOptions opt_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    Renderer* renderer_ = nullptr;
-    bool minimised_ = false;
-    WindowState state_, reported_;
-    std::uint64_t changedAt_ = 0;  // SDL ticks of an unreported change, 0: none
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

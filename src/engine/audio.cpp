@@ -13,13 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
-#ifdef __EMSCRIPTEN__
-#define BINGLE_AUDIO_THREADS 0
-#include <emscripten.h>
-#else
-#define BINGLE_AUDIO_THREADS 1
-#include <thread>
-#endif
+#include "engine/background.hpp"
 
 namespace engine {
 
@@ -52,95 +46,26 @@ void haltIfPlaying(int mixerChannel) {
 
 }  // namespace
 
-#ifdef __EMSCRIPTEN__
-// The browser decodes MP3 on threads of its own (decodeAudioData, at the
-// mixer's rate), the sounds handed over one a task in the order they are
-// wanted; the samples come back as the mixer's 16-bit frames in slices of a
-// few ms between the page's frames, and bingleSoundDecoded makes the chunk. 0 where there is no
-// such decoder (node) or it is no use: the sound decodes inline.
-// clang-format off
-EM_JS(int, bingleDecodeInBrowser, (int id, const char* path, int freq, int channels), {
-    if (typeof OfflineAudioContext === "undefined") return 0;
-    try {
-        if (!Module.bingleDecoder) Module.bingleDecoder = new OfflineAudioContext(channels, 1, freq);
-    } catch (e) {
-        return 0;
-    }
-    var file = UTF8ToString(path);
-    var decode = function () {
-        var bytes;
-        try {
-            bytes = FS.readFile(file);
-        } catch (e) {
-            _bingleSoundDecoded(id, 0);
-            return;
-        }
-        Module.bingleDecoder.decodeAudioData(bytes.buffer).then(function (buf) {
-            var frames = buf.length, ins = [];
-            for (var c = 0; c < channels; c++)
-                ins.push(buf.getChannelData(Math.min(c, buf.numberOfChannels - 1)));
-            var out = _bingleSoundBuffer(id, frames * channels * 2);
-            var at = 0;
-            var step = function () {
-                /* Stops when the sound no longer wants it (decoded inline, mixer closed). */
-                if (!out || _bingleSoundBuffer(id, 0) !== out) return;
-                /* The heap may have grown since the last slice: its view is taken anew. */
-                var heap = HEAP16, o = (out >> 1) + at * channels, until = performance.now() + 3;
-                while (at < frames && performance.now() < until) {
-                    for (var end = Math.min(frames, at + 4096); at < end; at++)
-                        for (var c = 0; c < channels; c++) {
-                            var v = ins[c][at];
-                            heap[o++] = v >= 1 ? 32767 : v <= -1 ? -32768 : v * 32767;
-                        }
-                }
-                if (at < frames) setTimeout(step, 0);
-                else _bingleSoundDecoded(id, 1);
-            };
-            step();
-        }, function () { _bingleSoundDecoded(id, 0); });
-    };
-    var queue = Module.bingleDecodes = Module.bingleDecodes || [];
-    var next = function () {
-        queue.shift().decode();
-        if (queue.length) setTimeout(next, 0);
-    };
-    queue.push({ id: id, decode: decode });
-    /* The first waits for the page to be idle (the first screen drawn), the rest follow one a task. */
-    if (queue.length === 1) {
-        if (typeof requestIdleCallback === "function") requestIdleCallback(next, { timeout: 1000 });
-        else setTimeout(next, 0);
-    }
-    return 1;
-});
-
-// A play waits for sound `id`: it goes to the head of the browser's queue.
-EM_JS(void, bingleDecodeSoon, (int id), {
-    var queue = Module.bingleDecodes || [];
-    for (var k = 1; k < queue.length; k++)
-        if (queue[k].id === id) queue.unshift(queue.splice(k, 1)[0]);
-});
-// clang-format on
-#endif
-
 // ---------------------------------------------------------------------------
 // MixerAudio
 
-// Sounds are decoded on a worker thread in the order they were loaded, so
-// loading the sound table costs the first frame nothing. A play on a given
-// channel of a sound still decoding is kept and started by the worker once
-// the sound is ready; a play on any free channel decodes the sound at once
-// (an effect is short) or waits for the worker that has it in hand. Without
-// threads (the browser build) the browser's own decoder does the worker's
-// part, a play on any channel of a sound it has in hand waits on a free
-// channel like a play on a given one, and a sound it cannot decode is decoded
-// at once.
+// Sounds are decoded off the game's thread in the order they were loaded, so
+// loading the sound table costs the first frame nothing: by the platform's own
+// decoder where it has one (the browser's), else on a worker thread. A play
+// on a given channel of a sound still decoding is kept and started once the
+// sound is ready; a play on any free channel decodes the sound at once (an
+// effect is short) or waits for the worker that has it in hand. A sound the
+// platform's decoder has in hand is not waited for, there being no thread
+// to wait with: a play on any channel waits on a free channel like a play on
+// a given one, and a sound it cannot decode is decoded at once.
 struct MixerAudio::Impl {
-    enum class State { Queued, Decoding, Ready, Failed };
+    // Handed: to the platform's decoder; Decoding: by the worker or inline.
+    enum class State { Queued, Handed, Decoding, Ready, Failed };
     struct Entry {
         std::string path;
         State state = State::Queued;
         Mix_Chunk* chunk = nullptr;
-        Uint8* samples = nullptr;  // the browser's decode, being filled
+        Uint8* samples = nullptr;  // the platform's decode, being filled
         Uint32 sampleBytes = 0;
     };
     struct Waiting {
@@ -155,19 +80,18 @@ struct MixerAudio::Impl {
     std::deque<int> queue;         // ids not yet taken
     std::vector<Waiting> waiting;  // per channel
     bool quit = false;
-#if BINGLE_AUDIO_THREADS
-    std::thread worker;
-#endif
+    // Whether the worker takes the queued sounds; else they wait for a play.
+    static constexpr bool worker = background::alongside();
+    int rate = 0, outChannels = 0;
+    bool platformDecodes = false;  // the mixer's format is one its decoder gives
+    std::unique_ptr<background::Line> line;
 
     // With the lock held: decodes `id` outside it when nobody has taken it,
     // else waits for whoever has.
     void settle(std::unique_lock<std::mutex>& lock, int id) {
         Entry& e = entries[id - 1];
-#if !BINGLE_AUDIO_THREADS
-        // Nothing to wait for on one thread: the browser's decode, if under
-        // way, is dropped when it comes.
-        if (e.state == State::Decoding) e.state = State::Queued;
-#endif
+        // Not waited for: its decode, if under way, is dropped when it comes.
+        if (e.state == State::Handed) e.state = State::Queued;
         if (e.state == State::Queued) {
             if (auto at = std::find(queue.begin(), queue.end(), id); at != queue.end())
                 queue.erase(at);
@@ -187,26 +111,22 @@ struct MixerAudio::Impl {
         ready(id, chunk);
     }
 
-#if !BINGLE_AUDIO_THREADS
-    int rate = 0, outChannels = 0;
-    bool browserDecodes = false;  // the mixer's format is one the browser's samples come as
-
-    // Hands `id` to the browser's decoder; false when it cannot take it.
-    bool decodeInBrowser(int id) {
+    // Hands `id` to the platform's decoder; false when it cannot take it.
+    bool hand(int id) {
         Entry& e = entries[id - 1];
-        if (!browserDecodes || !bingleDecodeInBrowser(id, e.path.c_str(), rate, outChannels))
+        if (!platformDecodes || !background::sounds::decode(id, e.path, rate, outChannels))
             return false;
-        e.state = State::Decoding;
+        e.state = State::Handed;
         return true;
     }
 
-    // Room for the browser's samples of `id` (bytes > 0), or where they go
+    // Room for the platform's samples of `id` (bytes > 0), or where they go
     // (0); null once the sound no longer wants them.
-    Uint8* browserBuffer(int id, int bytes) {
+    Uint8* platformBuffer(int id, int bytes) {
         std::lock_guard lock(mutex);
         if (id < 1 || id > static_cast<int>(entries.size()) || bytes < 0) return nullptr;
         Entry& e = entries[id - 1];
-        if (e.state != State::Decoding) {
+        if (e.state != State::Handed) {
             SDL_free(std::exchange(e.samples, nullptr));
             return nullptr;
         }
@@ -216,20 +136,20 @@ struct MixerAudio::Impl {
         return e.samples;
     }
 
-    void browserDecoded(int id, bool ok) {
+    void platformDecoded(int id, bool ok) {
         std::unique_lock lock(mutex);
         if (id < 1 || id > static_cast<int>(entries.size())) return;
         Entry& e = entries[id - 1];
         Uint8* samples = std::exchange(e.samples, nullptr);
         // Decoded inline meanwhile: that chunk stays.
-        if (e.state != State::Decoding) {
+        if (e.state != State::Handed) {
             SDL_free(samples);
             return;
         }
         Mix_Chunk* chunk = ok && samples ? Mix_QuickLoad_RAW(samples, e.sampleBytes) : nullptr;
         if (!chunk) {
             SDL_free(samples);
-            // What the browser could not read, the mixer may.
+            // What the platform could not read, the mixer may.
             decode(lock, id);
             return;
         }
@@ -237,7 +157,6 @@ struct MixerAudio::Impl {
         queue.erase(std::remove(queue.begin(), queue.end(), id), queue.end());
         ready(id, chunk);
     }
-#endif
 
     // With the lock held: `id` is decoded (or failed, chunk null); the plays
     // waiting for it start.
@@ -253,42 +172,22 @@ struct MixerAudio::Impl {
         changed.notify_all();
     }
 
-    void work() {
+    // The worker's job, one per sound loaded: the next sound left, unless a
+    // play has decoded it meanwhile.
+    void decodeNext() {
         std::unique_lock lock(mutex);
-        for (;;) {
-            changed.wait(lock, [&] { return quit || !queue.empty(); });
-            if (quit) return;
-            // A sound a channel waits for goes first.
-            auto next = std::find_if(queue.begin(), queue.end(), [&](int id) {
-                return std::any_of(waiting.begin(), waiting.end(),
-                                   [id](const Waiting& w) { return w.id == id; });
-            });
-            if (next == queue.end()) next = queue.begin();
-            const int id = *next;
-            queue.erase(next);
-            decode(lock, id);
-        }
+        if (quit || queue.empty()) return;
+        // A sound a channel waits for goes first.
+        auto next = std::find_if(queue.begin(), queue.end(), [&](int id) {
+            return std::any_of(waiting.begin(), waiting.end(),
+                               [id](const Waiting& w) { return w.id == id; });
+        });
+        if (next == queue.end()) next = queue.begin();
+        const int id = *next;
+        queue.erase(next);
+        decode(lock, id);
     }
 };
-
-#if !BINGLE_AUDIO_THREADS
-namespace {
-// The open mixer's side of the browser's decodes (set while one is open).
-std::function<Uint8*(int, int)> browserBuffer;
-std::function<void(int, bool)> browserDecoded;
-}  // namespace
-
-// Room for the browser's samples of sound `id` (bytes > 0), or where they go
-// (0); null once it no longer wants them.
-extern "C" EMSCRIPTEN_KEEPALIVE Uint8* bingleSoundBuffer(int id, int bytes) {
-    return browserBuffer ? browserBuffer(id, bytes) : nullptr;
-}
-
-// The browser's decode of `id` is in its buffer (ok) or failed.
-extern "C" EMSCRIPTEN_KEEPALIVE void bingleSoundDecoded(int id, int ok) {
-    if (browserDecoded) browserDecoded(id, ok != 0);
-}
-#endif
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const AudioOptions& options) {
     if (mixerInUse || options.channels < 1) return nullptr;
@@ -315,21 +214,19 @@ MixerAudio::MixerAudio(int channels, std::string resourceDir)
       volumes_(channels, 1.0f),
       impl_(std::make_unique<Impl>()) {
     impl_->waiting.resize(static_cast<std::size_t>(channels));
-#if BINGLE_AUDIO_THREADS
-    impl_->worker = std::thread([impl = impl_.get()] { impl->work(); });
-#else
+    if (impl_->worker) impl_->line = std::make_unique<background::Line>();
     int rate = 0, outChannels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &outChannels) != 0 && format == AUDIO_S16LSB) {
+    if (background::sounds::available() && Mix_QuerySpec(&rate, &format, &outChannels) != 0 &&
+        format == AUDIO_S16LSB) {
         impl_->rate = rate;
         impl_->outChannels = outChannels;
-        impl_->browserDecodes = true;
+        impl_->platformDecodes = true;
+        background::sounds::connect(
+            {.buffer = [impl = impl_.get()](int id,
+                                            int bytes) { return impl->platformBuffer(id, bytes); },
+             .decoded = [impl = impl_.get()](int id, bool ok) { impl->platformDecoded(id, ok); }});
     }
-    browserBuffer = [impl = impl_.get()](int id, int bytes) {
-        return impl->browserBuffer(id, bytes);
-    };
-    browserDecoded = [impl = impl_.get()](int id, bool ok) { impl->browserDecoded(id, ok); };
-#endif
 }
 
 MixerAudio::~MixerAudio() {
@@ -338,13 +235,9 @@ MixerAudio::~MixerAudio() {
         impl_->quit = true;
     }
     impl_->changed.notify_all();
-#if BINGLE_AUDIO_THREADS
-    impl_->worker.join();
-#else
-    // Decodes still in the browser find no one and stop.
-    browserBuffer = nullptr;
-    browserDecoded = nullptr;
-#endif
+    impl_->line.reset();  // its jobs left see `quit`
+    // Decodes still in the platform's hands find no one and stop.
+    if (impl_->platformDecodes) background::sounds::connect({});
     Mix_HaltChannel(-1);
     for (Impl::Entry& e : impl_->entries) {
         if (e.chunk != nullptr) Mix_FreeChunk(e.chunk);
@@ -367,10 +260,9 @@ Sound MixerAudio::load(const std::string& path) {
         impl_->entries.push_back({.path = full});
         id = static_cast<int>(impl_->entries.size());
         impl_->queue.push_back(id);
-#if !BINGLE_AUDIO_THREADS
-        // Off the page's thread from now; the frames meanwhile go on.
-        impl_->decodeInBrowser(id);
-#endif
+        // Off the game's thread from now; the frames meanwhile go on.
+        if (!impl_->hand(id) && impl_->line)
+            impl_->line->post([impl = impl_.get()] { impl->decodeNext(); });
     }
     impl_->changed.notify_all();
     impl_->ids.emplace(full, id);
@@ -402,13 +294,11 @@ int MixerAudio::play(Sound sound, int channel, int extraLoops) {
     if (which >= 0) {
         // A new play on the channel replaces whatever waited there.
         impl_->waiting[which] = {};
-#if BINGLE_AUDIO_THREADS
-        if (e.state == Impl::State::Queued || e.state == Impl::State::Decoding) {
-#else
-        // The browser has it in hand: the play starts when it gives it back.
-        if (e.state == Impl::State::Decoding) {
-            bingleDecodeSoon(sound.id);
-#endif
+        // Someone off the frame has it in hand: the play starts when it is
+        // decoded.
+        if (e.state == Impl::State::Handed || e.state == Impl::State::Decoding ||
+            (e.state == Impl::State::Queued && impl_->worker)) {
+            if (e.state == Impl::State::Handed) background::sounds::soon(sound.id);
             haltIfPlaying(which);
             impl_->waiting[which] = {sound.id, clampLoops(extraLoops)};
             impl_->changed.notify_all();
@@ -421,17 +311,16 @@ int MixerAudio::play(Sound sound, int channel, int extraLoops) {
             if (impl_->waiting[c].id == 0 && Mix_Playing(c) == 0) return c;
         return -1;
     };
-#if !BINGLE_AUDIO_THREADS
-    // An effect the browser has in hand takes its channel now and starts when
-    // it comes back, a few frames late at most, rather than decoding in this frame.
-    if (which < 0 && e.state == Impl::State::Decoding) {
+    // An effect the platform's decoder has in hand takes its channel now and
+    // starts when it comes back, a few frames late at most, rather than
+    // decoding in this frame.
+    if (which < 0 && e.state == Impl::State::Handed) {
         which = freeChannel();
         if (which < 0) return 0;
-        bingleDecodeSoon(sound.id);
+        background::sounds::soon(sound.id);
         impl_->waiting[which] = {sound.id, clampLoops(extraLoops)};
         return which + 1;
     }
-#endif
     impl_->settle(lock, sound.id);
     if (e.state != Impl::State::Ready) return 0;
     if (which < 0) which = freeChannel();

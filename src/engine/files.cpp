@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "engine/background.hpp"
 
 namespace engine {
 
@@ -279,45 +278,39 @@ std::optional<fs::path> keepAside(const fs::path& path,
 // order the game made them, and the frame never waits for an fsync.
 class Files::Writer {
   public:
-    using Post = std::function<void(std::function<void()>)>;
-    explicit Writer(Post post) : post_(std::move(post)) {}
-    ~Writer() {
-        {
-            std::unique_lock lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();  // the queue is emptied first
-    }
+    using Post = background::Line::Post;
+    explicit Writer(Post post) : post_(std::move(post)), line_(post_) {}
 
     // `text` is set for a document write: reads of `name` get it until done.
     void push(std::string name, std::shared_ptr<const std::string> text, std::function<bool()> run,
               std::function<void(const std::string&)> onFailed) {
-        {
+        std::lock_guard lock(mutex_);
+        const std::uint64_t seq = ++lastSeq_;
+        const bool document = text != nullptr;
+        if (document) pending_[name] = {seq, text};
+        // Queued under the lock, so the line's order is the order of `seq`.
+        line_.post([this, name = std::move(name), seq, document, run = std::move(run),
+                    onFailed = std::move(onFailed)]() mutable {
+            const bool ok = run();
             std::lock_guard lock(mutex_);
-            const std::uint64_t seq = ++lastSeq_;
-            if (text) pending_[name] = {seq, text};
-            jobs_.push_back(
-                {std::move(name), seq, text != nullptr, std::move(run), std::move(onFailed)});
-            if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
-        }
-        wake_.notify_one();
+            // The last write of a document done: reads go to the disk again,
+            // which holds it - or, after a failure, the version before it.
+            auto it = pending_.find(name);
+            if (document && it != pending_.end() && it->second.seq == seq) pending_.erase(it);
+            if (!ok && onFailed)
+                line_.reply([fn = std::move(onFailed), name = std::move(name)] { fn(name); });
+        });
     }
 
-    // A job at the back of the queue that hands `done` to the event thread:
-    // whatever was queued before it is on the disk when it runs.
+    // `done` goes to the event thread once whatever was queued before it is
+    // on the disk.
     void pushMarker(std::function<void()> done) {
         if (!post_) {  // nobody to hand it to: wait here rather than call it on this thread
             drain();
             done();
             return;
         }
-        push({}, nullptr,
-             [post = post_, done = std::move(done)]() mutable {
-                 post(std::move(done));
-                 return true;
-             },
-             {});
+        line_.post(nullptr, std::move(done));
     }
 
     std::shared_ptr<const std::string> pendingText(const std::string& name) const {
@@ -326,76 +319,27 @@ class Files::Writer {
         return it == pending_.end() ? nullptr : it->second.text;
     }
 
-    void drain() const {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-    }
-
-    std::size_t pending() const {
-        std::lock_guard lock(mutex_);
-        return jobs_.size() + (busy_ ? 1 : 0);
-    }
+    void drain() const { line_.drain(); }
+    std::size_t pending() const { return line_.pending(); }
 
   private:
-    struct Job {
-        std::string name;
-        std::uint64_t seq;
-        bool document;
-        std::function<bool()> run;
-        std::function<void(const std::string&)> onFailed;
-    };
     struct Pending {
         std::uint64_t seq;
         std::shared_ptr<const std::string> text;
     };
 
-    void loop() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, nothing left
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            const bool ok = job.run();
-            lock.lock();
-            // The last write of a document done: reads go to the disk again,
-            // which holds it - or, after a failure, the version before it.
-            auto it = pending_.find(job.name);
-            if (job.document && it != pending_.end() && it->second.seq == job.seq)
-                pending_.erase(it);
-            if (!ok && job.onFailed) {
-                auto told = [fn = std::move(job.onFailed), name = job.name] { fn(name); };
-                if (post_)
-                    post_(std::move(told));
-                else
-                    told();
-            }
-            busy_ = false;
-            if (jobs_.empty()) idle_.notify_all();
-        }
-    }
-
-    Post post_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    mutable std::condition_variable idle_;
-    std::deque<Job> jobs_;
     std::map<std::string, Pending> pending_;
     std::uint64_t lastSeq_ = 0;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
+    Post post_;
+    // Last, so it goes first: its queue runs while the rest is still here.
+    background::Line line_;
 };
 
 void Files::writeInBackground(std::function<void(std::function<void()>)> post) {
-#ifdef __EMSCRIPTEN__
-    (void)post;  // no threads: every write stays inline
-#else
+    if (!background::alongside()) return;  // no threads: every write stays inline
     if (writer_) writer_->drain();
     writer_ = std::make_shared<Writer>(std::move(post));
-#endif
 }
 
 void Files::afterWrites(std::string what, std::function<bool()> job) const {

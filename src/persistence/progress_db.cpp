@@ -228,8 +228,9 @@ class ProgressDb::Checkpointer {
 };
 
 void ProgressDb::useWriter() {
-#ifndef __EMSCRIPTEN__
-    if (!options_.writer || !db_ || !writable_) return;
+    // A writer that writes inline would sync each commit on the game's
+    // thread all the same: SQLite's own syncs stay.
+    if (!options_.writer || !options_.writer->writesInBackground() || !db_ || !writable_) return;
     try {
         // In WAL mode a commit appends to the log and a crash of the program
         // cannot lose it; the writer syncs the log after each commit and its
@@ -257,12 +258,10 @@ void ProgressDb::useWriter() {
         } catch (const std::exception&) {
         }
     }
-#endif
 }
 
 void ProgressDb::logBeforeSeeding() {
-#ifndef __EMSCRIPTEN__
-    if (!options_.writer || !db_) return;
+    if (!options_.writer || !options_.writer->writesInBackground() || !db_) return;
     try {
         // Turning a new file into a log and seeding it would sync the file,
         // its journal, its log and the folder on the game's thread, about
@@ -280,7 +279,6 @@ void ProgressDb::logBeforeSeeding() {
     } catch (const std::exception&) {
         // Seeded with the syncs of the mode it has.
     }
-#endif
 }
 
 bool ProgressDb::committed() {

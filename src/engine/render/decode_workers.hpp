@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/background.hpp"
 #include "engine/render/picture_loader.hpp"
 
 struct SDL_Surface;
@@ -78,8 +79,7 @@ class DecodeWorkers {
     static void decodeAll(DecodeBatch& b);
 
   private:
-    class Pool;
-    std::unique_ptr<Pool> pool_;
+    std::unique_ptr<background::Crew> crew_;
 };
 
 }  // namespace engine

@@ -17,17 +17,55 @@ namespace {
 constexpr std::uint64_t kSettleMs = 500;
 }  // namespace
 
-App::App(Runtime& rt, AppOptions options) : rt_(rt), opt_(std::move(options)) {
-    state_ = reported_ = opt_.window;
-}
+struct App::Impl {
+    Impl(Runtime& rt, AppOptions options) : rt_(rt), opt_(std::move(options)) {
+        state_ = reported_ = opt_.window;
+    }
+    ~Impl() {
+        delete renderer_;
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
-App::~App() {
-    delete renderer_;
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (window_) SDL_DestroyWindow(window_);
-}
+    bool open();
+    int run(long maxFrames);
+    void windowChanged();
+    void warmUpDriver();
+    void reportWindow(bool force);
+
+    Runtime& rt_;
+    AppOptions opt_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    bool minimised_ = false;
+    WindowState state_, reported_;
+    std::uint64_t changedAt_ = 0;  // SDL ticks of an unreported change, 0: none
+};
+
+App::App(Runtime& rt, AppOptions options) : impl_(std::make_unique<Impl>(rt, std::move(options))) {}
+
+App::~App() = default;
 
 bool App::open() {
+    return impl_->open();
+}
+
+int App::run(long maxFrames) {
+    return impl_->run(maxFrames);
+}
+
+const WindowState& App::windowState() const {
+    return impl_->state_;
+}
+
+SDL_Window* App::window() const {
+    return impl_->window_;
+}
+
+bool App::Impl::open() {
     // The first screen's pictures decode on other threads while video starts,
     // the window opens and the game loads (about 3 ms here).
     std::shared_ptr<Renderer::Ahead> ahead;
@@ -68,7 +106,7 @@ bool App::open() {
     return true;
 }
 
-void App::warmUpDriver() {
+void App::Impl::warmUpDriver() {
     // A GL driver prepares each kind of draw the first time it is asked for
     // one (about 40 ms of the first menu frame under a software GL): ask for
     // every kind the game draws now, while the window is still blank.
@@ -99,7 +137,7 @@ void App::warmUpDriver() {
     SDL_FreeSurface(s);
 }
 
-void App::windowChanged() {
+void App::Impl::windowChanged() {
     WindowState now = state_;
     now.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Full screen keeps the windowed size to come back to.
@@ -109,7 +147,7 @@ void App::windowChanged() {
     changedAt_ = std::max<std::uint64_t>(1, SDL_GetTicks64());
 }
 
-void App::reportWindow(bool force) {
+void App::Impl::reportWindow(bool force) {
     if (changedAt_ == 0) return;
     if (!force && SDL_GetTicks64() - changedAt_ < kSettleMs) return;
     changedAt_ = 0;
@@ -118,7 +156,7 @@ void App::reportWindow(bool force) {
     if (opt_.onWindowChange) opt_.onWindowChange(state_);
 }
 
-int App::run(long maxFrames) {
+int App::Impl::run(long maxFrames) {
     if (!window_ && !open()) return 1;
     Uint64 freq = SDL_GetPerformanceFrequency();
     bool vsync = false;

@@ -15,98 +15,137 @@
 
 namespace engine {
 
-namespace {
+struct App::Impl {
+    Impl(Runtime& rt, AppOptions options) : rt(rt), opt(std::move(options)) {}
+    ~Impl() {
+        SDL_DelEventWatch(watchVisibility, this);
+        loop.reset();
+        delete renderer;
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
-// The turn the browser calls, made in run(); the page's visibility and the
-// measuring page read it between frames.
-FrameLoop* loop = nullptr;
-bool hidden = false;
+    bool open();
+    int run();
 
-// Page hidden and shown arrive while the page stops drawing frames, so they
-// are handled as they happen rather than at the next frame.
-int watchVisibility(void* user, SDL_Event* e) {
-    auto* rt = static_cast<Runtime*>(user);
+    // Page hidden and shown arrive while the page stops drawing frames, so
+    // they are handled as they happen rather than at the next frame.
+    static int watchVisibility(void* user, SDL_Event* e);
+    static void frame(void* user);
+
+    Runtime& rt;
+    AppOptions opt;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    Renderer* renderer = nullptr;
+    // The turn the browser calls, made in run().
+    std::unique_ptr<FrameLoop> loop;
+    bool hidden = false;
+    WindowState state;
+};
+
+int App::Impl::watchVisibility(void* user, SDL_Event* e) {
+    auto* app = static_cast<Impl*>(user);
     if (e->type != SDL_WINDOWEVENT) return 0;
-    if (e->window.event == SDL_WINDOWEVENT_HIDDEN && !hidden) {
-        hidden = true;
-        rt->events().dispatch(SystemEvent{SystemEvent::Type::Suspend});
-    } else if (e->window.event == SDL_WINDOWEVENT_SHOWN && hidden) {
-        hidden = false;
-        if (loop) loop->restartClock();
-        rt->events().dispatch(SystemEvent{SystemEvent::Type::Resume});
+    if (e->window.event == SDL_WINDOWEVENT_HIDDEN && !app->hidden) {
+        app->hidden = true;
+        app->rt.events().dispatch(SystemEvent{SystemEvent::Type::Suspend});
+    } else if (e->window.event == SDL_WINDOWEVENT_SHOWN && app->hidden) {
+        app->hidden = false;
+        if (app->loop) app->loop->restartClock();
+        app->rt.events().dispatch(SystemEvent{SystemEvent::Type::Resume});
     }
     return 0;
 }
 
-}  // namespace
-
-App::App(Runtime& rt, AppOptions options) : rt_(rt), opt_(std::move(options)) {}
-
-App::~App() {
-    SDL_DelEventWatch(watchVisibility, &rt_);
-    delete renderer_;
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (window_) SDL_DestroyWindow(window_);
-}
-
-bool App::open() {
+bool App::Impl::open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        rt_.debug(std::string("video: ") + SDL_GetError());
+        rt.debug(std::string("video: ") + SDL_GetError());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The page sizes the canvas to the whole window; SDL follows its size.
     double cssW = 960, cssH = 640;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    window_ =
-        SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    window =
+        SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          std::max(1, static_cast<int>(cssW)), std::max(1, static_cast<int>(cssH)),
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        rt_.debug(std::string("window: ") + SDL_GetError());
+    if (!window) {
+        rt.debug(std::string("window: ") + SDL_GetError());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
     // Asking for a driver by name turns SDL's batching off; without it every
     // picture drawn went to WebGL as a draw of its own with all its state.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl_) {
-        rt_.debug(std::string("renderer: ") + SDL_GetError());
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        rt.debug(std::string("renderer: ") + SDL_GetError());
         return false;
     }
-    renderer_ = new Renderer(sdl_, rt_.resourceDir(), rt_.fonts());
-    if (opt_.pictureCacheBytes) renderer_->setPictureCacheBytes(*opt_.pictureCacheBytes);
-    SDL_AddEventWatch(watchVisibility, &rt_);
+    renderer = new Renderer(sdl, rt.resourceDir(), rt.fonts());
+    if (opt.pictureCacheBytes) renderer->setPictureCacheBytes(*opt.pictureCacheBytes);
+    SDL_AddEventWatch(watchVisibility, this);
     return true;
 }
 
-namespace {
-
-void frame() {
+void App::Impl::frame(void* user) {
+    FrameLoop& loop = *static_cast<Impl*>(user)->loop;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) loop->handle(e);
+    while (SDL_PollEvent(&e)) loop.handle(e);
     // The canvas keeps the old frame while a new screen's pictures decode, a
     // few a frame, as long as the desktop's window does.
-    loop->advanceAndDraw();
+    loop.advanceAndDraw();
 }
 
-}  // namespace
+}  // namespace engine
 
 // Whether the canvas still shows the old screen while a new one's pictures
-// decode (for measuring what the player sees).
-extern "C" EMSCRIPTEN_KEEPALIVE int bingleHolding() {
+// decode (for measuring what the player sees): the page asks
+// Module._bingleHolding(), which run() points here.
+extern "C" EMSCRIPTEN_KEEPALIVE int bingleHoldingOf(const engine::FrameLoop* loop) {
     return loop && loop->holding() ? 1 : 0;
 }
 
-int App::run(long) {
-    if (!window_ && !open()) return 1;
-    static FrameLoop turn(rt_, window_, sdl_, *renderer_);
-    loop = &turn;
+namespace engine {
+
+int App::Impl::run() {
+    if (!window && !open()) return 1;
+    if (!loop) loop = std::make_unique<FrameLoop>(rt, window, sdl, *renderer);
+    EM_ASM(
+        {
+            Module._bingleHolding = function() {
+                return Module._bingleHoldingOf($0);
+            };
+        },
+        loop.get());
     // Returns at once: from here the browser calls a frame at its own rate.
-    emscripten_set_main_loop(frame, 0, 0);
+    emscripten_set_main_loop_arg(frame, this, 0, 0);
     return 0;
+}
+
+App::App(Runtime& rt, AppOptions options) : impl_(std::make_unique<Impl>(rt, std::move(options))) {}
+
+App::~App() = default;
+
+bool App::open() {
+    return impl_->open();
+}
+
+int App::run(long) {
+    return impl_->run();
+}
+
+const WindowState& App::windowState() const {
+    return impl_->state;
+}
+
+SDL_Window* App::window() const {
+    return impl_->window;
 }
 
 }  // namespace engine
