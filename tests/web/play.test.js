@@ -15,47 +15,17 @@
 // The game answers "what is on the screen" through Module.bingleState(); every
 // wait polls it with a deadline, none sleeps for the game.
 'use strict';
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
 const { launch } = require('./browser');
+const { args: readArgs, startServer, until, image, levelOneFling } = require('./common');
 
 const W = 480, H = 320; // the game's content units
 const VIEW = { width: 960, height: 640 };
-
-function args() {
-  const a = {};
-  const v = process.argv.slice(2);
-  for (let i = 0; i < v.length; i += 2) {
-    if (!v[i].startsWith('--') || v[i + 1] === undefined) throw new Error('usage: see the head of play.test.js');
-    a[v[i].slice(2)] = v[i + 1];
-  }
-  for (const k of ['server', 'site', 'assets', 'out'])
-    if (!a[k]) throw new Error('missing --' + k);
-  return a;
-}
-
-// Starts game-server on a free port; resolves with its address and process.
-function startServer(a, dir) {
-  return new Promise((resolve, reject) => {
-    const p = spawn(a.server, ['0', '--state', path.join(dir, 'game-server.db'), '--assets', a.assets,
-      '--web', a.site], { stdio: ['ignore', 'pipe', 'inherit'] });
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('game-server printed no address')), 10000);
-    p.on('error', reject);
-    p.on('exit', (code) => reject(new Error('game-server ended: ' + code)));
-    p.stdout.on('data', (d) => {
-      out += d;
-      const line = out.split('\n')[0];
-      if (out.includes('\n')) {
-        clearTimeout(timer);
-        resolve({ address: line.trim(), process: p });
-      }
-    });
-  });
-}
+const args = () => readArgs('see the head of play.test.js', ['server', 'site', 'assets', 'out']);
 
 // A bad network in front of game-server: each path of `faults` is answered
 // 'error' (status 500, with the very body game-server gave, so only the
@@ -86,17 +56,6 @@ function startFaultyNetwork(upstream) {
       close: () => { for (const r of held) r.destroy(); server.close(); },
     }));
   });
-}
-
-async function until(what, fn, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  for (;;) {
-    last = await fn();
-    if (last) return last;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 50));
-  }
 }
 
 // Runs fn(arg) in the page as a script, not as a gesture of the player:
@@ -177,22 +136,9 @@ async function pressUntil(who, at, what, cond) {
   throw new Error('pressing never led to ' + what);
 }
 
-function image(s, file) {
-  return (s.images || []).find((i) => i.file === file);
-}
-
 async function shot(page, out, name) {
   await page.screenshot({ path: path.join(out, name) });
   console.log('  screenshot ' + path.join(out, name));
-}
-
-// The drag level 1's stored win makes, from the performer's grab point.
-function levelOneFling() {
-  const file = path.join(__dirname, '..', 'fixtures', 'levelSolutions.json');
-  const level = JSON.parse(fs.readFileSync(file, 'utf8'))['1'];
-  // One win per level, or one per performer: a new player's is the clown.
-  const win = level.flings ? level : level.clown;
-  return win.flings[0];
 }
 
 async function waitForMenu(page) {

@@ -1,0 +1,215 @@
+// The web build in the three engines phones run: Chromium, Firefox and WebKit
+// (the engine of every iPhone browser). In each, with a server of its own:
+// the page loads to a lit menu; level 1 is played and won; the win is still
+// there after a reload; and with the server gone the game starts again from
+// what its service worker kept. An engine that cannot be started, or cannot
+// do a step, fails by name; none is skipped.
+//
+//   node engines.test.js --server PATH --site DIR --assets DIR --out DIR [--engines chromium,firefox,webkit]
+//   (scripts/web-test.sh runs it in a virtual display: Firefox and WebKit need one to draw WebGL here.)
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { engines, sleep } = require('./drivers');
+const { args, startServer, until, image, levelOneFling, litShare } = require('./common');
+
+const W = 480, H = 320; // the game's content units
+const VIEW = { width: 960, height: 640 };
+const LIT = 0.35; // share of lit pixels a drawn menu has at the least (it has about 0.9)
+
+async function state(tab) {
+  try {
+    return await tab.eval(() => (window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' });
+  } catch (e) {
+    return { scene: '' }; // between two documents
+  }
+}
+
+// A player's tab: content units to the page's pixels, presses that repeat
+// until the game shows what they lead to (a screen fading in takes no taps).
+function player(tab) {
+  let size = null;
+  const px = async ([x, y]) => {
+    if (!size) size = await tab.eval(() => [innerWidth, innerHeight]);
+    return [x * size[0] / W, y * size[1] / H];
+  };
+  const press = async (at) => tab.click(...(await px(at)));
+  return {
+    tab, px, press,
+    async pressUntil(at, what, cond) {
+      for (let i = 0; i < 8; i++) {
+        await press(typeof at === 'function' ? at(await state(tab)) : at);
+        try {
+          return await until(what, async () => cond(await state(tab)), 1500);
+        } catch (e) { /* not yet: again */ }
+      }
+      throw new Error('pressing never led to ' + what);
+    },
+  };
+}
+
+async function shot(tab, out, name) {
+  const png = await tab.screenshot();
+  fs.writeFileSync(path.join(out, name), png);
+  return png;
+}
+
+async function litMenu(who, out, name) {
+  await until('the menu', async () => {
+    const s = await state(who.tab);
+    return s.scene === 'menu' && image(s, 'tarvo_menu/play-sprite.png');
+  }, 60000);
+  // The menu fades in: lit once it has.
+  let share = 0;
+  await until('a lit menu', async () => (share = litShare(await who.tab.screenshot())) >= LIT, 10000)
+    .catch(() => { throw new Error('the menu is not lit: ' + (share * 100).toFixed(0) + ' % of the pixels'); });
+  await shot(who.tab, out, name);
+  return share;
+}
+
+// The menu may ask for a review once a level has been played: not now.
+async function notNow(who) {
+  const s = await state(who.tab);
+  const b = s.alert && s.alert.buttons.find((x) => x.label === 'Not Now');
+  if (b) await who.pressUntil(b.at, 'the alert to close', (t) => !t.alert);
+}
+
+async function levelSelection(who) {
+  for (let i = 0; i < 8; i++) {
+    await notNow(who);
+    const s = await state(who.tab);
+    const play = image(s, 'tarvo_menu/play-sprite.png');
+    if (s.scene === 'menu' && play) await who.press(play.at);
+    try {
+      return await until('hat 1', async () => {
+        const t = await state(who.tab);
+        return t.scene === 'levelSelection' && (t.images || []).find((x) => x.name === 'hat1') ? t : null;
+      }, 2000);
+    } catch (e) { /* not yet: again */ }
+  }
+  throw new Error('Play never led to the level selection');
+}
+
+const hatOne = (s) => s.images.find((i) => i.name === 'hat1').at;
+
+async function levelOneStars(who) {
+  const s = await levelSelection(who);
+  const at = hatOne(s);
+  return until('level 1\'s stars on its hat', async () => {
+    const t = await state(who.tab);
+    return (t.images || []).find((i) => /^level_selection\/hat-[123]-stars\.png$/.test(i.file) &&
+      Math.hypot(i.at[0] - at[0], i.at[1] - at[1]) < 20);
+  }, 5000);
+}
+
+// From the menu into level 1, its instructions tapped away, the stored win
+// flung; resolves once the result is decided.
+async function winLevelOne(who) {
+  const s0 = await levelSelection(who);
+  await who.pressUntil(hatOne(s0), 'level 1', (t) => t.scene === 'level-player');
+  await until('the instructions of level 1', async () => ((await state(who.tab)).level || {}).instructions);
+  const s = await who.pressUntil([240, 160], 'the instructions to go',
+    (t) => t.level && !t.level.instructions && t.level.grab ? t : null);
+  const f = levelOneFling();
+  const from = await who.px(s.level.grab);
+  const to = await who.px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
+  await who.tab.drag(from, to, 6);
+  await until('the flight', async () => ((await state(who.tab)).level || {}).flying, 5000);
+}
+
+const settled = (tab) => until('the save to reach storage', () => tab.eval(() =>
+  !!(Module.bingleStorage && Module.bingleStorage.saves > 0 && Module.bingleStorage.settled())));
+
+// Each step of an engine, in order; a step needs the ones before it.
+const steps = [
+  ['lit menu', async (c) => {
+    await c.who.tab.open(c.server.address + '/');
+    const share = await litMenu(c.who, c.out, '1-menu.png');
+    return (share * 100).toFixed(0) + ' % lit';
+  }],
+  ['level 1 won', async (c) => {
+    await winLevelOne(c.who);
+    await until('the level-complete board', async () =>
+      image(await state(c.who.tab), 'level_complete_gameover/level_complete.png'), 20000);
+    await sleep(1500); // the board's stars come in
+    await shot(c.who.tab, c.out, '2-level-complete.png');
+  }],
+  ['the win survives a reload', async (c) => {
+    await settled(c.who.tab);
+    await c.who.tab.reload();
+    const stars = await levelOneStars(c.who);
+    await shot(c.who.tab, c.out, '3-level-selection-after-reload.png');
+    return stars.file.replace(/^.*\//, '');
+  }],
+  ['a second start with the server gone', async (c) => {
+    await until('the service worker to keep the game', () => c.who.tab.eval(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return !!(reg && reg.active && navigator.serviceWorker.controller);
+    }), 30000);
+    await c.server.stop();
+    await c.who.tab.reload();
+    const share = await litMenu(c.who, c.out, '4-menu-server-gone.png');
+    return (share * 100).toFixed(0) + ' % lit';
+  }],
+];
+
+async function runEngine(name, a, results) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bingle-engines-'));
+  const out = path.join(a.out, name);
+  fs.mkdirSync(out, { recursive: true });
+  let engine = null, server = null;
+  const record = (step, ok, note) => {
+    results.push({ engine: name, step, ok, note });
+    console.log(`  ${ok ? 'ok  ' : 'FAIL'} ${name}: ${step}${note ? ' (' + note + ')' : ''}`);
+  };
+  try {
+    server = await startServer(a, dir);
+    try {
+      engine = await engines[name](VIEW, path.join(dir, 'profile'));
+    } catch (e) {
+      for (const [step] of steps) record(step, false, 'the engine did not start: ' + e.message);
+      return;
+    }
+    for (const n of engine.notes) console.log('  ' + n);
+    const c = { engine, server, out, who: player(await engine.newTab()) };
+    let failed = null;
+    for (const [step, fn] of steps) {
+      if (failed) { record(step, false, 'not reached: "' + failed + '" failed before it'); continue; }
+      try {
+        record(step, true, await fn(c));
+      } catch (e) {
+        failed = step;
+        record(step, false, e.message);
+        await shot(c.who.tab, out, 'failure.png').catch(() => {});
+        console.error('    the page showed: ' + JSON.stringify(await state(c.who.tab)).slice(0, 600));
+      }
+    }
+  } finally {
+    if (engine) await engine.close().catch(() => {});
+    if (server) await server.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  // Only a run that reaches its end passes.
+  process.exitCode = 1;
+  const usage = 'node engines.test.js --server PATH --site DIR --assets DIR --out DIR [--engines LIST]';
+  const a = args(usage, ['server', 'site', 'assets', 'out']);
+  const names = (a.engines || 'chromium,firefox,webkit').split(',');
+  for (const n of names) if (!engines[n]) throw new Error('no engine ' + n + '; there are ' + Object.keys(engines));
+  const results = [];
+  for (const n of names) {
+    console.log(n + ':');
+    await runEngine(n, a, results);
+  }
+  const failed = results.filter((r) => !r.ok);
+  console.log(`${results.length - failed.length} passed, ${failed.length} failed`);
+  process.exitCode = failed.length ? 1 : 0;
+}
+
+main().catch((e) => {
+  console.error('engines test FAILED: ' + (e && e.stack || e));
+  process.exit(1);
+});
