@@ -62,7 +62,7 @@ void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
 
 // What the player sees, for the browser test: the scene, the visible buttons
 // and pictures with their centres in content units, an open alert's buttons,
-// and a level's performer.
+// the coins, and a level's performer and whether its result is decided.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     static std::string text;
     nlohmann::json s;
@@ -83,10 +83,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
             s["alert"] = std::move(alert);
         }
         s["images"] = std::move(images);
+        s["coins"] = page.game->g.totalCoin;
         if (auto* p = dynamic_cast<bingle::LevelPlayer*>(scenes.current()); p && p->levelStage()) {
             nlohmann::json level;
             auto ins = p->levelStage()->instructions();
             level["instructions"] = ins && ins->isVisible && !ins->isRemoved();
+            // Set the moment the level is won or lost, a second before its board.
+            level["decided"] = page.game->g.levelCompleteFlag == 1;
             if (auto* c = p->levelStage()->character()) {
                 level["grab"] = {c->xOrig, c->yOrig + 10};
                 level["flying"] = c->flying();

@@ -21,13 +21,22 @@ function which(names) {
 
 // ---- puppeteer: Chromium and Firefox -------------------------------------
 
+// The tab a player acts in is the one in front: a tab behind draws no frames.
+let front = null;
+async function toFront(page) {
+  if (front === page) return;
+  await page.bringToFront();
+  front = page;
+}
+
 function puppeteerTab(page) {
   return {
-    open: (url) => page.goto(url),
+    open: async (url) => { await toFront(page); await page.goto(url); },
     reload: () => page.reload(),
     eval: (fn, arg) => page.evaluate(fn, arg),
-    click: async (x, y) => { await page.mouse.click(x, y); },
+    click: async (x, y) => { await toFront(page); await page.mouse.click(x, y); },
     drag: async (from, to, steps) => {
+      await toFront(page);
       await page.mouse.move(...from);
       await page.mouse.down();
       for (let i = 1; i <= steps; i++) {
@@ -38,7 +47,7 @@ function puppeteerTab(page) {
       await page.mouse.up();
     },
     screenshot: async () => Buffer.from(await page.screenshot()),
-    close: () => page.close(),
+    close: () => { if (front === page) front = null; return page.close(); },
     page,
   };
 }
@@ -132,7 +141,8 @@ async function webkit(view) {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: browserExe, args: ['--automation'] } } },
   });
   const s = '/session/' + session.sessionId;
-  let current = (await call('GET', s + '/window'));
+  let current = await call('GET', s + '/window');
+  const keeper = current;
   const use = async (handle) => {
     if (handle !== current) { await call('POST', s + '/window', { handle }); current = handle; }
   };
@@ -169,19 +179,24 @@ async function webkit(view) {
           { type: 'pause', duration: 40 }, { type: 'pointerUp', button: 0 }]);
       },
       screenshot: async () => { await use(handle); return Buffer.from(await call('GET', s + '/screenshot'), 'base64'); },
-      close: async () => { await use(handle); await call('DELETE', s + '/window'); current = null; },
+      close: async () => {
+        await use(handle);
+        await call('DELETE', s + '/window');
+        current = null;
+        await use(keeper);
+      },
       handle,
     };
   };
-  let first = current;
-  await fit();
+  // The session's first window stays open on a blank page: closing a
+  // session's last window ends the session.
   return {
     name: 'WebKit',
     notes: ['WebKit: WebKitGTK has no headless mode, so it runs in the virtual display'],
     async newTab() {
-      if (first) { const h = first; first = null; return tab(h); }
-      const w = await call('POST', s + '/window/new', { type: 'tab' });
+      const w = await call('POST', s + '/window/new', { type: 'window' });
       await use(w.handle);
+      await fit();
       return tab(w.handle);
     },
     async close() {

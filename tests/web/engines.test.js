@@ -103,19 +103,56 @@ async function levelOneStars(who) {
   }, 5000);
 }
 
-// From the menu into level 1, its instructions tapped away, the stored win
-// flung; resolves once the result is decided.
-async function winLevelOne(who) {
+// From the menu into level 1 (its instructions tapped away on the first
+// play) and the stored win flung; resolves once the performer flies.
+async function winLevelOne(who, first) {
   const s0 = await levelSelection(who);
   await who.pressUntil(hatOne(s0), 'level 1', (t) => t.scene === 'level-player');
-  await until('the instructions of level 1', async () => ((await state(who.tab)).level || {}).instructions);
-  const s = await who.pressUntil([240, 160], 'the instructions to go',
-    (t) => t.level && !t.level.instructions && t.level.grab ? t : null);
+  if (first) {
+    await until('the instructions of level 1', async () => ((await state(who.tab)).level || {}).instructions);
+    await who.pressUntil([240, 160], 'the instructions to go', (t) => t.level && !t.level.instructions);
+  }
   const f = levelOneFling();
-  const from = await who.px(s.level.grab);
-  const to = await who.px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
-  await who.tab.drag(from, to, 6);
-  await until('the flight', async () => ((await state(who.tab)).level || {}).flying, 5000);
+  // The performer takes a finger once the level's intro is over.
+  for (let i = 0; i < 6; i++) {
+    const s = await until('the performer', async () => {
+      const t = await state(who.tab);
+      return t.level && t.level.grab && !t.level.instructions ? t : null;
+    });
+    const from = await who.px(s.level.grab);
+    const to = await who.px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
+    await who.tab.drag(from, to, 6);
+    try {
+      return await until('the flight', async () => ((await state(who.tab)).level || {}).flying, 2000);
+    } catch (e) { /* not yet: again */ }
+  }
+  throw new Error('level 1\'s performer never flew');
+}
+
+// In the page: the moment the level's result is decided, then `ms` more;
+// the coins the game holds then.
+const afterResult = (tab, ms) => tab.eval((ms) => new Promise((resolve) => {
+  const look = () => {
+    const s = Module.bingleState();
+    if (s.level && s.level.decided) setTimeout(() => resolve(Module.bingleState().coins), ms);
+    else requestAnimationFrame(look);
+  };
+  look();
+}), ms);
+
+const elsewhere = (tab) => tab.eval(() => {
+  const e = document.getElementById('elsewhere');
+  if (!e || e.hidden) return null;
+  const r = e.querySelector('button').getBoundingClientRect();
+  return { text: e.textContent.replace(/\s+/g, ' ').trim(), button: [r.x + r.width / 2, r.y + r.height / 2] };
+});
+
+async function menuCoins(who) {
+  const s = await until('the menu', async () => {
+    const t = await state(who.tab);
+    return t.scene === 'menu' && image(t, 'tarvo_menu/play-sprite.png') ? t : null;
+  }, 60000);
+  return s.coins;
 }
 
 const settled = (tab) => until('the save to reach storage', () => tab.eval(() =>
@@ -126,10 +163,16 @@ const steps = [
   ['lit menu', async (c) => {
     await c.who.tab.open(c.server.address + '/');
     const share = await litMenu(c.who, c.out, '1-menu.png');
-    return (share * 100).toFixed(0) + ' % lit';
+    // Asked to keep the progress from being cleared to make room.
+    const kept = await until('the answer to the request for persistent storage', () => c.who.tab.eval(() => {
+      const p = Module.bingleStorage.persisted;
+      return p === null ? null : String(p);
+    }), 10000);
+    const persist = kept === 'unavailable' ? 'no navigator.storage.persist here' : 'persistent storage: ' + kept;
+    return (share * 100).toFixed(0) + ' % lit; ' + persist;
   }],
   ['level 1 won', async (c) => {
-    await winLevelOne(c.who);
+    await winLevelOne(c.who, true);
     await until('the level-complete board', async () =>
       image(await state(c.who.tab), 'level_complete_gameover/level_complete.png'), 20000);
     await sleep(1500); // the board's stars come in
@@ -141,6 +184,54 @@ const steps = [
     const stars = await levelOneStars(c.who);
     await shot(c.who.tab, c.out, '3-level-selection-after-reload.png');
     return stars.file.replace(/^.*\//, '');
+  }],
+  ['two tabs: one keeps the saves, nothing is lost', async (c) => {
+    // B is opened beside A, then A wins level 1 again: B must not play on a
+    // copy from before the win, and A, once B has the game, writes nothing.
+    const a = c.who;
+    const b = player(await c.engine.newTab());
+    await b.tab.open(c.server.address + '/');
+    const seen = await until('the second tab to say the game is open elsewhere', () => elsewhere(b.tab), 30000);
+    if (!/open in another tab/.test(seen.text) || !/Play here/.test(seen.text))
+      throw new Error('the second tab says: ' + seen.text);
+    if ((await state(b.tab)).scene) throw new Error('the second tab started a game of its own');
+    await shot(b.tab, c.out, '4-second-tab.png');
+    await winLevelOne(a, false);
+    const won = await afterResult(a.tab, 0);
+    await settled(a.tab);
+    await b.tab.click(...seen.button);
+    const coins = await menuCoins(b);
+    if (coins !== won) throw new Error('the second tab has ' + coins + ' coins, the first won ' + won);
+    const left = await until('the first tab to say it let go', () => elsewhere(a.tab), 10000);
+    if (!/now open in another tab/.test(left.text)) throw new Error('the first tab says: ' + left.text);
+    await shot(a.tab, c.out, '5-first-tab-let-go.png');
+    // Whatever the first tab's game still does, its copy stays in it.
+    await a.tab.eval(() => {
+      FS.writeFile(Module.bingleStorage.dir + '/game-data.txt', '{"totalCoin":0}');
+      return new Promise((r) => setTimeout(r, 500));
+    });
+    await a.tab.close();
+    await b.tab.close();
+    c.who = player(await c.engine.newTab());
+    await c.who.tab.open(c.server.address + '/');
+    const kept = await menuCoins(c.who);
+    if (kept !== won) throw new Error('a new tab has ' + kept + ' coins, not the ' + won + ' won');
+    await levelOneStars(c.who);
+    return kept + ' coins kept';
+  }],
+  ['closed 0, 50, 100 and 500 ms after the result: kept every time', async (c) => {
+    const lost = [];
+    for (const ms of [0, 50, 100, 500]) {
+      const before = (await state(c.who.tab)).coins;
+      await winLevelOne(c.who, false);
+      const won = await afterResult(c.who.tab, ms);
+      await c.who.tab.close();
+      c.who = player(await c.engine.newTab());
+      await c.who.tab.open(c.server.address + '/');
+      const kept = await menuCoins(c.who);
+      if (kept !== won) lost.push(ms + ' ms: ' + kept + ' coins, not ' + won + ' (' + before + ' before)');
+    }
+    if (lost.length) throw new Error('closed after the result, lost it: ' + lost.join('; '));
   }],
   ['a second start with the server gone', async (c) => {
     await until('the service worker to keep the game', () => c.who.tab.eval(async () => {
