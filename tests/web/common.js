@@ -3,6 +3,7 @@
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const { PNG } = require('pngjs');
 
@@ -57,6 +58,35 @@ async function until(what, fn, timeoutMs = 20000) {
   }
 }
 
+// A proxy in front of game-server that counts what it serves: per path, the
+// bytes of the bodies sent (as sent: compressed where they were) and the
+// answers by status. `upstream` may change between requests (a new build on
+// another server behind the same address).
+function countingProxy(upstream) {
+  const served = {};
+  const proxy = { upstream, served };
+  const server = http.createServer((req, res) => {
+    const where = new URL(req.url, 'http://x').pathname;
+    const up = http.request(proxy.upstream + req.url, { method: req.method, headers: req.headers }, (answer) => {
+      const s = served[where] || (served[where] = { bytes: 0, status: {} });
+      s.status[answer.statusCode] = (s.status[answer.statusCode] || 0) + 1;
+      res.writeHead(answer.statusCode, answer.headers);
+      answer.on('data', (d) => { s.bytes += d.length; });
+      answer.pipe(res);
+    });
+    up.on('error', () => res.destroy());
+    req.pipe(up);
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve(Object.assign(proxy, {
+      address: 'http://127.0.0.1:' + server.address().port,
+      reset: () => { for (const k of Object.keys(served)) delete served[k]; },
+      close: () => new Promise((r) => { server.closeAllConnections(); server.close(() => r()); }),
+    })));
+  });
+}
+
 function image(s, file) {
   return (s.images || []).find((i) => i.file === file);
 }
@@ -84,4 +114,4 @@ function litShare(png) {
   return lit / n;
 }
 
-module.exports = { args, startServer, until, image, levelOneFling, litShare };
+module.exports = { args, startServer, countingProxy, until, image, levelOneFling, litShare };

@@ -1,9 +1,13 @@
 // The web build in the three engines phones run: Chromium, Firefox and WebKit
 // (the engine of every iPhone browser). In each, with a server of its own:
-// the page loads to a lit menu; level 1 is played and won; the win is still
-// there after a reload; and with the server gone the game starts again from
-// what its service worker kept. An engine that cannot be started, or cannot
-// do a step, fails by name; none is skipped.
+// a first visit behind a counting proxy downloads each file once, and a next
+// build only what changed; the page loads to a lit menu; level 1 is played
+// and won; the win is still there after a reload; two tabs lose nothing (one
+// keeps the saves, the other offers to take over); a page closed 0 to 500 ms
+// after a result keeps it; and with the server gone the game starts again
+// from what its service worker kept. An engine that cannot be started, or
+// cannot do a step, fails by name; one that cannot be measured in a way says
+// so by name at the end; none is skipped.
 //
 //   node engines.test.js --server PATH --site DIR --assets DIR --out DIR [--engines chromium,firefox,webkit]
 //   (scripts/web-test.sh runs it in a virtual display: Firefox and WebKit need one to draw WebGL here.)
@@ -12,7 +16,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { engines, sleep } = require('./drivers');
-const { args, startServer, until, image, levelOneFling, litShare } = require('./common');
+const { args, startServer, countingProxy, until, image, levelOneFling, litShare } = require('./common');
 
 const W = 480, H = 320; // the game's content units
 const VIEW = { width: 960, height: 640 };
@@ -158,8 +162,75 @@ async function menuCoins(who) {
 const settled = (tab) => until('the save to reach storage', () => tab.eval(() =>
   !!(Module.bingleStorage && Module.bingleStorage.saves > 0 && Module.bingleStorage.settled())));
 
+// The site of a next build in which only page.js changed: its worker lists
+// page.js with a new hash, everything else as it was.
+function nextBuild(site, dir) {
+  const next = path.join(dir, 'next-site');
+  fs.cpSync(site, next, { recursive: true });
+  fs.appendFileSync(path.join(next, 'page.js'), '\n// the next build\n');
+  const sw = fs.readFileSync(path.join(next, 'sw.js'), 'utf8');
+  const changed = sw.replace(/(var VERSION = ')([0-9a-f]+)/, '$1$2next').replace(/("page\.js": ")[0-9a-f]+/, '$1next');
+  if (changed === sw) throw new Error('the service worker lists no version or no page.js');
+  fs.writeFileSync(path.join(next, 'sw.js'), changed);
+  return next;
+}
+
+const kept = (tab) => tab.eval(async () => {
+  const reg = await navigator.serviceWorker.getRegistration();
+  return !!(reg && reg.active && navigator.serviceWorker.controller && !reg.installing && !reg.waiting) &&
+    (await caches.keys()).filter((k) => k.startsWith('bingle-bop-'));
+});
+
 // Each step of an engine, in order; a step needs the ones before it.
 const steps = [
+  ['first visit downloads each file once; a new build only what changed', async (c) => {
+    // Behind a proxy of its own (a fresh origin, nothing cached) that counts.
+    const proxy = await countingProxy(c.server.address);
+    let next = null;
+    try {
+      const tab = c.who.tab;
+      // A browser without an HTTP cache downloads a file each time it is asked
+      // for: there "once" cannot be had, and the test says so.
+      await tab.open(proxy.address + '/version.txt');
+      await tab.eval(() => fetch('version.txt').then((r) => r.text()));
+      const httpCache = !!proxy.served['/version.txt'].status[304];
+      proxy.reset();
+      await tab.open(proxy.address + '/');
+      await menuCoins(c.who);
+      await until('the service worker to keep the game', () => kept(tab), 30000);
+      const twice = Object.entries(proxy.served).filter(([, s]) => (s.status[200] || 0) > 1);
+      if (httpCache && twice.length)
+        throw new Error('downloaded twice: ' + twice.map(([p, s]) => p + ' ' + JSON.stringify(s.status)).join(', '));
+      if (!httpCache)
+        c.cannot.push(c.engine.name + ': its automated browser keeps no HTTP cache (a file asked for twice is ' +
+          'downloaded twice), so the first visit\'s downloads once each cannot be checked there');
+      for (const p of ['/bingle-bop.wasm', '/bingle-bop.data', '/bingle-bop.js'])
+        if (!proxy.served[p] || !proxy.served[p].status[200]) throw new Error(p + ' was not downloaded');
+      const first = Object.values(proxy.served).reduce((n, s) => n + s.bytes, 0);
+
+      next = await startServer({ ...c.a, site: nextBuild(c.a.site, c.dir) }, fs.mkdtempSync(path.join(c.dir, 'next-')));
+      proxy.upstream = next.address;
+      proxy.reset();
+      await tab.reload();
+      // What a browser does on its own now and then, at once.
+      await tab.eval(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await until('the next build\'s worker to take over', async () => {
+        const k = await kept(tab);
+        return k && k.length === 1 && k[0].endsWith('next');
+      }, 30000);
+      // The game's own calls (probe, date, analytics) are no files of the build.
+      const got = Object.entries(proxy.served).filter(([p, s]) => s.status[200] &&
+        (p === '/' || fs.existsSync(path.join(c.a.site, p)))).map(([p]) => p).sort();
+      const again = got.filter((p) => !['/sw.js', '/page.js'].includes(p));
+      if (again.length) throw new Error('the next build downloaded unchanged files again: ' + again.join(', '));
+      if (!got.includes('/page.js')) throw new Error('the next build did not download its page.js');
+      const second = Object.values(proxy.served).reduce((n, s) => n + s.bytes, 0);
+      return `first visit ${(first / 1048576).toFixed(2)} MB; the next build ${(second / 1024).toFixed(0)} KB (${got.join(' ')})`;
+    } finally {
+      await proxy.close();
+      if (next) await next.stop();
+    }
+  }],
   ['lit menu', async (c) => {
     await c.who.tab.open(c.server.address + '/');
     const share = await litMenu(c.who, c.out, '1-menu.png');
@@ -245,7 +316,7 @@ const steps = [
   }],
 ];
 
-async function runEngine(name, a, results) {
+async function runEngine(name, a, results, cannot) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bingle-engines-'));
   const out = path.join(a.out, name);
   fs.mkdirSync(out, { recursive: true });
@@ -263,7 +334,7 @@ async function runEngine(name, a, results) {
       return;
     }
     for (const n of engine.notes) console.log('  ' + n);
-    const c = { engine, server, out, who: player(await engine.newTab()) };
+    const c = { engine, server, out, a, dir, cannot, who: player(await engine.newTab()) };
     let failed = null;
     for (const [step, fn] of steps) {
       if (failed) { record(step, false, 'not reached: "' + failed + '" failed before it'); continue; }
@@ -290,12 +361,13 @@ async function main() {
   const a = args(usage, ['server', 'site', 'assets', 'out']);
   const names = (a.engines || 'chromium,firefox,webkit').split(',');
   for (const n of names) if (!engines[n]) throw new Error('no engine ' + n + '; there are ' + Object.keys(engines));
-  const results = [];
+  const results = [], cannot = [];
   for (const n of names) {
     console.log(n + ':');
-    await runEngine(n, a, results);
+    await runEngine(n, a, results, cannot);
   }
   const failed = results.filter((r) => !r.ok);
+  for (const x of cannot) console.log('cannot be done: ' + x);
   console.log(`${results.length - failed.length} passed, ${failed.length} failed`);
   process.exitCode = failed.length ? 1 : 0;
 }
