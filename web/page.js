@@ -46,6 +46,28 @@ var Module = {
   };
   gestures.forEach(function (g) { window.addEventListener(g, wake, true); });
 
+  // Hidden means silent: a phone's browser keeps a page's sound playing in
+  // the background, and a level's pause does not stop the music. All sound
+  // stops while the page is hidden or frozen and comes back when it is shown
+  // (unless the game has moved to another tab meanwhile).
+  var hushed = false;
+  var hush = function (quiet) {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (!ctx) return;
+    if (quiet && ctx.state === 'running') {
+      hushed = true;
+      ctx.suspend().catch(function () {});
+    } else if (!quiet && hushed) {
+      hushed = false;
+      if (!(Module.bingleStorage && Module.bingleStorage.closed)) ctx.resume().catch(function () {});
+    }
+  };
+  document.addEventListener('visibilitychange', function () { hush(document.visibilityState === 'hidden'); });
+  document.addEventListener('freeze', function () { hush(true); });
+  document.addEventListener('resume', function () { hush(document.visibilityState === 'hidden'); });
+  window.addEventListener('pagehide', function () { hush(true); });
+  window.addEventListener('pageshow', function () { hush(document.visibilityState === 'hidden'); });
+
   if ('serviceWorker' in navigator && location.protocol !== 'file:' && !/[?&]nosw\b/.test(location.search))
     window.addEventListener('load', function () {
       navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('service worker: ' + e); });

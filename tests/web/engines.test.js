@@ -256,6 +256,30 @@ const steps = [
     await shot(c.who.tab, c.out, '3-level-selection-after-reload.png');
     return stars.file.replace(/^.*\//, '');
   }],
+  ['hidden means silent: sound stops while hidden, comes back when shown', async (c) => {
+    const audio = () => c.who.tab.eval(() => (Module.SDL2 && Module.SDL2.audioContext || {}).state || 'none');
+    // The clicks so far were gestures: the sound is on.
+    const before = await until('the sound to start', async () => ((await audio()) === 'running') && 'running', 10000)
+      .catch(async () => audio());
+    if (before !== 'running') {
+      c.cannot.push(c.engine.name + ': its sound never starts here (' + before + '), so hidden means silent cannot be heard');
+      return 'sound ' + before;
+    }
+    // As a phone's browser does when another app comes in front.
+    const visible = (shown) => c.who.tab.eval((shown) => {
+      Object.defineProperty(document, 'hidden', { value: !shown, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: shown ? 'visible' : 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, shown);
+    await visible(false);
+    await until('silence while hidden', async () => (await audio()) === 'suspended', 3000)
+      .catch(async () => { throw new Error('hidden, the sound is ' + (await audio())); });
+    await sleep(300);
+    if ((await audio()) !== 'suspended') throw new Error('the sound came back while hidden');
+    await visible(true);
+    await until('the sound back when shown', async () => (await audio()) === 'running', 3000)
+      .catch(async () => { throw new Error('shown again, the sound is ' + (await audio())); });
+  }],
   ['two tabs: one keeps the saves, nothing is lost', async (c) => {
     // B is opened beside A, then A wins level 1 again: B must not play on a
     // copy from before the win, and A, once B has the game, writes nothing.
