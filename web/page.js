@@ -1,6 +1,8 @@
 // The page around the game: the canvas, the loading notice, full screen on a
-// phone's first tap, sound from the first gesture, the service worker that
-// keeps the game for offline play.
+// phone's first tap (where the browser has it: from an iPhone's home screen
+// the page opens standalone and fills the screen anyway), sound from the
+// first gesture, the back button, silence while hidden, the service worker
+// that keeps the game for offline play.
 var Module = {
   canvas: document.getElementById('canvas'),
   print: function (t) { console.log(t); },
@@ -45,6 +47,38 @@ var Module = {
     if (ctx.state === 'suspended') ctx.resume().then(wake, function () {});
   };
   gestures.forEach(function (g) { window.addEventListener(g, wake, true); });
+
+  // Android's back button (and a browser's) is a step back in the history.
+  // One entry of the game's own stands in front of the page: a step back from
+  // it is the game's Esc, and the entry is put back; on the menu, where Esc
+  // does nothing, the step goes on and the player leaves the game. Entries
+  // made before the player has touched the page are passed over by browsers,
+  // so the first one waits for the first gesture.
+  var guarded = false;
+  var guard = function () {
+    if (guarded) return;
+    guarded = true;
+    history.pushState({ bingleBack: true }, '');
+  };
+  ['pointerup', 'touchend', 'keydown'].forEach(function (g) {
+    window.addEventListener(g, function once() {
+      window.removeEventListener(g, once, true);
+      guard();
+    }, true);
+  });
+  window.addEventListener('popstate', function () {
+    if (!guarded) return;
+    guarded = false;
+    var s = Module.bingleState ? Module.bingleState() : {};
+    if (s.scene === 'menu' && !s.popup && !s.alert) {
+      history.back();
+      return;
+    }
+    ['keydown', 'keyup'].forEach(function (type) {
+      window.dispatchEvent(new KeyboardEvent(type, { key: 'Escape', code: 'Escape', keyCode: 27, bubbles: true }));
+    });
+    guard();
+  });
 
   // Hidden means silent: a phone's browser keeps a page's sound playing in
   // the background, and a level's pause does not stop the music. All sound

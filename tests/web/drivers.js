@@ -2,7 +2,7 @@
 // through puppeteer-core (DevTools and WebDriver BiDi), WebKitGTK through its
 // WebDriver (the classic HTTP protocol, with a client of our own: the few
 // commands the test needs). A tab offers the same few things in each:
-//   open(url), reload(), eval(fn, arg) (fn may return a promise), click(x, y),
+//   open(url), reload(), back(), eval(fn, arg) (fn may return a promise), click(x, y),
 //   drag(from, to, steps), screenshot() -> PNG Buffer, close().
 // Coordinates are CSS pixels of the page.
 'use strict';
@@ -33,6 +33,8 @@ function puppeteerTab(page) {
   return {
     open: async (url) => { await toFront(page); await page.goto(url); },
     reload: () => page.reload(),
+    // The browser's back button (Android's): within the page or out of it.
+    back: async () => { await toFront(page); await page.goBack({ timeout: 5000 }).catch(() => {}); },
     eval: (fn, arg) => page.evaluate(fn, arg),
     click: async (x, y) => { await toFront(page); await page.mouse.click(x, y); },
     drag: async (from, to, steps) => {
@@ -160,6 +162,7 @@ async function webkit(view) {
     return {
       open: async (url) => { await use(handle); await call('POST', s + '/url', { url }); },
       reload: async () => { await use(handle); await call('POST', s + '/refresh', {}); },
+      back: async () => { await use(handle); await call('POST', s + '/back', {}); },
       eval: async (fn, arg) => {
         await use(handle);
         const script = 'var done = arguments[arguments.length - 1];' +

@@ -232,6 +232,8 @@ const steps = [
     }
   }],
   ['lit menu', async (c) => {
+    // A page before the game's, for the back button to return to.
+    await c.who.tab.open(c.server.address + '/version.txt');
     await c.who.tab.open(c.server.address + '/');
     const share = await litMenu(c.who, c.out, '1-menu.png');
     // Asked to keep the progress from being cleared to make room.
@@ -241,6 +243,55 @@ const steps = [
     }), 10000);
     const persist = kept === 'unavailable' ? 'no navigator.storage.persist here' : 'persistent storage: ' + kept;
     return (share * 100).toFixed(0) + ' % lit; ' + persist;
+  }],
+  ['a home-screen app: its icons, the iPhone\'s tags, kept for offline', async (c) => {
+    await until('the service worker to keep the game', () => kept(c.who.tab), 30000);
+    const found = await c.who.tab.eval(async () => {
+      const size = async (href) => {
+        const r = await fetch(href);
+        if (!r.ok) return href + ': ' + r.status;
+        const b = await createImageBitmap(await r.blob());
+        return [b.width, b.height];
+      };
+      const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icons = [];
+      for (const i of m.icons) {
+        const cached = !!(await caches.match(new URL(i.src, location.href).href, { ignoreSearch: true }));
+        icons.push({ ...i, drawn: i.type === 'image/png' ? await size(i.src) : null, cached });
+      }
+      const apple = document.querySelector('link[rel=apple-touch-icon]');
+      const meta = (n) => (document.querySelector(`meta[name="${n}"]`) || {}).content;
+      return {
+        icons, display: m.display,
+        apple: apple && { drawn: await size(apple.href), cached: !!(await caches.match(apple.href, { ignoreSearch: true })) },
+        capable: meta('apple-mobile-web-app-capable'), title: meta('apple-mobile-web-app-title'),
+      };
+    });
+    const wrong = [];
+    for (const [px, purpose] of [[192, 'any'], [512, 'any'], [512, 'maskable']]) {
+      const i = found.icons.find((x) => x.type === 'image/png' && x.sizes === px + 'x' + px &&
+        (x.purpose || 'any').split(' ').includes(purpose));
+      if (!i) wrong.push('no ' + purpose + ' PNG of ' + px);
+      else if (String(i.drawn) !== [px, px].join()) wrong.push(i.src + ' is ' + i.drawn);
+    }
+    for (const i of found.icons) if (!i.cached) wrong.push(i.src + ' is not kept for offline');
+    if (!found.apple) wrong.push('no apple-touch-icon');
+    else if (String(found.apple.drawn) !== '180,180' || !found.apple.cached) wrong.push('apple-touch-icon: ' + JSON.stringify(found.apple));
+    if (found.capable !== 'yes' || !found.title) wrong.push('iPhone web-app tags: ' + found.capable + ', ' + found.title);
+    if (wrong.length) throw new Error(wrong.join('; '));
+    return found.icons.length + ' icons, display ' + found.display;
+  }],
+  ['the back button is Esc, and on the menu leaves the game', async (c) => {
+    await levelSelection(c.who);
+    await c.who.tab.back();
+    await until('the back button to lead to the menu', async () => (await state(c.who.tab)).scene === 'menu', 5000)
+      .catch(async () => { throw new Error('back from the level selection showed ' + (await state(c.who.tab)).scene); });
+    await sleep(500); // the menu fades in
+    await c.who.tab.back();
+    await until('the back button on the menu to leave the game', () =>
+      c.who.tab.eval(() => location.pathname === '/version.txt').catch(() => false), 5000);
+    await c.who.tab.open(c.server.address + '/');
+    await menuCoins(c.who);
   }],
   ['level 1 won', async (c) => {
     await winLevelOne(c.who, true);

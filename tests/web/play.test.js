@@ -410,6 +410,32 @@ async function turnNotice(a, phonePage, desktopPage) {
   }
 }
 
+// A phone browser without the Fullscreen API (an iPhone's Safari): the first
+// tap plays all the same, nothing reports an error, and the game fills the
+// page. A profile of its own, so that its start is a first start.
+async function noFullScreenApi(browser, a, server, errors) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  watchErrors(page, errors);
+  await page.evaluateOnNewDocument(() => {
+    for (const k of ['requestFullscreen', 'webkitRequestFullscreen']) delete Element.prototype[k];
+    delete Document.prototype.exitFullscreen;
+  });
+  await page.setViewport({ ...VIEW, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 1 });
+  await page.goto(server.address + '/?nosw');
+  if (await run(page, () => !!document.documentElement.requestFullscreen)) throw new Error('the Fullscreen API is still there');
+  const before = errors.length;
+  await toLevelSelection(finger(page));
+  const fills = await run(page, () => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return r.left === 0 && r.top === 0 && r.width === innerWidth && r.height === innerHeight;
+  });
+  if (!fills) throw new Error('without the Fullscreen API the game does not fill the page');
+  if (errors.length > before) throw new Error('without the Fullscreen API: ' + errors.slice(before).join('; '));
+  await shot(page, a.out, '10-phone-without-fullscreen.png');
+  await context.close();
+}
+
 // Behind the bad network: a probe answered with an HTTP error, or never,
 // leaves the game offline (More says so), the second only once the probe's
 // own timeout is up; a feed post answered with an HTTP error publishes
@@ -491,6 +517,7 @@ async function main() {
     pages.push(await phone(browser, a, server, errors));
     pages.push(await desktop(browser, a, server, errors));
     await turnNotice(a, ...pages);
+    await noFullScreenApi(browser, a, server, errors);
     const net = await startFaultyNetwork(server.address);
     try {
       await badNetwork(browser, a, net, errors);
