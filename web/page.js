@@ -11,8 +11,17 @@ var Module = {
     var el = document.getElementById('loading');
     if (el && t) el.textContent = t.replace(/\(.*\)/, '').trim() || 'Loading\u2026';
   },
+  // "Loading" stays until the game's first screen is on the canvas: the
+  // program runs well before it has drawn anything but black.
   onRuntimeInitialized: function () {
-    document.getElementById('loading').hidden = true;
+    var look = function () {
+      var s = Module.bingleState && Module.bingleState();
+      if (s && s.scene && !(Module._bingleHolding && Module._bingleHolding()))
+        document.getElementById('loading').hidden = true;
+      else
+        requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
   },
 };
 

@@ -3,7 +3,8 @@
 // WebDriver (the classic HTTP protocol, with a client of our own: the few
 // commands the test needs). A tab offers the same few things in each:
 //   open(url), reload(), back(), eval(fn, arg) (fn may return a promise), click(x, y),
-//   drag(from, to, steps), screenshot() -> PNG Buffer, close().
+//   drag(from, to, steps), screenshot() -> PNG Buffer, close(); and where the
+//   protocol has it, beforeScripts(fn).
 // Coordinates are CSS pixels of the page.
 'use strict';
 const { spawn } = require('child_process');
@@ -36,6 +37,8 @@ function puppeteerTab(page) {
     // The browser's back button (Android's): within the page or out of it.
     back: async () => { await toFront(page); await page.goBack({ timeout: 5000 }).catch(() => {}); },
     eval: (fn, arg) => page.evaluate(fn, arg),
+    // fn runs in every document the tab opens from now on, before its own scripts.
+    beforeScripts: (fn) => page.evaluateOnNewDocument(fn),
     click: async (x, y) => { await toFront(page); await page.mouse.click(x, y); },
     drag: async (from, to, steps) => {
       await toFront(page);

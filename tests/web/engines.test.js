@@ -24,7 +24,11 @@ const LIT = 0.35; // share of lit pixels a drawn menu has at the least (it has a
 
 async function state(tab) {
   try {
-    return await tab.eval(() => (window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' });
+    // What the game shows, and whether "Loading" still covers it (taps go nowhere then).
+    return await tab.eval(() => ({
+      ...((window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' }),
+      loading: !document.getElementById('loading').hidden,
+    }));
   } catch (e) {
     return { scene: '' }; // between two documents
   }
@@ -62,7 +66,7 @@ async function shot(tab, out, name) {
 async function litMenu(who, out, name) {
   await until('the menu', async () => {
     const s = await state(who.tab);
-    return s.scene === 'menu' && image(s, 'tarvo_menu/play-sprite.png');
+    return s.scene === 'menu' && !s.loading && image(s, 'tarvo_menu/play-sprite.png');
   }, 60000);
   // The menu fades in: lit once it has.
   let share = 0;
@@ -154,7 +158,7 @@ const elsewhere = (tab) => tab.eval(() => {
 async function menuCoins(who) {
   const s = await until('the menu', async () => {
     const t = await state(who.tab);
-    return t.scene === 'menu' && image(t, 'tarvo_menu/play-sprite.png') ? t : null;
+    return t.scene === 'menu' && !t.loading && image(t, 'tarvo_menu/play-sprite.png') ? t : null;
   }, 60000);
   return s.coins;
 }
@@ -243,6 +247,37 @@ const steps = [
     }), 10000);
     const persist = kept === 'unavailable' ? 'no navigator.storage.persist here' : 'persistent storage: ' + kept;
     return (share * 100).toFixed(0) + ' % lit; ' + persist;
+  }],
+  ['no black frame: "Loading" stays until the menu is drawn', async (c) => {
+    if (!c.who.tab.beforeScripts) {
+      c.cannot.push(c.engine.name + ': its WebDriver runs no script before the page\'s own, so the frames ' +
+        'between "Loading" and the menu cannot be watched there');
+      return 'not watched';
+    }
+    // Every frame from the page's first: is "Loading" up, and what has the game drawn?
+    await c.who.tab.beforeScripts(() => {
+      const seen = window.bingleFrames = [];
+      const look = () => {
+        const l = document.getElementById('loading');
+        const M = window.Module;
+        let scene = '', held = 0;
+        try {
+          if (M && M.bingleState && M._bingleHolding) { scene = M.bingleState().scene; held = M._bingleHolding(); }
+        } catch (e) { /* not started */ }
+        if (l) seen.push({ loading: !l.hidden, scene, held });
+        if (seen.length < 3000 && !(l && l.hidden && scene && !held)) requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    await c.who.tab.reload();
+    await menuCoins(c.who);
+    const frames = await until('the frames up to the menu', () => c.who.tab.eval(() => {
+      const f = window.bingleFrames;
+      return f && f.length && !f[f.length - 1].loading ? f : null;
+    }), 10000);
+    const black = frames.filter((f) => !f.loading && (!f.scene || f.held));
+    if (black.length) throw new Error(black.length + ' of ' + frames.length + ' frames showed the canvas before the game drew on it');
+    return frames.filter((f) => f.loading).length + ' frames of "Loading", then the menu';
   }],
   ['a home-screen app: its icons, the iPhone\'s tags, kept for offline', async (c) => {
     await until('the service worker to keep the game', () => kept(c.who.tab), 30000);

@@ -105,7 +105,11 @@ function watchPage() {
 
 async function state(page) {
   try {
-    return await run(page, () => (window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' });
+    // What the game shows, and whether "Loading" still covers it (taps go nowhere then).
+    return await run(page, () => ({
+      ...((window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' }),
+      loading: !document.getElementById('loading').hidden,
+    }));
   } catch (e) {
     return { scene: '' }; // between two documents
   }
@@ -145,7 +149,7 @@ async function waitForMenu(page) {
   // Play is the menu's sprite; it takes taps once the menu's fade is over.
   await until('the menu', async () => {
     const s = await state(page);
-    return s.scene === 'menu' && image(s, 'tarvo_menu/play-sprite.png') ? s : null;
+    return s.scene === 'menu' && !s.loading && image(s, 'tarvo_menu/play-sprite.png') ? s : null;
   });
 }
 
@@ -436,6 +440,56 @@ async function noFullScreenApi(browser, a, server, errors) {
   await context.close();
 }
 
+// On a phone of 844 by 390 CSS pixels, three device pixels to one, every
+// button a finger can reach is at least 44 CSS pixels each way, on the
+// menu, the level selection and in a level; and the pause button, drawn
+// smaller, answers a tap 21 pixels below its middle.
+async function touchAreas(browser, a, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const view = { width: 844, height: 390 };
+  await page.setViewport({ ...view, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 3 });
+  await page.goto(server.address + '/?nosw');
+  const css = (u) => [u[0] * view.width / W, u[1] * view.height / H];
+  const who = { page, press: (at) => page.touchscreen.tap(...css(at)) };
+  const small = [];
+  const check = async (where) => {
+    for (const b of (await state(page)).buttons || []) {
+      const [w, h] = css(b.area);
+      if (w < 43.99 || h < 43.99) small.push(`${where}: ${b.id} ${w.toFixed(0)} by ${h.toFixed(0)}`);
+    }
+  };
+  await waitForMenu(page);
+  await check('menu');
+  const s = await toLevelSelection(who);
+  await check('level selection');
+  await pressUntil(who, s.images.find((i) => i.name === 'hat1').at, 'level 1', (t) => t.scene === 'level-player');
+  await until('the instructions of level 1', async () => ((await state(page)).level || {}).instructions);
+  await pressUntil(who, [240, 160], 'the instructions to go', (t) => t.level && !t.level.instructions);
+  await check('level 1');
+  if (small.length) throw new Error('touch areas under 44 CSS px: ' + small.join('; '));
+  const pause = (await state(page)).buttons.find((b) => b.id === 'pause');
+  const [x, y] = css(pause.at);
+  await page.touchscreen.tap(x, y + 21);
+  await until('the pause overlay after a tap below the pause button', () => paused(page), 5000);
+  await context.close();
+}
+
+// The plain pages the game's links open read on a phone: laid out as wide
+// as the phone (without a viewport a phone lays them out 980 pixels wide
+// and shrinks them to a third).
+async function plainPages(browser, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  for (const p of ['/store/apps/developer', '/store/apps/details?id=com.binglebop.game', '/facebook/binglebop']) {
+    await page.goto(server.address + p);
+    const width = await page.evaluate(() => innerWidth);
+    if (width !== 390) throw new Error(p + ' is laid out ' + width + ' CSS px wide on a phone 390 wide');
+  }
+  await context.close();
+}
+
 // Behind the bad network: a probe answered with an HTTP error, or never,
 // leaves the game offline (More says so), the second only once the probe's
 // own timeout is up; a feed post answered with an HTTP error publishes
@@ -518,6 +572,8 @@ async function main() {
     pages.push(await desktop(browser, a, server, errors));
     await turnNotice(a, ...pages);
     await noFullScreenApi(browser, a, server, errors);
+    await touchAreas(browser, a, server);
+    await plainPages(browser, server);
     const net = await startFaultyNetwork(server.address);
     try {
       await badNetwork(browser, a, net, errors);

@@ -48,10 +48,12 @@ void graphError(httplib::Response& res, int status, const std::string& message, 
 }
 
 void page(httplib::Response& res, const std::string& title, const std::string& body) {
-    res.set_content("<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
-                        "</title></head>\n<body><h1>" + title + "</h1>\n" + body +
-                        "</body></html>\n",
-                    "text/html; charset=utf-8");
+    // A phone lays a page out as wide as itself only when asked to.
+    res.set_content(
+        "<!doctype html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+        "content=\"width=device-width, initial-scale=1\"><title>" +
+            title + "</title></head>\n<body><h1>" + title + "</h1>\n" + body + "</body></html>\n",
+        "text/html; charset=utf-8");
 }
 
 bool isAnalyticsKey(const std::string& key) {

@@ -20,7 +20,13 @@ namespace {
 // The turn the browser calls, made in run(); the page's visibility and the
 // measuring page read it between frames.
 FrameLoop* loop = nullptr;
+Runtime* pageRuntime = nullptr;
+SDL_Window* pageWindow = nullptr;
 bool hidden = false;
+
+// A fingertip's smallest reliable target, in CSS pixels: the touch area of
+// every smaller button grows to it, whatever the page's size.
+constexpr float kMinTouchCssPx = 44;
 
 // Page hidden and shown arrive while the page stops drawing frames, so they
 // are handled as they happen rather than at the next frame.
@@ -85,6 +91,12 @@ bool App::open() {
 namespace {
 
 void frame() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(pageWindow, &w, &h);  // CSS pixels
+    if (w > 0 && h > 0)
+        pageRuntime->input().setMinTouchSize(
+            {kMinTouchCssPx * kContentWidth / static_cast<float>(w),
+             kMinTouchCssPx * kContentHeight / static_cast<float>(h)});
     SDL_Event e;
     while (SDL_PollEvent(&e)) loop->handle(e);
     // The canvas keeps the old frame while a new screen's pictures decode, a
@@ -104,6 +116,8 @@ int App::run(long) {
     if (!window_ && !open()) return 1;
     static FrameLoop turn(rt_, window_, sdl_, *renderer_);
     loop = &turn;
+    pageRuntime = &rt_;
+    pageWindow = window_;
     // Returns at once: from here the browser calls a frame at its own rate.
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
