@@ -23,6 +23,8 @@
 #include "play/level_stage.hpp"
 #include "settings.hpp"
 
+extern "C" int bingleHolding();
+
 namespace {
 
 // Lives as long as the page: nothing here is ever torn down.
@@ -109,6 +111,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     }
     text = s.dump();
     return text.c_str();
+}
+
+// Whether the canvas shows a screen of the game yet (its pictures in): the
+// page keeps "Loading" up until then. Asked every frame of the start, so it
+// walks nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE int bingleShowing() {
+    return page.game && !page.rt->scenes().currentName().empty() && !bingleHolding() ? 1 : 0;
 }
 
 // Starts level n as a replay (no intro), for measuring a busy level.

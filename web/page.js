@@ -15,11 +15,8 @@ var Module = {
   // program runs well before it has drawn anything but black.
   onRuntimeInitialized: function () {
     var look = function () {
-      var s = Module.bingleState && Module.bingleState();
-      if (s && s.scene && !(Module._bingleHolding && Module._bingleHolding()))
-        document.getElementById('loading').hidden = true;
-      else
-        requestAnimationFrame(look);
+      if (Module._bingleShowing && Module._bingleShowing()) document.getElementById('loading').hidden = true;
+      else requestAnimationFrame(look);
     };
     requestAnimationFrame(look);
   },

@@ -421,7 +421,7 @@ const steps = [
     }), 30000);
     await c.server.stop();
     await c.who.tab.reload();
-    const share = await litMenu(c.who, c.out, '4-menu-server-gone.png');
+    const share = await litMenu(c.who, c.out, '6-menu-server-gone.png');
     return (share * 100).toFixed(0) + ' % lit';
   }],
 ];

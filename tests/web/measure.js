@@ -54,9 +54,11 @@ async function once(browser, server) {
     sw.push(s);
   });
   await page.goto(server.address + '/');
-  // The first frame that shows the menu, "Loading" gone.
+  // The first frame that shows the menu: its pictures in (not the old, black
+  // frame held while they decode), "Loading" gone.
   await page.waitForFunction(() => window.Module && Module.bingleState && Module.bingleState().scene === 'menu' &&
-    document.getElementById('loading').hidden, { polling: 'raf', timeout: 60000 });
+    Module._bingleHolding && !Module._bingleHolding() && document.getElementById('loading').hidden,
+  { polling: 'raf', timeout: 60000 });
   const load = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now()))));
   const menuBytes = bytes;
   await until('the service worker to keep the game', () => page.evaluate(async () => {
