@@ -18,13 +18,13 @@ endforeach()
 # A home screen's pictures: the icon at the two sizes the manifest names, the
 # square one that a launcher cuts to its own shape, and an iPhone's (which
 # rounds the corners itself, so it gets the square one too).
-foreach(spec "bingle-bop.svg;icon-192.png;192" "bingle-bop.svg;icon-512.png;512"
+foreach(picture "bingle-bop.svg;icon-192.png;192" "bingle-bop.svg;icon-512.png;512"
              "bingle-bop-maskable.svg;icon-maskable-192.png;192"
              "bingle-bop-maskable.svg;icon-maskable-512.png;512"
              "bingle-bop-maskable.svg;apple-touch-icon.png;180")
-  list(GET spec 0 from)
-  list(GET spec 1 to)
-  list(GET spec 2 px)
+  list(GET picture 0 from)
+  list(GET picture 1 to)
+  list(GET picture 2 px)
   execute_process(COMMAND ${RSVG} -w ${px} -h ${px} -o ${SITE}/${to} ${ICON_DIR}/${from} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "rsvg-convert ${from} at ${px} failed")
