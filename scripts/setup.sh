@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tools and its tests need.
 # Does nothing when everything is already there.
+#   --web  also what the web build's tests need: the three browser engines
+#          (Chromium; Firefox ESR, driven over WebDriver BiDi; WebKitGTK with
+#          its WebDriver) and npm for the test's puppeteer-core
 set -euo pipefail
 
 packages=(
@@ -19,6 +22,11 @@ packages=(
   dpkg-dev file desktop-file-utils
   xvfb xauth
 )
+if [ "${1:-}" = --web ]; then
+  packages+=(chromium firefox-esr webkit2gtk-driver)
+  # npm comes with some node packages and conflicts with them as a package of its own.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web version (scripts/web.sh --build-only), replays the stored level
-# wins with its code under node, and plays it in headless Chromium (tests/web).
-# Screenshots go to the web build's test-output/.
+# wins with its code under node, plays it in headless Chromium as a phone and a
+# desktop do (tests/web/play.test.js), then in each of Chromium, Firefox and
+# WebKit (tests/web/engines.test.js, in a virtual display: there Firefox and
+# WebKitGTK draw WebGL with Mesa). Screenshots go to the web build's test-output/.
 #   BINGLE_NATIVE_BUILD, BINGLE_WEB_BUILD  as for scripts/web.sh
 # Options go on to play.test.js: `--address URL --store STORE` plays a site
 # already served there (scripts/web-test-scaled.sh).
@@ -31,3 +33,9 @@ NODE_PATH=/usr/share/nodejs cmake --build "$web" -j "$(bash scripts/jobs.sh)" --
 (cd "$web" && node --no-experimental-fetch bingle-replay.js "$root/tests/fixtures/levelSolutions.json")
 node tests/web/play.test.js --server "$native/tools/game-server" --site "$web/site" \
   --assets "$native/assets" --out "$web/test-output" "$@"
+# Every engine, each on a server of its own; not when a site served elsewhere is
+# played. A display of its own, whatever the caller has: -a takes a free one.
+if [ $# -eq 0 ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" node tests/web/engines.test.js --server "$native/tools/game-server" \
+    --site "$web/site" --assets "$native/assets" --out "$web/test-output/engines"
+fi

@@ -3,7 +3,7 @@
 #
 #   bash scripts/web.sh [--host ADDR] [--port N] [--build-only]
 #
-# Sets up the machine (scripts/setup.sh, Chromium for the browser test), builds
+# Sets up the machine (scripts/setup.sh --web, with the browsers of the test), builds
 # the web libraries once into a cache outside the tree (scripts/web-libs.sh),
 # the assets and game-server natively (build-release), then the web build
 # (build-web), and serves it on http://127.0.0.1:PORT (PORT 0, the default,
@@ -31,19 +31,7 @@ done
 native="${BINGLE_NATIVE_BUILD:-$root/build-release}"
 web="${BINGLE_WEB_BUILD:-$root/build-web}"
 
-bash scripts/setup.sh
-# What the web build and its browser test need beyond the desktop's packages.
-missing=()
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
-# npm comes with some node packages and conflicts with them as a package of its own.
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/setup.sh --web
 bash scripts/web-libs.sh
 prefix="${WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/bingle-bop-web}/prefix"
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@
 #include "play/level_stage.hpp"
 #include "settings.hpp"
 
+extern "C" int bingleHolding();
+
 namespace {
 
 // Lives as long as the page: nothing here is ever torn down.
@@ -34,7 +37,7 @@ struct Page {
 Page page;
 
 void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
-          nlohmann::json& images) {
+          nlohmann::json& images, const engine::Input& input) {
     if (!o.isVisible || o.isRemoved()) return;
     alpha *= o.alpha;
     if (alpha <= 0.01f) return;
@@ -43,8 +46,17 @@ void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
         engine::Vec2 c = o.localToContent({b.x + b.w / 2, b.y + b.h / 2});
         return nlohmann::json::array({c.x, c.y});
     };
-    if (auto* b = dynamic_cast<const engine::Button*>(&o); b && !b->id.empty())
-        buttons.push_back({{"id", b->id}, {"at", centre()}, {"active", b->isActive}});
+    if (auto* b = dynamic_cast<const engine::Button*>(&o); b && !b->id.empty()) {
+        nlohmann::json button{{"id", b->id}, {"at", centre()}, {"active", b->isActive}};
+        // The area a finger hits it in, in content units.
+        if (auto pic = b->normalImage()) {
+            engine::Box a = input.touchArea(*b, pic->contentBox());
+            engine::Vec2 p0 = b->localToContent({a.x, a.y});
+            engine::Vec2 p1 = b->localToContent({a.x + a.w, a.y + a.h});
+            button["area"] = {std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
+        }
+        buttons.push_back(std::move(button));
+    }
     if (o.kind() == engine::Kind::Image) {
         nlohmann::json i{{"file", static_cast<const engine::Image&>(o).file}, {"at", centre()}};
         if (!o.name.empty()) i["name"] = o.name;
@@ -55,14 +67,14 @@ void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
             {{"file", static_cast<const engine::Sprite&>(o).sheet().file}, {"at", centre()}});
     if (o.kind() == engine::Kind::Group)
         for (auto& c : static_cast<const engine::Group&>(o).children())
-            walk(*c, alpha, buttons, images);
+            walk(*c, alpha, buttons, images, input);
 }
 
 }  // namespace
 
 // What the player sees, for the browser test: the scene, the visible buttons
 // and pictures with their centres in content units, an open alert's buttons,
-// and a level's performer.
+// the coins, and a level's performer and whether its result is decided.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     static std::string text;
     nlohmann::json s;
@@ -73,7 +85,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
         s["scene"] = scenes.currentName();
         s["popup"] = scenes.popupName();
         nlohmann::json buttons = nlohmann::json::array(), images = nlohmann::json::array();
-        walk(*page.rt->stage(), 1.0f, buttons, images);
+        walk(*page.rt->stage(), 1.0f, buttons, images, page.rt->input());
         s["buttons"] = std::move(buttons);
         if (const engine::AlertInfo* a = page.rt->alerts().current()) {
             nlohmann::json alert{{"title", a->title}, {"buttons", nlohmann::json::array()}};
@@ -83,10 +95,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
             s["alert"] = std::move(alert);
         }
         s["images"] = std::move(images);
+        s["coins"] = page.game->g.totalCoin;
         if (auto* p = dynamic_cast<bingle::LevelPlayer*>(scenes.current()); p && p->levelStage()) {
             nlohmann::json level;
             auto ins = p->levelStage()->instructions();
             level["instructions"] = ins && ins->isVisible && !ins->isRemoved();
+            // Set the moment the level is won or lost, a second before its board.
+            level["decided"] = page.game->g.levelCompleteFlag == 1;
             if (auto* c = p->levelStage()->character()) {
                 level["grab"] = {c->xOrig, c->yOrig + 10};
                 level["flying"] = c->flying();
@@ -96,6 +111,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     }
     text = s.dump();
     return text.c_str();
+}
+
+// Whether the canvas shows a screen of the game yet (its pictures in): the
+// page keeps "Loading" up until then. Asked every frame of the start, so it
+// walks nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE int bingleShowing() {
+    return page.game && !page.rt->scenes().currentName().empty() && !bingleHolding() ? 1 : 0;
 }
 
 // Starts level n as a replay (no intro), for measuring a busy level.

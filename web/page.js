@@ -1,6 +1,8 @@
 // The page around the game: the canvas, the loading notice, full screen on a
-// phone's first tap, sound from the first gesture, the service worker that
-// keeps the game for offline play.
+// phone's first tap (where the browser has it: from an iPhone's home screen
+// the page opens standalone and fills the screen anyway), sound from the
+// first gesture, the back button, silence while hidden, the service worker
+// that keeps the game for offline play.
 var Module = {
   canvas: document.getElementById('canvas'),
   print: function (t) { console.log(t); },
@@ -9,8 +11,14 @@ var Module = {
     var el = document.getElementById('loading');
     if (el && t) el.textContent = t.replace(/\(.*\)/, '').trim() || 'Loading\u2026';
   },
+  // "Loading" stays until the game's first screen is on the canvas: the
+  // program runs well before it has drawn anything but black.
   onRuntimeInitialized: function () {
-    document.getElementById('loading').hidden = true;
+    var look = function () {
+      if (Module._bingleShowing && Module._bingleShowing()) document.getElementById('loading').hidden = true;
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
   },
 };
 
@@ -45,6 +53,60 @@ var Module = {
     if (ctx.state === 'suspended') ctx.resume().then(wake, function () {});
   };
   gestures.forEach(function (g) { window.addEventListener(g, wake, true); });
+
+  // Android's back button (and a browser's) is a step back in the history.
+  // One entry of the game's own stands in front of the page: a step back from
+  // it is the game's Esc, and the entry is put back; on the menu, where Esc
+  // does nothing, the step goes on and the player leaves the game. Entries
+  // made before the player has touched the page are passed over by browsers,
+  // so the first one waits for the first gesture.
+  var guarded = false;
+  var guard = function () {
+    if (guarded) return;
+    guarded = true;
+    history.pushState({ bingleBack: true }, '');
+  };
+  ['pointerup', 'touchend', 'keydown'].forEach(function (g) {
+    window.addEventListener(g, function once() {
+      window.removeEventListener(g, once, true);
+      guard();
+    }, true);
+  });
+  window.addEventListener('popstate', function () {
+    if (!guarded) return;
+    guarded = false;
+    var s = Module.bingleState ? Module.bingleState() : {};
+    if (s.scene === 'menu' && !s.popup && !s.alert) {
+      history.back();
+      return;
+    }
+    ['keydown', 'keyup'].forEach(function (type) {
+      window.dispatchEvent(new KeyboardEvent(type, { key: 'Escape', code: 'Escape', keyCode: 27, bubbles: true }));
+    });
+    guard();
+  });
+
+  // Hidden means silent: a phone's browser keeps a page's sound playing in
+  // the background, and a level's pause does not stop the music. All sound
+  // stops while the page is hidden or frozen and comes back when it is shown
+  // (unless the game has moved to another tab meanwhile).
+  var hushed = false;
+  var hush = function (quiet) {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (!ctx) return;
+    if (quiet && ctx.state === 'running') {
+      hushed = true;
+      ctx.suspend().catch(function () {});
+    } else if (!quiet && hushed) {
+      hushed = false;
+      if (!(Module.bingleStorage && Module.bingleStorage.closed)) ctx.resume().catch(function () {});
+    }
+  };
+  document.addEventListener('visibilitychange', function () { hush(document.visibilityState === 'hidden'); });
+  document.addEventListener('freeze', function () { hush(true); });
+  document.addEventListener('resume', function () { hush(document.visibilityState === 'hidden'); });
+  window.addEventListener('pagehide', function () { hush(true); });
+  window.addEventListener('pageshow', function () { hush(document.visibilityState === 'hidden'); });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:' && !/[?&]nosw\b/.test(location.search))
     window.addEventListener('load', function () {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/widgets.hpp"
+
 namespace engine {
 
 Input::Input(std::shared_ptr<Group> root) : root_(std::move(root)) {}
@@ -82,7 +84,17 @@ static bool visibleForHits(const DisplayObject& o) {
     return o.isVisible || o.isHitTestable;
 }
 
-void Input::collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out) const {
+Box Input::touchArea(const DisplayObject& o, Box box) const {
+    if (minTouch_.x <= 0 && minTouch_.y <= 0) return box;
+    Affine t = o.worldTransform();
+    float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+    if (sx <= 0 || sy <= 0) return box;
+    float w = std::max(box.w, minTouch_.x / sx), h = std::max(box.h, minTouch_.y / sy);
+    return {box.x - (w - box.w) / 2, box.y - (h - box.h) / 2, w, h};
+}
+
+void Input::collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out,
+                    std::vector<const DisplayObject*>& grown) const {
     if (!obj || obj->isRemoved() || !visibleForHits(*obj)) return;
     Affine inv = obj->worldTransform().inverse();
     Vec2 local = inv.apply(p);
@@ -95,8 +107,15 @@ void Input::collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out)
         auto& g = static_cast<Group&>(*obj);
         std::size_t before = out.size();
         auto kids = g.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) collect(*it, p, out);
-        if (out.size() > before) out.push_back(obj);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) collect(*it, p, out, grown);
+        if (out.size() > before) {
+            out.push_back(obj);
+        } else if (auto* b = dynamic_cast<const Button*>(obj.get());
+                   b && b->normalImage() &&
+                   touchArea(*b, b->normalImage()->contentBox()).contains(local)) {
+            out.push_back(obj);
+            grown.push_back(obj.get());
+        }
         return;
     }
     if (obj->kind() == Kind::Circle) {
@@ -111,7 +130,19 @@ void Input::collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out)
 
 std::vector<DisplayPtr> Input::hitTest(Vec2 p) const {
     std::vector<DisplayPtr> out;
-    collect(root_, p, out);
+    std::vector<const DisplayObject*> grown;
+    collect(root_, p, out, grown);
+    if (grown.empty()) return out;
+    // On a button's own picture that button is meant, not a neighbour whose
+    // touch area reaches over it.
+    bool onPicture = std::any_of(out.begin(), out.end(), [&](const DisplayPtr& o) {
+        return dynamic_cast<const Button*>(o.get()) &&
+               std::find(grown.begin(), grown.end(), o.get()) == grown.end();
+    });
+    if (onPicture)
+        std::erase_if(out, [&](const DisplayPtr& o) {
+            return std::find(grown.begin(), grown.end(), o.get()) != grown.end();
+        });
     return out;
 }
 

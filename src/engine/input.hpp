@@ -39,11 +39,21 @@ class Input {
     // Objects under a content point, topmost first (groups after their children).
     std::vector<DisplayPtr> hitTest(Vec2 p) const;
 
+    // The smallest area a finger can hit reliably, in content units (0 by 0
+    // unless the platform sets it: the web on a phone, from its CSS pixels).
+    // A button smaller than that is hit within that area around its picture,
+    // unless the point is on another button's picture itself.
+    void setMinTouchSize(Vec2 size) { minTouch_ = size; }
+    Vec2 minTouchSize() const { return minTouch_; }
+    // `box` (in `o`'s own units) grown about its centre to the smallest area.
+    Box touchArea(const DisplayObject& o, Box box) const;
+
     static constexpr float kTapSlop = 10;        // units a tap may wander
     static constexpr double kTapTime = 500;      // ms a tap may last
     static constexpr double kMultiTapGap = 350;  // ms between taps of one series
 
   private:
+    Vec2 minTouch_{0, 0};
     struct RuntimeListener {
         std::shared_ptr<HandleState> state;
         WeakOwner owner;
@@ -60,7 +70,8 @@ class Input {
         std::vector<std::weak_ptr<DisplayObject>> tapTargets;
         bool taken = false;  // an object consumed the touch as it began
     };
-    void collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out) const;
+    void collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out,
+                 std::vector<const DisplayObject*>& grown) const;
     // Index of the listener that consumed the event, or -1.
     int deliverTouch(const std::vector<DisplayPtr>& targets, TouchEvent ev);
     void deliverTap(float x, float y, const std::vector<std::weak_ptr<DisplayObject>>& allowed,

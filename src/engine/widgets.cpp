@@ -27,7 +27,7 @@ std::shared_ptr<Button> Button::create(Group* parent, Input& input, ButtonOption
 
 bool Button::inside(float px, float py) const {
     Vec2 local = contentToLocal({px, py});
-    return normal_->contentBox().contains(local);
+    return input_->touchArea(*this, normal_->contentBox()).contains(local);
 }
 
 void Button::show(bool pressed) {

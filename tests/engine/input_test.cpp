@@ -195,6 +195,44 @@ TEST_F(ButtonTest, InactiveButtonIgnoresTouchesAndSwallowsThem) {
     EXPECT_EQ(released, 1);
 }
 
+// A button smaller than a fingertip is hit around its picture, which stays as
+// drawn; a neighbour's own picture is never taken by that wider area.
+TEST_F(InputTest, ASmallButtonIsHitWithinTheSmallestTouchArea) {
+    std::vector<std::string> fired;
+    auto make = [&](const char* id, float x) {
+        ButtonOptions o;
+        o.defaultFile = "dev/sample-star.png";
+        o.width = o.height = 20;
+        o.id = id;
+        o.onRelease = [&fired](Button& b) { fired.push_back(b.id); };
+        auto b = Button::create(rt.stage().get(), rt.input(), o);
+        b->setPosition(x, 100);
+        return b;
+    };
+    auto next = make("next", 122);
+    auto small = make("small", 100);  // drawn over its neighbour
+    struct Tap {
+        const char* name;
+        Vec2 minimum;
+        Vec2 at;
+        const char* hit;
+    } taps[] = {
+        {"on the picture", {30, 36}, {100, 100}, "small"},
+        {"below it, within the area", {30, 36}, {100, 116}, "small"},
+        {"below the area", {30, 36}, {100, 120}, ""},
+        {"on the neighbour's picture, within the area", {30, 36}, {114, 100}, "next"},
+        {"no smallest area: below the picture", {0, 0}, {100, 116}, ""},
+    };
+    for (auto& t : taps) {
+        fired.clear();
+        rt.input().setMinTouchSize(t.minimum);
+        h.tap(t.at.x, t.at.y);
+        EXPECT_EQ(fired, *t.hit ? std::vector<std::string>{t.hit} : std::vector<std::string>{})
+            << t.name;
+    }
+    EXPECT_FLOAT_EQ(small->normalImage()->width, 20);
+}
+
 TEST_F(ButtonTest, AHandlerMayRemoveItsOwnButton) {
     ButtonOptions o;
     o.defaultFile = "dev/sample-star.png";

@@ -18,47 +18,17 @@
 // The game answers "what is on the screen" through Module.bingleState(); every
 // wait polls it with a deadline, none sleeps for the game.
 'use strict';
-const { spawn, execFileSync } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
 const { launch } = require('./browser');
+const { args: readArgs, startServer, until, image, levelOneFling } = require('./common');
 
 const W = 480, H = 320; // the game's content units
 const VIEW = { width: 960, height: 640 };
-
-function args() {
-  const a = {};
-  const v = process.argv.slice(2);
-  for (let i = 0; i < v.length; i += 2) {
-    if (!v[i].startsWith('--') || v[i + 1] === undefined) throw new Error('usage: see the head of play.test.js');
-    a[v[i].slice(2)] = v[i + 1];
-  }
-  for (const k of ['server', 'site', 'assets', 'out'])
-    if (!a[k]) throw new Error('missing --' + k);
-  return a;
-}
-
-// Starts game-server on a free port; resolves with its address and process.
-function startServer(a, dir) {
-  return new Promise((resolve, reject) => {
-    const p = spawn(a.server, ['0', '--state', path.join(dir, 'game-server.db'), '--assets', a.assets,
-      '--web', a.site], { stdio: ['ignore', 'pipe', 'inherit'] });
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('game-server printed no address')), 10000);
-    p.on('error', reject);
-    p.on('exit', (code) => reject(new Error('game-server ended: ' + code)));
-    p.stdout.on('data', (d) => {
-      out += d;
-      const line = out.split('\n')[0];
-      if (out.includes('\n')) {
-        clearTimeout(timer);
-        resolve({ address: line.trim(), process: p });
-      }
-    });
-  });
-}
+const args = () => readArgs('see the head of play.test.js', ['server', 'site', 'assets', 'out']);
 
 // A bad network in front of game-server: each path of `faults` is answered
 // 'error' (status 500, with the very body game-server gave, so only the
@@ -89,17 +59,6 @@ function startFaultyNetwork(upstream) {
       close: () => { for (const r of held) r.destroy(); server.close(); },
     }));
   });
-}
-
-async function until(what, fn, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  for (;;) {
-    last = await fn();
-    if (last) return last;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise((r) => setTimeout(r, 50));
-  }
 }
 
 // Runs fn(arg) in the page as a script, not as a gesture of the player:
@@ -149,7 +108,11 @@ function watchPage() {
 
 async function state(page) {
   try {
-    return await run(page, () => (window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' });
+    // What the game shows, and whether "Loading" still covers it (taps go nowhere then).
+    return await run(page, () => ({
+      ...((window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' }),
+      loading: !document.getElementById('loading').hidden,
+    }));
   } catch (e) {
     return { scene: '' }; // between two documents
   }
@@ -180,29 +143,16 @@ async function pressUntil(who, at, what, cond) {
   throw new Error('pressing never led to ' + what);
 }
 
-function image(s, file) {
-  return (s.images || []).find((i) => i.file === file);
-}
-
 async function shot(page, out, name) {
   await page.screenshot({ path: path.join(out, name) });
   console.log('  screenshot ' + path.join(out, name));
-}
-
-// The drag level 1's stored win makes, from the performer's grab point.
-function levelOneFling() {
-  const file = path.join(__dirname, '..', 'fixtures', 'levelSolutions.json');
-  const level = JSON.parse(fs.readFileSync(file, 'utf8'))['1'];
-  // One win per level, or one per performer: a new player's is the clown.
-  const win = level.flings ? level : level.clown;
-  return win.flings[0];
 }
 
 async function waitForMenu(page) {
   // Play is the menu's sprite; it takes taps once the menu's fade is over.
   await until('the menu', async () => {
     const s = await state(page);
-    return s.scene === 'menu' && image(s, 'tarvo_menu/play-sprite.png') ? s : null;
+    return s.scene === 'menu' && !s.loading && image(s, 'tarvo_menu/play-sprite.png') ? s : null;
   });
 }
 
@@ -467,6 +417,82 @@ async function turnNotice(a, phonePage, desktopPage) {
   }
 }
 
+// A phone browser without the Fullscreen API (an iPhone's Safari): the first
+// tap plays all the same, nothing reports an error, and the game fills the
+// page. A profile of its own, so that its start is a first start.
+async function noFullScreenApi(browser, a, server, errors) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  watchErrors(page, errors);
+  await page.evaluateOnNewDocument(() => {
+    for (const k of ['requestFullscreen', 'webkitRequestFullscreen']) delete Element.prototype[k];
+    delete Document.prototype.exitFullscreen;
+  });
+  await page.setViewport({ ...VIEW, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 1 });
+  await page.goto(server.address + '/?nosw');
+  if (await run(page, () => !!document.documentElement.requestFullscreen)) throw new Error('the Fullscreen API is still there');
+  const before = errors.length;
+  await toLevelSelection(finger(page));
+  const fills = await run(page, () => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return r.left === 0 && r.top === 0 && r.width === innerWidth && r.height === innerHeight;
+  });
+  if (!fills) throw new Error('without the Fullscreen API the game does not fill the page');
+  if (errors.length > before) throw new Error('without the Fullscreen API: ' + errors.slice(before).join('; '));
+  await shot(page, a.out, '10-phone-without-fullscreen.png');
+  await context.close();
+}
+
+// On a phone of 844 by 390 CSS pixels, three device pixels to one, every
+// button a finger can reach is at least 44 CSS pixels each way, on the
+// menu, the level selection and in a level; and the pause button, drawn
+// smaller, answers a tap 21 pixels below its middle.
+async function touchAreas(browser, a, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const view = { width: 844, height: 390 };
+  await page.setViewport({ ...view, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 3 });
+  await page.goto(server.address + '/?nosw');
+  const css = (u) => [u[0] * view.width / W, u[1] * view.height / H];
+  const who = { page, press: (at) => page.touchscreen.tap(...css(at)) };
+  const small = [];
+  const check = async (where) => {
+    for (const b of (await state(page)).buttons || []) {
+      const [w, h] = css(b.area);
+      if (w < 43.99 || h < 43.99) small.push(`${where}: ${b.id} ${w.toFixed(0)} by ${h.toFixed(0)}`);
+    }
+  };
+  await waitForMenu(page);
+  await check('menu');
+  const s = await toLevelSelection(who);
+  await check('level selection');
+  await pressUntil(who, s.images.find((i) => i.name === 'hat1').at, 'level 1', (t) => t.scene === 'level-player');
+  await until('the instructions of level 1', async () => ((await state(page)).level || {}).instructions);
+  await pressUntil(who, [240, 160], 'the instructions to go', (t) => t.level && !t.level.instructions);
+  await check('level 1');
+  if (small.length) throw new Error('touch areas under 44 CSS px: ' + small.join('; '));
+  const pause = (await state(page)).buttons.find((b) => b.id === 'pause');
+  const [x, y] = css(pause.at);
+  await page.touchscreen.tap(x, y + 21);
+  await until('the pause overlay after a tap below the pause button', () => paused(page), 5000);
+  await context.close();
+}
+
+// The plain pages the game's links open read on a phone: laid out as wide
+// as the phone (without a viewport a phone lays them out 980 pixels wide
+// and shrinks them to a third).
+async function plainPages(browser, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  for (const p of ['/store/apps/developer', '/store/apps/details?id=com.binglebop.game', '/facebook/binglebop']) {
+    await page.goto(server.address + p);
+    const width = await page.evaluate(() => innerWidth);
+    if (width !== 390) throw new Error(p + ' is laid out ' + width + ' CSS px wide on a phone 390 wide');
+  }
+  await context.close();
+}
+
 // Behind the bad network: a probe answered with an HTTP error, or never,
 // leaves the game offline (More says so), the second only once the probe's
 // own timeout is up; a feed post answered with an HTTP error publishes
@@ -548,6 +574,9 @@ async function main() {
     pages.push(await phone(browser, a, server, errors));
     pages.push(await desktop(browser, a, server, errors));
     await turnNotice(a, ...pages);
+    await noFullScreenApi(browser, a, server, errors);
+    await touchAreas(browser, a, server);
+    await plainPages(browser, server);
     const net = await startFaultyNetwork(server.address);
     try {
       await badNetwork(browser, a, net, errors);

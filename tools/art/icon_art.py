@@ -2,7 +2,9 @@
 """Writes the game's icon into assets/icon/: the clown flying through a burning
 ring under the big top's night sky, on a rounded tile. bingle-bop.svg is the full
 drawing (menus, docks, the window), bingle-bop-small.svg the same idea with less in
-it for the 16 to 24 pixel sizes, where a flame or a ruff would be a smudge.
+it for the 16 to 24 pixel sizes, where a flame or a ruff would be a smudge, and
+bingle-bop-maskable.svg the full one on a square without edges, for home
+screens that cut icons to their own shape.
 The build renders both; cmake/Install.cmake renders the icon theme's sizes."""
 import math
 
@@ -69,5 +71,24 @@ def small():
     return svg(s, s, "\n".join(body))
 
 
+def maskable():
+    """For home screens that cut the icon to their own shape (a circle, a
+    squircle): the night fills the whole square, and the hoop and the clown
+    sit inside the middle circle that every such shape keeps (80 % across)."""
+    s = 64
+    body = [f'<rect width="{s}" height="{s}" fill="{NAVY}"/>',
+            f'<ellipse cx="{f(s / 2)}" cy="{f(s * 0.95)}" rx="{f(s * 0.6)}" '
+            f'ry="{f(s * 0.34)}" fill="{BLUE}" opacity="0.55"/>']
+    for x, y, r in ((15, 16, 2.1), (49, 15, 1.7), (49, 47, 1.4), (14, 44, 1.3)):
+        body.append(poly(star_pts(x, y, r, r * 0.45), GOLD, None, 0))
+    # the full drawing's hoop and clown, drawn at 0.72 about the middle
+    scene = [hoop_half(33, 34, 11, 19, True), clown_flying(34, 31, 0.5, 58),
+             hoop_half(33, 34, 11, 19, False)]
+    k = 0.72
+    body.append(group("\n".join(scene), f"translate({f(32 - 33 * k)} {f(32.5 - 34 * k)}) scale({f(k)})"))
+    return svg(s, s, "\n".join(body))
+
+
 write("icon/bingle-bop.svg", full())
+write("icon/bingle-bop-maskable.svg", maskable())
 write("icon/bingle-bop-small.svg", small())

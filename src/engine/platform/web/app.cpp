@@ -46,6 +46,10 @@ struct App::Impl {
     WindowState state;
 };
 
+// A fingertip's smallest reliable target, in CSS pixels: the touch area of
+// every smaller button grows to it, whatever the page's size.
+constexpr float kMinTouchCssPx = 44;
+
 int App::Impl::watchVisibility(void* user, SDL_Event* e) {
     auto* app = static_cast<Impl*>(user);
     if (e->type != SDL_WINDOWEVENT) return 0;
@@ -94,7 +98,13 @@ bool App::Impl::open() {
 }
 
 void App::Impl::frame(void* user) {
-    FrameLoop& loop = *static_cast<Impl*>(user)->loop;
+    auto& app = *static_cast<Impl*>(user);
+    FrameLoop& loop = *app.loop;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(app.window, &w, &h);  // CSS pixels
+    if (w > 0 && h > 0)
+        app.rt.input().setMinTouchSize({kMinTouchCssPx * kContentWidth / static_cast<float>(w),
+                                        kMinTouchCssPx * kContentHeight / static_cast<float>(h)});
     SDL_Event e;
     while (SDL_PollEvent(&e)) loop.handle(e);
     // The canvas keeps the old frame while a new screen's pictures decode, a
