@@ -23,8 +23,6 @@
 #include "play/level_stage.hpp"
 #include "settings.hpp"
 
-extern "C" int bingleHolding();
-
 namespace {
 
 // Lives as long as the page: nothing here is ever torn down.
@@ -101,7 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
             auto ins = p->levelStage()->instructions();
             level["instructions"] = ins && ins->isVisible && !ins->isRemoved();
             // Set the moment the level is won or lost, a second before its board.
-            level["decided"] = page.game->g.levelCompleteFlag == 1;
+            level["decided"] = page.game->g.resultsShown;
             if (auto* c = p->levelStage()->character()) {
                 level["grab"] = {c->xOrig, c->yOrig + 10};
                 level["flying"] = c->flying();
@@ -117,7 +115,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
 // page keeps "Loading" up until then. Asked every frame of the start, so it
 // walks nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE int bingleShowing() {
-    return page.game && !page.rt->scenes().currentName().empty() && !bingleHolding() ? 1 : 0;
+    // The frame turn answers through the page's Module, where App::run put it.
+    const int holding = EM_ASM_INT({ return Module._bingleHolding ? Module._bingleHolding() : 1; });
+    return page.game && !page.rt->scenes().currentName().empty() && !holding ? 1 : 0;
 }
 
 // Starts level n as a replay (no intro), for measuring a busy level.
