@@ -8,6 +8,7 @@
 //                                 kept; answers {"id": ...}
 //   POST /graph/OBJECT/likes      a like, kept; answers {"success": true}
 //   GET  /store/..., /facebook/..., /get, /picture.png, /   plain pages and the picture
+//   POST /link/...                linked games (link.hpp)
 //   GET  /FILE                    with --web, the web build's files (web.hpp)
 //
 // Writes are taken only from the game itself: the desktop game (no Origin),
