@@ -3,6 +3,7 @@
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
 #include "services/connectivity.hpp"
+#include "services/device_link.hpp"
 #include "services/number_text.hpp"
 #include "services/sound_rules.hpp"
 
@@ -283,6 +284,7 @@ void Shop::buyItem(Kind kind, int i) {
     });
     showBalance();
     showValue(chars ? chars_[i - 1] : scenes_[i - 1], 1);
+    syncProgress(game_);
     game_.rt.alerts().show(group_, "Congratulations!",
                            chars ? "You've successfully purchased one new character."
                                  : "You've successfully purchased one new scene.",
@@ -333,6 +335,7 @@ void Shop::buyPower(int i) {
         d["totalCoin"] = coins;
         d[key] = n;
     });
+    syncProgress(game_);
     game_.rt.alerts().show(group_, "Congratulations!", pack.bought, {"OK"}, nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,10 +28,13 @@
 
 #include "app/game_harness.hpp"
 #include "engine/device.hpp"
+#include "menus/link_devices.hpp"
 #include "persistence/balance_ledger.hpp"
 #include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
 #include "persistence/progress_record.hpp"
 #include "services/connectivity.hpp"
+#include "services/device_link.hpp"
 #include "settings.hpp"
 
 extern char** environ;
@@ -980,4 +984,95 @@ TEST_F(GameServerTest, LinkCodesAndTriesAreCappedPerClient) {
             postLink(c, "join", {{"code", guess}, {"device", deviceId('b')}, {"record", rec}})
                 .status);
     EXPECT_EQ(tried, (std::vector<int>{404, 404, 404, 429}));
+}
+
+// Two games on two devices, each with its own documents, linked on the
+// screen by the code one shows and the other types, then played apart.
+TEST_F(GameServerTest, TwoDevicesLinkedOnTheScreenPlayApartAndMerge) {
+    ServerProcess server(state());
+    ASSERT_GT(server.port(), 0);
+    GameHarness::Options o{.probeUrl = server.rebased(Settings::fromBuild().probeUrl),
+                           .realHttp = true};
+    GameHarness desk(o), phone(o);
+    auto settle = [](GameHarness& h) {
+        for (int i = 0; i < 400 && h.game().http.inFlight() > 0; ++i) {
+            h.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        h.advance(100);
+    };
+    // Coins won and a level played, as a level's result does it.
+    auto play = [](GameHarness& h, int level, int stars, int coins) {
+        Game& game = h.game();
+        game.db->bookLevelStart(level);
+        game.db->storeResult(level, 1, stars, 1000 * stars);
+        const int total = gameDataInt(game.files, "totalCoin") + coins;
+        updateGameData(game.files, [total](nlohmann::json& d) { d["totalCoin"] = total; });
+    };
+    auto coins = [](GameHarness& h) { return gameDataInt(h.game().files, "totalCoin"); };
+    auto stars = [](GameHarness& h, int level) { return h.game().db->row(level, 1)->totalStar; };
+    auto text = [](GameHarness& h, const std::string& name) {
+        auto found = h.findByName(name);
+        return found.empty() ? std::string()
+                             : std::static_pointer_cast<engine::Text>(found[0])->text();
+    };
+
+    for (GameHarness* h : {&desk, &phone}) {
+        h->launch();
+        ASSERT_EQ(h->g().internet, 1);
+        settle(*h);
+    }
+    play(desk, 1, 3, 500);
+    play(phone, 2, 2, 300);
+    const int deskCoins = coins(desk), phoneCoins = coins(phone);
+
+    for (GameHarness* h : {&desk, &phone}) {
+        h->game().rt.scenes().gotoScene("linkDevices", engine::Effect::None);
+        h->advance(100);
+    }
+    desk.tap(150, 165);  // Show a code
+    settle(desk);
+    std::string code = text(desk, "linkCode");
+    ASSERT_EQ(code.size(), 9u) << code;  // "ABCD-EFGH"
+    code.erase(4, 1);
+
+    phone.tap(330, 165);  // Enter a code
+    phone.advance(100);
+    const std::string keys = LinkDevices::kKeys;
+    for (char k : code) {
+        const auto i = static_cast<float>(keys.find(k));
+        phone.tap(105 + 30 * std::fmod(i, 10.0f), 124 + 36 * std::floor(i / 10));
+        phone.frame();
+    }
+    EXPECT_EQ(text(phone, "typedCode"), code.substr(0, 4) + "-" + code.substr(4));
+    phone.tap(330, 240);  // Link
+    settle(phone);
+    ASSERT_TRUE(isLinked(phone.game().files));
+    ASSERT_TRUE(isLinked(desk.game().files));
+    EXPECT_NE(linkToken(phone.game().files), linkToken(desk.game().files));
+    // The phone has both games now; the desk gets the phone's part next time.
+    EXPECT_EQ(coins(phone), deskCoins + phoneCoins);
+    EXPECT_EQ(stars(phone, 1), 3);
+    EXPECT_EQ(phone.g().totalCoin, deskCoins + phoneCoins);
+
+    // Apart: the desk offline for a while, the phone online; then both send.
+    desk.g().internet = 0;
+    play(desk, 3, 1, 40);
+    syncProgress(desk.game());  // offline: waits
+    EXPECT_EQ(desk.game().http.inFlight(), 0u);
+    play(phone, 1, 1, 7);
+    for (GameHarness* h : {&desk, &phone, &desk}) {
+        h->g().internet = 1;
+        syncProgress(h->game());
+        settle(*h);
+    }
+    for (GameHarness* h : {&desk, &phone}) {
+        SCOPED_TRACE(h == &desk ? "desk" : "phone");
+        EXPECT_EQ(coins(*h), deskCoins + phoneCoins + 47);
+        EXPECT_EQ(h->g().totalCoin, deskCoins + phoneCoins + 47);
+        EXPECT_EQ(stars(*h, 1), 3);  // the best of the two
+        EXPECT_EQ(stars(*h, 2), 2);
+        EXPECT_EQ(stars(*h, 3), 1);
+        EXPECT_EQ(h->game().db->row(1, 1)->totalRetry, 2);  // a start on each
+    }
 }
