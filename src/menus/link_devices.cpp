@@ -81,8 +81,7 @@ void LinkDevices::show(Page page) {
             line(linked ? "This device is linked: its game is kept on our server."
                         : "Carry your stars, coins and items to another phone or computer.",
                  82);
-            line("Show a code on one device, then enter it on the other.", 112,
-                 12);
+            line("Show a code on one device, then enter it on the other.", 112, 12);
             textButton(game_, group_, p, "Show a code", 150, 40, 150, 165, kGold, "showCode",
                        [self] {
                            if (self->waiting_) return;
