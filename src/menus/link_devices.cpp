@@ -127,8 +127,9 @@ void LinkDevices::show(Page page) {
             field_->name = "typedCode";
             const std::string keys = kKeys;
             for (std::size_t i = 0; i < keys.size(); ++i) {
-                const float x = 105 + 30.0f * static_cast<float>(i % 10);
-                const float y = 124 + 36.0f * static_cast<float>(i / 10);
+                const std::size_t row = i / 10, column = i % 10;
+                const float x = 105 + 30.0f * static_cast<float>(column);
+                const float y = 124 + 36.0f * static_cast<float>(row);
                 const char k = keys[i];
                 textButton(game_, group_, p, std::string(1, k), 26, 30, x, y, kBlue,
                            std::string("key") + k, [self, k] { self->type(k); });

@@ -1026,10 +1026,14 @@ TEST_F(GameServerTest, TwoDevicesLinkedOnTheScreenPlayApartAndMerge) {
     play(phone, 2, 2, 300);
     const int deskCoins = coins(desk), phoneCoins = coins(phone);
 
-    for (GameHarness* h : {&desk, &phone}) {
-        h->game().rt.scenes().gotoScene("linkDevices", engine::Effect::None);
-        h->advance(100);
-    }
+    // The desk comes through the menu's share screen, the phone straight.
+    desk.tap(26, 106);
+    desk.advance(100);
+    desk.tap(222, 225);
+    desk.advance(1000);
+    ASSERT_FALSE(desk.findByName("showCode").empty());
+    phone.game().rt.scenes().gotoScene("linkDevices", engine::Effect::None);
+    phone.advance(100);
     desk.tap(150, 165);  // Show a code
     settle(desk);
     std::string code = text(desk, "linkCode");

@@ -35,6 +35,7 @@ inline constexpr long long kDevicesPerGame = 16;
 // when it is none.
 std::string typedCode(std::string_view typed);
 
+// NOLINTNEXTLINE(bugprone-exception-escape): json's move never throws
 struct LinkAnswer {
     int status = 200;
     nlohmann::json body;
