@@ -131,17 +131,22 @@ void askLinkCode(Game& game, LinkDone done) {
     json body = {{"device", thisDevice(game)}, {"record", recordNow(game)}};
     if (!token.empty()) body["token"] = token;
     Game* gp = &game;
-    call(game, "code", body, [gp, done](const engine::HttpResult& r, const json& answer) {
-        LinkOutcome out;
-        const std::string code = answer.value("code", std::string());
-        const std::string token = answer.value("token", std::string());
-        if (!r.ok || code.empty() || (!token.empty() && !isToken(token)))
-            return done({false, {}, troubleOf(r)});
-        if (!token.empty() && !storeToken(gp->files, token))
-            return done({false, {}, "This device cannot keep the link."});
-        take(*gp, answer, r.body);
-        done({true, code, {}});
-    });
+    call(game, "code", body,
+         [gp, done, held = token](const engine::HttpResult& r, const json& answer) {
+             if (r.status == 401 && !held.empty() && linkToken(gp->files) == held) {
+                 // The game this device held is gone: a new one, then.
+                 gp->files.writeJson(kDeviceLinkFile, {{"version", 1}});
+                 return askLinkCode(*gp, done);
+             }
+             const std::string code = answer.value("code", std::string());
+             const std::string token = answer.value("token", std::string());
+             if (!r.ok || code.empty() || (!token.empty() && !isToken(token)))
+                 return done({false, {}, troubleOf(r)});
+             if (!token.empty() && !storeToken(gp->files, token))
+                 return done({false, {}, "This device cannot keep the link."});
+             take(*gp, answer, r.body);
+             done({true, code, {}});
+         });
 }
 
 void joinByCode(Game& game, const std::string& code, LinkDone done) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/game_harness.hpp"
 #include "persistence/game_documents.hpp"
@@ -90,6 +91,22 @@ TEST_F(LinkedDevice, ATokenTheServerNoLongerKnowsIsDroppedAndPlayGoesOn) {
     const std::size_t asked = h.http().requests().size();
     syncProgress(h.game());
     EXPECT_EQ(h.http().requests().size(), asked) << "nothing is sent unlinked";
+}
+
+TEST_F(LinkedDevice, ACodeAskedWithAGoneTokenIsAskedForANewGame) {
+    h.http().answer(linkAddress(h.game().settings) + "code", {.status = 401});
+    std::string said;
+    askLinkCode(h.game(), [&](const LinkOutcome& o) { said = o.message; });
+    h.advance(100);
+    h.advance(100);
+    std::vector<json> asked;
+    for (const auto& r : h.http().requests())
+        if (r.url.find("/link/code") != std::string::npos) asked.push_back(json::parse(r.body));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].value("token", ""), token);
+    EXPECT_FALSE(asked[1].contains("token"));
+    EXPECT_FALSE(said.empty());
+    EXPECT_FALSE(isLinked(h.game().files));
 }
 
 }  // namespace
