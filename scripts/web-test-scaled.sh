@@ -126,4 +126,8 @@ if [ "$got" != "200 200 429 200 429" ] || [ "$events" != "A3 B0 B1 B2 B3 " ] ||
   echo "  answers $got, events kept $events" >&2
   exit 1
 fi
+# Two devices linked through the two instances: a code asked of one, joined
+# on the other, each sees the other's progress.
+python3 scripts/link-check.py "http://127.0.0.1:${ports[0]}" "http://127.0.0.1:${ports[1]}" \
+  "$native/tools/game-server" "$db"
 echo "scaled web test passed"

@@ -6,6 +6,7 @@
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "services/connectivity.hpp"
+#include "services/device_link.hpp"
 #include "services/sound_rules.hpp"
 
 namespace bingle {
@@ -80,9 +81,15 @@ void launch(Game& game, const std::string& firstScene) {
     watchRebuilds(game);
     g.modalOpen = false;
     Game* gp = &game;
+    // What was played offline or on the other devices meets here once the
+    // network is known.
+    auto sync = [gp] { whenChecked(*gp, [gp] { syncProgress(*gp); }); };
+    sync();
     game.rt.events().subscribe<engine::SystemEvent>(
-        game.lifetime, [gp](const engine::SystemEvent& e) {
-            if (e.type == engine::SystemEvent::Type::Resume) checkInternet(*gp);
+        game.lifetime, [gp, sync](const engine::SystemEvent& e) {
+            if (e.type != engine::SystemEvent::Type::Resume) return;
+            checkInternet(*gp);
+            sync();
         });
     game.rt.scenes().gotoScene(firstScene, engine::Effect::Fade);
 }

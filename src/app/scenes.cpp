@@ -7,6 +7,7 @@
 #include "editor/level_editor.hpp"
 #include "menus/help.hpp"
 #include "menus/level_selection.hpp"
+#include "menus/link_devices.hpp"
 #include "menus/menu.hpp"
 #include "play/level_player.hpp"
 #include "play/scoreboard.hpp"
@@ -20,6 +21,7 @@ void registerScenes(Game& game) {
     sm.registerScene("menu", [g] { return std::make_unique<Menu>(*g); });
     sm.registerScene("levelSelection", [g] { return std::make_unique<LevelSelection>(*g); });
     sm.registerScene("help", [g] { return std::make_unique<Help>(*g); });
+    sm.registerScene("linkDevices", [g] { return std::make_unique<LinkDevices>(*g); });
     sm.registerScene("createLevel", [g] { return std::make_unique<CreateLevel>(*g); });
     sm.registerScene("shop", [g] { return std::make_unique<Shop>(*g); });
     sm.registerScene("slots", [g] { return std::make_unique<Slots>(*g); });

@@ -3,6 +3,7 @@
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
 #include "services/connectivity.hpp"
+#include "services/device_link.hpp"
 #include "services/number_text.hpp"
 #include "services/sound_rules.hpp"
 
@@ -231,6 +232,7 @@ void Shop::buyItem(ItemKind kind, std::size_t k) {
     });
     showBalance();
     showValue(controls(kind, k), Ownership::Owned);
+    syncProgress(game_);
     game_.rt.alerts().show(group_, "Congratulations!",
                            chars ? "You've successfully purchased one new character."
                                  : "You've successfully purchased one new scene.",
@@ -274,6 +276,7 @@ void Shop::buyPower(Power power) {
     updateGameData(game_.files, [&](json& d) {
         storeSavedState(g, d, {"totalCoin", powerKey(power)});
     });
+    syncProgress(game_);
     game_.rt.alerts().show(group_, "Congratulations!", kPowerPackBought[power], {"OK"}, nullptr);
 }
 

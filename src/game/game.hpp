@@ -105,6 +105,12 @@ class Game {
         bool checking = false;
         std::vector<std::function<void()>> waiting;
     } connectivity;
+    // The progress sent to the linked game (services/device_link.hpp): one
+    // send at a time, and whether another was asked for meanwhile.
+    struct Link {
+        bool sending = false;
+        bool again = false;
+    } link;
     // Facebook log-in and posts; empty until first used (services/social.hpp),
     // or a scripted one handed in by a test.
     std::shared_ptr<SocialService> social;

@@ -1,6 +1,7 @@
 #include "overlays/overlays.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
+#include "services/device_link.hpp"
 
 namespace bingle::anim {
 
@@ -38,6 +39,7 @@ void calculateScore(Game& game, int retryCount, int totalLife, int coinsCollecte
         g.totalBestScore = game.db->totalBestScore();
     }
     game.lastResult = r;
+    syncProgress(game);
 }
 
 const LevelResult& lastResult(const Game& game) {

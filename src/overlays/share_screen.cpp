@@ -7,6 +7,7 @@
 #include "services/connectivity.hpp"
 #include "services/share_buttons.hpp"
 #include "services/sound_rules.hpp"
+#include "services/text_button.hpp"
 
 namespace bingle::anim {
 
@@ -263,6 +264,9 @@ std::shared_ptr<Group> shareScreen(Game& game) {
                     if (!o) return;
                     startMailShare(*gp, o, mailSubject(gp->settings), mailBody(gp->settings));
                 });
+    textButton(game, overlay, overlay.get(), "Play on another device", 168, 26, 222, 225,
+               kButtonGold, "linkDevices",
+               [gp] { gp->rt.scenes().gotoScene("linkDevices", Effect::Fade); });
     plainButton(game, overlay.get(), "tarvo_menu/close.png", 40, 32, 337, 225, 32, 25.6f,
                 "shareClose",
                 [gp, wo](Button&) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +28,13 @@
 
 #include "app/game_harness.hpp"
 #include "engine/device.hpp"
+#include "menus/link_devices.hpp"
+#include "persistence/balance_ledger.hpp"
 #include "persistence/game_documents.hpp"
+#include "persistence/progress_db.hpp"
+#include "persistence/progress_record.hpp"
 #include "services/connectivity.hpp"
+#include "services/device_link.hpp"
 #include "settings.hpp"
 
 extern char** environ;
@@ -778,3 +784,299 @@ std::string sha256Hex(const std::string& s) {
 }
 
 }  // namespace
+
+// ---- Linked games: one progress shared by devices that joined by a code.
+
+namespace {
+
+namespace progress = bingle::progress;
+using nlohmann::json;
+
+std::string deviceId(char c) {
+    return std::string(32, c);
+}
+
+// A device's record: `coins` earned there, `stars` on level `level`.
+progress::Record playedOn(const std::string& device, long long coins, int level, int stars) {
+    progress::Record r;
+    auto& share = r.devices[device];
+    addEntry(share.ledger, coins, {0, 0, 0});
+    r.levels[static_cast<std::size_t>(level - 1)].stars = stars;
+    r.levels[static_cast<std::size_t>(level - 1)].played = 1;
+    share.plays[static_cast<std::size_t>(level - 1)] = 1;
+    return r;
+}
+
+struct Reply {
+    int status = 0;
+    json body;
+};
+Reply postLink(httplib::Client& c, const std::string& call, const json& body) {
+    auto r = c.Post("/link/" + call, body.dump(), "application/json");
+    if (!r) return {};
+    return {r->status, json::parse(r->body, nullptr, false)};
+}
+
+progress::Record recordOf(const Reply& r) {
+    auto rec = progress::recordFromJson(r.body.value("record", json()));
+    EXPECT_TRUE(rec) << r.body.dump();
+    return rec.value_or(progress::Record{});
+}
+
+}  // namespace
+
+TEST_F(GameServerTest, TwoDevicesLinkedByACodeShareOneMergedGame) {
+    ServerProcess server(state());
+    auto c = server.client();
+    const std::string a = deviceId('a'), b = deviceId('b');
+
+    Reply made =
+        postLink(c, "code", {{"device", a}, {"record", progress::toJson(playedOn(a, 100, 1, 2))}});
+    ASSERT_EQ(made.status, 200) << made.body.dump();
+    const std::string code = made.body.value("code", "");
+    const std::string tokenA = made.body.value("token", "");
+    ASSERT_EQ(code.size(), 8u);
+    EXPECT_EQ(code.find_first_not_of("23456789ABCDEFGHJKMNPQRSTVWXYZ"), std::string::npos) << code;
+    EXPECT_EQ(made.body.value("expiresIn", 0), 600);
+    ASSERT_EQ(tokenA.size(), 64u);  // 256 bits
+    EXPECT_TRUE(progress::isDeviceId(tokenA.substr(0, 32)));
+
+    // Typed as a player would: in small letters, split in two.
+    std::string typed = code.substr(0, 4) + "-" + code.substr(4);
+    std::transform(typed.begin(), typed.end(), typed.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    Reply joined = postLink(
+        c, "join",
+        {{"code", typed}, {"device", b}, {"record", progress::toJson(playedOn(b, 50, 2, 3))}});
+    ASSERT_EQ(joined.status, 200) << joined.body.dump();
+    const std::string tokenB = joined.body.value("token", "");
+    EXPECT_EQ(tokenB.size(), 64u);
+    EXPECT_NE(tokenB, tokenA);
+    const auto both = recordOf(joined);
+    EXPECT_EQ(progress::coinBalance(both), 150);
+    EXPECT_EQ(both.levels[0].stars, 2);
+    EXPECT_EQ(both.levels[1].stars, 3);
+
+    // A code is good once.
+    EXPECT_EQ(postLink(c, "join",
+                       {{"code", code},
+                        {"device", deviceId('c')},
+                        {"record", progress::toJson(playedOn(deviceId('c'), 1, 1, 1))}})
+                  .status,
+              404);
+
+    // A, played on apart, sends what it has and gets B's part back; the
+    // same record sent twice changes nothing.
+    progress::Record aLater = playedOn(a, 100, 1, 3);
+    for (int i = 0; i < 2; ++i) {
+        Reply synced =
+            postLink(c, "sync", {{"token", tokenA}, {"record", progress::toJson(aLater)}});
+        ASSERT_EQ(synced.status, 200) << synced.body.dump();
+        const auto r = recordOf(synced);
+        EXPECT_EQ(progress::coinBalance(r), 150);
+        EXPECT_EQ(r.levels[0].stars, 3);
+        EXPECT_EQ(r.levels[1].stars, 3);
+        EXPECT_EQ(r.devices.size(), 2u);
+    }
+
+    // Neither secret is kept as sent.
+    const auto lines = kept();
+    EXPECT_TRUE(hasLine(lines, "game\t", "\"levels\""));
+    EXPECT_TRUE(hasLine(lines, "device\t", a));
+    EXPECT_TRUE(hasLine(lines, "device\t", b));
+    for (const auto& l : lines) {
+        EXPECT_EQ(l.find(tokenA), std::string::npos) << l;
+        EXPECT_EQ(l.find(tokenB), std::string::npos) << l;
+        EXPECT_EQ(l.find(code), std::string::npos) << l;
+    }
+
+    // Unlinked, A's token is no one's; B plays on with the game.
+    EXPECT_EQ(postLink(c, "unlink", {{"token", tokenA}}).status, 200);
+    EXPECT_EQ(postLink(c, "sync", {{"token", tokenA}, {"record", progress::toJson(aLater)}}).status,
+              401);
+    Reply bAlone = postLink(
+        c, "sync", {{"token", tokenB}, {"record", progress::toJson(playedOn(b, 50, 2, 3))}});
+    EXPECT_EQ(bAlone.status, 200);
+    EXPECT_EQ(progress::coinBalance(recordOf(bAlone)), 150);
+    // B was the last: the game goes with it.
+    EXPECT_EQ(postLink(c, "unlink", {{"token", tokenB}}).status, 200);
+    EXPECT_FALSE(hasLine(kept(), "game\t", "\"levels\""));
+}
+
+TEST_F(GameServerTest, ATokenReachesOnlyItsGameAndBringsNewsOnlyOfItsDevice) {
+    ServerProcess server(state());
+    auto c = server.client();
+    const std::string a = deviceId('a'), x = deviceId('e');
+    Reply gameA =
+        postLink(c, "code", {{"device", a}, {"record", progress::toJson(playedOn(a, 100, 1, 1))}});
+    Reply gameX =
+        postLink(c, "code", {{"device", x}, {"record", progress::toJson(playedOn(x, 7000, 9, 3))}});
+    ASSERT_EQ(gameA.status, 200);
+    ASSERT_EQ(gameX.status, 200);
+    const std::string tokenA = gameA.body["token"];
+
+    // A record that claims X's coins on A's token: news A cannot have had.
+    progress::Record claim = playedOn(a, 100, 1, 1);
+    claim.devices[x] = playedOn(x, 7000, 9, 3).devices[x];
+    progress::Record tooBig = playedOn(a, 100, 1, 1);
+    tooBig.levels[0].stars = 4;
+    json otherVersion = progress::toJson(playedOn(a, 100, 1, 1));
+    otherVersion["version"] = 2;
+    json badDevice = progress::toJson(playedOn(a, 100, 1, 1));
+    badDevice["devices"]["NOT-A-DEVICE"] = badDevice["devices"][a];
+    json short49 = progress::toJson(playedOn(a, 100, 1, 1));
+    short49["levels"].erase(49);
+
+    struct Case {
+        const char* what;
+        json body;
+        int status;
+    } cases[] = {
+        {"no token", {{"record", progress::toJson(playedOn(a, 1, 1, 1))}}, 401},
+        {"a made-up token",
+         {{"token", std::string(64, 'f')}, {"record", progress::toJson(playedOn(a, 1, 1, 1))}},
+         401},
+        {"another game's device", {{"token", tokenA}, {"record", progress::toJson(claim)}}, 409},
+        {"stars out of range", {{"token", tokenA}, {"record", progress::toJson(tooBig)}}, 422},
+        {"another version", {{"token", tokenA}, {"record", otherVersion}}, 422},
+        {"a bad device id", {{"token", tokenA}, {"record", badDevice}}, 422},
+        {"a level missing", {{"token", tokenA}, {"record", short49}}, 422},
+        {"no record", {{"token", tokenA}}, 422},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(postLink(c, "sync", k.body).status, k.status);
+    }
+    EXPECT_EQ(postLink(c, "code",
+                       {{"device", "short"}, {"record", progress::toJson(playedOn(a, 1, 1, 1))}})
+                  .status,
+              422);
+
+    // A's game is as it was: none of X's coins or stars reached it.
+    Reply after = postLink(
+        c, "sync", {{"token", tokenA}, {"record", progress::toJson(playedOn(a, 100, 1, 1))}});
+    ASSERT_EQ(after.status, 200);
+    const auto r = recordOf(after);
+    EXPECT_EQ(progress::coinBalance(r), 100);
+    EXPECT_EQ(r.levels[8].stars, 0);
+    EXPECT_EQ(r.devices.count(x), 0u);
+}
+
+TEST_F(GameServerTest, LinkCodesAndTriesAreCappedPerClient) {
+    ServerProcess server(
+        {"0", "--state", state().string(), "--client-codes", "2", "--client-joins", "3"});
+    auto c = server.client();
+    const json rec = progress::toJson(playedOn(deviceId('a'), 1, 1, 1));
+    std::vector<int> asked;
+    std::string code;
+    for (int i = 0; i < 3; ++i) {
+        Reply r = postLink(c, "code", {{"device", deviceId('a')}, {"record", rec}});
+        asked.push_back(r.status);
+        if (r.status == 200) code = r.body["code"];
+    }
+    EXPECT_EQ(asked, (std::vector<int>{200, 200, 429}));
+
+    // Wrong guesses spend the minute's tries, so the right code comes too late.
+    std::vector<int> tried;
+    for (const std::string& guess :
+         std::vector<std::string>{"22222222", "not a code", "33333333", code})
+        tried.push_back(
+            postLink(c, "join", {{"code", guess}, {"device", deviceId('b')}, {"record", rec}})
+                .status);
+    EXPECT_EQ(tried, (std::vector<int>{404, 404, 404, 429}));
+}
+
+// Two games on two devices, each with its own documents, linked on the
+// screen by the code one shows and the other types, then played apart.
+TEST_F(GameServerTest, TwoDevicesLinkedOnTheScreenPlayApartAndMerge) {
+    ServerProcess server(state());
+    ASSERT_GT(server.port(), 0);
+    GameHarness::Options o{.probeUrl = server.rebased(Settings::fromBuild().probeUrl),
+                           .realHttp = true};
+    GameHarness desk(o), phone(o);
+    auto settle = [](GameHarness& h) {
+        for (int i = 0; i < 400 && h.game().http.inFlight() > 0; ++i) {
+            h.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        h.advance(100);
+    };
+    // Coins won and a level played, as a level's result does it.
+    auto play = [](GameHarness& h, int level, int stars, int coins) {
+        Game& game = h.game();
+        game.db->bookLevelStart(level);
+        game.db->storeResult(level, 1, stars, 1000 * stars);
+        const int total = gameDataInt(game.files, "totalCoin") + coins;
+        updateGameData(game.files, [total](nlohmann::json& d) { d["totalCoin"] = total; });
+    };
+    auto coins = [](GameHarness& h) { return gameDataInt(h.game().files, "totalCoin"); };
+    auto stars = [](GameHarness& h, int level) { return h.game().db->row(level, 1)->totalStar; };
+    auto text = [](GameHarness& h, const std::string& name) {
+        auto found = h.findByName(name);
+        return found.empty() ? std::string()
+                             : std::static_pointer_cast<engine::Text>(found[0])->text();
+    };
+
+    for (GameHarness* h : {&desk, &phone}) {
+        h->launch();
+        ASSERT_EQ(h->g().online, true);
+        settle(*h);
+    }
+    play(desk, 1, 3, 500);
+    play(phone, 2, 2, 300);
+    const int deskCoins = coins(desk), phoneCoins = coins(phone);
+
+    // The desk comes through the menu's share screen, the phone straight.
+    desk.tap(26, 106);
+    desk.advance(100);
+    desk.tap(222, 225);
+    desk.advance(1000);
+    ASSERT_FALSE(desk.findByName("showCode").empty());
+    phone.game().rt.scenes().gotoScene("linkDevices", engine::Effect::None);
+    phone.advance(100);
+    desk.tap(150, 165);  // Show a code
+    settle(desk);
+    std::string code = text(desk, "linkCode");
+    ASSERT_EQ(code.size(), 9u) << code;  // "ABCD-EFGH"
+    code.erase(4, 1);
+
+    phone.tap(330, 165);  // Enter a code
+    phone.advance(100);
+    const std::string keys = LinkDevices::kKeys;
+    for (char k : code) {
+        const auto i = static_cast<float>(keys.find(k));
+        phone.tap(105 + 30 * std::fmod(i, 10.0f), 124 + 36 * std::floor(i / 10));
+        phone.frame();
+    }
+    EXPECT_EQ(text(phone, "typedCode"), code.substr(0, 4) + "-" + code.substr(4));
+    phone.tap(330, 240);  // Link
+    settle(phone);
+    ASSERT_TRUE(isLinked(phone.game().files));
+    ASSERT_TRUE(isLinked(desk.game().files));
+    EXPECT_NE(linkToken(phone.game().files), linkToken(desk.game().files));
+    // The phone has both games now; the desk gets the phone's part next time.
+    EXPECT_EQ(coins(phone), deskCoins + phoneCoins);
+    EXPECT_EQ(stars(phone, 1), 3);
+    EXPECT_EQ(phone.g().totalCoin, deskCoins + phoneCoins);
+
+    // Apart: the desk offline for a while, the phone online; then both send.
+    desk.g().online = false;
+    play(desk, 3, 1, 40);
+    syncProgress(desk.game());  // offline: waits
+    EXPECT_EQ(desk.game().http.inFlight(), 0u);
+    play(phone, 1, 1, 7);
+    for (GameHarness* h : {&desk, &phone, &desk}) {
+        h->g().online = true;
+        syncProgress(h->game());
+        settle(*h);
+    }
+    for (GameHarness* h : {&desk, &phone}) {
+        SCOPED_TRACE(h == &desk ? "desk" : "phone");
+        EXPECT_EQ(coins(*h), deskCoins + phoneCoins + 47);
+        EXPECT_EQ(h->g().totalCoin, deskCoins + phoneCoins + 47);
+        EXPECT_EQ(stars(*h, 1), 3);  // the best of the two
+        EXPECT_EQ(stars(*h, 2), 2);
+        EXPECT_EQ(stars(*h, 3), 1);
+        EXPECT_EQ(h->game().db->row(1, 1)->totalRetry, 2);  // a start on each
+    }
+}

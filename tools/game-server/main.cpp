@@ -4,7 +4,7 @@
 //               [--origin URL]... [--proxy ADDR] [--threads N]
 //               [--header-timeout MS] [--body-timeout MS] [--keep-alive MS]
 //               [--max-events N] [--max-posts N] [--client-events N] [--client-writes N]
-//               [--state-bytes N]
+//               [--client-codes N] [--client-joins N] [--state-bytes N]
 //       serves on ADDR:PORT (127.0.0.1 unless told; PORT 0 takes a free one) and
 //       prints the address it listens on, "http://ADDR:PORT", as its first line.
 //       FILE keeps the analytics events, posts and likes (by default
@@ -16,7 +16,8 @@
 //       write; --proxy is the front server's address, the only one whose
 //       X-Forwarded-For is believed. The rest set the limits: timeouts in
 //       milliseconds, events and posts kept (the oldest rolled off), events
-//       and writes per client and minute, and the SQLite file's size.
+//       and writes per client and minute, link codes asked for and tried per
+//       client and minute, and the SQLite file's size.
 //   game-server --list STORE
 //       prints what STORE keeps, one record a line.
 #include <charconv>
@@ -46,7 +47,8 @@ int usage() {
         "                   [--web SITE] [--origin URL]... [--proxy ADDR] [--threads N]\n"
         "                   [--header-timeout MS] [--body-timeout MS] [--keep-alive MS]\n"
         "                   [--max-events N] [--max-posts N] [--client-events N]\n"
-        "                   [--client-writes N] [--state-bytes N]\n"
+        "                   [--client-writes N] [--client-codes N] [--client-joins N]\n"
+        "                   [--state-bytes N]\n"
         "       game-server --list STORE\n");
     return 2;
 }
@@ -104,6 +106,10 @@ int main(int argc, char** argv) {
             ok = count(o.limits.clientEventsPerMinute);
         else if (flag == "--client-writes")
             ok = count(o.limits.clientWritesPerMinute);
+        else if (flag == "--client-codes")
+            ok = count(o.limits.clientCodesPerMinute);
+        else if (flag == "--client-joins")
+            ok = count(o.limits.clientJoinsPerMinute);
         else if (flag == "--state-bytes")
             ok = count(o.limits.fileBytes);
         else

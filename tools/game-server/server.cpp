@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <regex>
@@ -9,6 +11,7 @@
 
 #include "engine/device.hpp"
 #include "engine/http.hpp"
+#include "link.hpp"
 #include "pages.hpp"
 #include "web.hpp"
 
@@ -267,6 +270,18 @@ Answer GameServer::write(const Request& req) {
         const Kept k = store_->addPost(client, "me/feed", fields, id);
         return stored(k,
                       jsonAnswer(200, {{"id", std::string(kUserId) + "_" + std::to_string(id)}}));
+    }
+    if (p.rfind("/link/", 0) == 0) {
+        const auto body = engine::parseJsonAnswer(req.body);
+        if (!body || !body->is_object()) return reply(jsonAnswer(400, {{"error", "not JSON"}}));
+        const LinkAnswer a = linkCall(*store_, options_.limits, client, p.substr(6), *body,
+                                      static_cast<long long>(std::time(nullptr)));
+        Answer out = jsonAnswer(a.status, a.body);
+        // A token or a record is no one's to keep on the way.
+        out.set("Cache-Control", "no-store");
+        if (a.status == 429) out.set("Retry-After", "60");
+        if (a.status == 503) out.set("Retry-After", "10");
+        return reply(out);
     }
     if (p.rfind("/graph/", 0) == 0)
         return reply(

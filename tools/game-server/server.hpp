@@ -9,6 +9,7 @@
 //   POST /graph/OBJECT/likes      a like, kept; answers {"success": true}
 //   GET  /store/..., /facebook/..., /get, /picture.png, /   plain pages and the picture
 //   GET  /pages/...               the pages' font and pictures (pages.hpp)
+//   POST /link/...                linked games (link.hpp)
 //   GET  /FILE                    with --web, the web build's files (web.hpp)
 //
 // Writes are taken only from the game itself: the desktop game (no Origin),

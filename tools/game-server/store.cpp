@@ -62,6 +62,14 @@ const char* const kSchema[] = {
      " minute BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (client, kind, minute))"),
     "CREATE INDEX IF NOT EXISTS quota_minute ON quota (minute)",
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    // Linked games: the devices' tokens and the link codes, both only as
+    // salted hashes.
+    ("CREATE TABLE IF NOT EXISTS link_devices (token TEXT PRIMARY KEY, game BIGINT NOT NULL,"
+     " device TEXT NOT NULL, at TEXT NOT NULL)"),
+    "CREATE INDEX IF NOT EXISTS link_devices_game ON link_devices (game)",
+    ("CREATE TABLE IF NOT EXISTS link_codes (code TEXT PRIMARY KEY, game BIGINT NOT NULL,"
+     " expires BIGINT NOT NULL)"),
+    "CREATE INDEX IF NOT EXISTS link_codes_game ON link_codes (game)",
 };
 
 const char* const kSpend =
@@ -76,6 +84,8 @@ const Listing kListings[] = {
     {"event", "SELECT at, key, name FROM events ORDER BY id"},
     {"post", "SELECT at, path, fields FROM posts ORDER BY id"},
     {"like", "SELECT at, object FROM likes ORDER BY id"},
+    {"game", "SELECT at, id, record FROM games ORDER BY id"},
+    {"device", "SELECT at, game, device, token FROM link_devices ORDER BY game, device"},
 };
 
 struct TooFastError {};
@@ -98,7 +108,9 @@ class SqliteStore final : public Store {
             "CREATE TABLE IF NOT EXISTS posts (id INTEGER PRIMARY KEY, at TEXT NOT NULL,"
             " path TEXT NOT NULL, fields TEXT NOT NULL);"
             "CREATE TABLE IF NOT EXISTS likes (id INTEGER PRIMARY KEY, at TEXT NOT NULL,"
-            " object TEXT NOT NULL);");
+            " object TEXT NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS games (id INTEGER PRIMARY KEY, at TEXT NOT NULL,"
+            " record TEXT NOT NULL);");
         for (const char* sql : kSchema) db_.exec(sql);
         SQLite::Statement put(db_,
                               "INSERT INTO meta (name, value) VALUES ('salt', ?)"
@@ -152,6 +164,15 @@ class SqliteStore final : public Store {
         });
     }
 
+    Kept transact(const std::string& client, const char* kind, long long cap,
+                  const std::function<void(Sql&)>& body) override {
+        return write([&] {
+            spend(client, kind, 1, cap);
+            Statements sql(db_);
+            body(sql);
+        });
+    }
+
     std::string salt() override { return salt_; }
 
     void list(std::ostream& out) override {
@@ -168,6 +189,26 @@ class SqliteStore final : public Store {
     }
 
   private:
+    // $1, $2, ... are numbered by where each first appears, so the
+    // statements name them in order.
+    struct Statements final : Sql {
+        explicit Statements(SQLite::Database& db) : db(db) {}
+        std::vector<std::vector<std::string>> rows(
+            const char* sql, const std::vector<std::string>& params) override {
+            SQLite::Statement q(db, sql);
+            for (std::size_t i = 0; i < params.size(); ++i)
+                q.bind(static_cast<int>(i + 1), params[i]);
+            std::vector<std::vector<std::string>> out;
+            while (q.executeStep()) {
+                auto& row = out.emplace_back();
+                for (int c = 0; c < q.getColumnCount(); ++c)
+                    row.push_back(q.getColumn(c).getString());
+            }
+            return out;
+        }
+        SQLite::Database& db;
+    };
+
     template <class F>
     Kept write(F&& body) {
         std::lock_guard lock(mutex_);
@@ -274,6 +315,8 @@ class PostgresStore final : public Store {
                 " path TEXT NOT NULL, fields TEXT NOT NULL)");
             run("CREATE TABLE IF NOT EXISTS likes (id BIGSERIAL PRIMARY KEY, at TEXT NOT NULL,"
                 " object TEXT NOT NULL)");
+            run("CREATE TABLE IF NOT EXISTS games (id BIGSERIAL PRIMARY KEY, at TEXT NOT NULL,"
+                " record TEXT NOT NULL)");
             for (const char* sql : kSchema) run(sql);
             run("INSERT INTO meta (name, value) VALUES ('salt', $1) ON CONFLICT (name) DO NOTHING",
                 {newSalt()});
@@ -323,6 +366,15 @@ class PostgresStore final : public Store {
         });
     }
 
+    Kept transact(const std::string& client, const char* kind, long long cap,
+                  const std::function<void(Sql&)>& body) override {
+        return write([&] {
+            spend(client, kind, 1, cap);
+            Statements sql(*this);
+            body(sql);
+        });
+    }
+
     std::string salt() override { return salt_; }
 
     void list(std::ostream& out) override {
@@ -338,6 +390,20 @@ class PostgresStore final : public Store {
     }
 
   private:
+    struct Statements final : Sql {
+        explicit Statements(PostgresStore& store) : store(store) {}
+        std::vector<std::vector<std::string>> rows(
+            const char* sql, const std::vector<std::string>& params) override {
+            const auto r = store.run(sql, params);
+            std::vector<std::vector<std::string>> out(static_cast<std::size_t>(r.rows()));
+            for (int row = 0; row < r.rows(); ++row)
+                for (int c = 0; c < PQnfields(r.get()); ++c)
+                    out[static_cast<std::size_t>(row)].push_back(r.at(row, c));
+            return out;
+        }
+        PostgresStore& store;
+    };
+
     PgResult run(const char* sql, const std::vector<std::string>& params = {}) {
         std::vector<const char*> values;
         for (const auto& p : params) values.push_back(p.c_str());
@@ -417,6 +483,17 @@ std::unique_ptr<Store> openStore(const std::string& where, const StoreLimits& li
     } catch (const SQLite::Exception& e) {
         throw std::runtime_error(e.what());
     }
+}
+
+std::string sha256Hex(const std::string& text) {
+    return sha256(text);
+}
+
+std::string randomHex(std::size_t bytes) {
+    std::vector<unsigned char> b(bytes);
+    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1)
+        throw std::runtime_error("no random bytes");
+    return hex(b.data(), b.size());
 }
 
 std::string keptFields(const std::string& fieldsJson, const std::string& salt) {

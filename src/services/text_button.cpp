@@ -1,0 +1,42 @@
+#include "services/text_button.hpp"
+
+#include <cmath>
+
+#include "services/sound_rules.hpp"
+
+namespace bingle {
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kNavy = rgb(27, 31, 59);
+constexpr Color kCream = rgb(255, 243, 214);
+
+}  // namespace
+
+std::shared_ptr<Group> textButton(Game& game, const WeakOwner& scene, Group* parent,
+                                  const std::string& label, float w, float h, float x, float y,
+                                  Color fill, const std::string& id, std::function<void()> onTap) {
+    auto b = Group::create(parent);
+    b->name = id;
+    b->setPosition(x, y);
+    auto face = Rect::create(b.get(), w, h, fill);
+    face->cornerRadius = h / 3;
+    face->stroke = kNavy;
+    face->strokeWidth = 1.5f;
+    auto text = game.rt.newText(b.get(), label, h > 30 ? 15 : 13);
+    text->color = fill == kButtonGold ? kNavy : kCream;
+    Game* gp = &game;
+    face->touch = [gp, scene, w, h, x, y, onTap](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended && std::abs(e.x - x) <= w / 2 &&
+            std::abs(e.y - y) <= h / 2) {
+            playSound(*gp, gp->sounds.tapSound);
+            gp->rt.post(scene, onTap);
+        }
+        return true;
+    };
+    return b;
+}
+
+}  // namespace bingle
