@@ -25,6 +25,14 @@ std::string spaced(const std::string& code) {
     return out;
 }
 
+// The server may answer after the player has left the screen: the link still
+// completes, but the screen is not told.
+LinkDone whileShown(WeakOwner screen, LinkDone done) {
+    return [screen = std::move(screen), done = std::move(done)](const LinkOutcome& o) {
+        if (isAlive(screen)) done(o);
+    };
+}
+
 }  // namespace
 
 std::shared_ptr<Group> LinkDevices::create() {
@@ -68,6 +76,7 @@ void LinkDevices::show(Page page) {
     if (page_) page_->removeSelf();
     page_ = Group::create(group_.get());
     LinkDevices* self = this;
+    const WeakOwner screen = group_;
     Group* p = page_.get();
     auto line = [&](const std::string& text, float y, float size = 13, Color c = kCream) {
         auto t = game_.rt.newText(p, text, size, "native.systemFontBold", 400);
@@ -83,16 +92,17 @@ void LinkDevices::show(Page page) {
                  82);
             line("Show a code on one device, then enter it on the other.", 112, 12);
             textButton(game_, group_, p, "Show a code", 150, 40, 150, 165, kGold, "showCode",
-                       [self] {
+                       [self, screen] {
                            if (self->waiting_) return;
                            self->waiting_ = true;
                            self->say("Asking for a code...");
-                           askLinkCode(self->game_, [self](const LinkOutcome& o) {
-                               self->waiting_ = false;
-                               if (!o.ok) return self->say(o.message);
-                               self->code_ = o.code;
-                               self->show(Page::Code);
-                           });
+                           askLinkCode(self->game_,
+                                       whileShown(screen, [self](const LinkOutcome& o) {
+                                           self->waiting_ = false;
+                                           if (!o.ok) return self->say(o.message);
+                                           self->code_ = o.code;
+                                           self->show(Page::Code);
+                                       }));
                        });
             textButton(game_, group_, p, "Enter a code", 150, 40, 330, 165, kGold, "enterCode",
                        [self] {
@@ -102,15 +112,16 @@ void LinkDevices::show(Page page) {
                        });
             if (linked)
                 textButton(game_, group_, p, "Unlink this device", 170, 30, 240, 228, kBlue,
-                           "unlink", [self] {
+                           "unlink", [self, screen] {
                                if (self->waiting_) return;
                                self->waiting_ = true;
-                               unlinkDevice(self->game_, [self](const LinkOutcome& o) {
-                                   self->waiting_ = false;
-                                   if (!o.ok) return self->say(o.message);
-                                   self->show(Page::Start);
-                                   self->say("Unlinked. Your progress stays on this device.");
-                               });
+                               unlinkDevice(
+                                   self->game_, whileShown(screen, [self](const LinkOutcome& o) {
+                                       self->waiting_ = false;
+                                       if (!o.ok) return self->say(o.message);
+                                       self->show(Page::Start);
+                                       self->say("Unlinked. Your progress stays on this device.");
+                                   }));
                            });
             break;
         }
@@ -138,19 +149,21 @@ void LinkDevices::show(Page page) {
                 if (!self->typed_.empty()) self->typed_.pop_back();
                 self->field_->setText(spaced(self->typed_));
             });
-            textButton(game_, group_, p, "Link", 110, 30, 330, 240, kGold, "joinCode", [self] {
-                if (self->waiting_) return;
-                if (self->typed_.size() != kCodeLength)
-                    return self->say("A code has 8 characters.");
-                self->waiting_ = true;
-                self->say("Linking...");
-                joinByCode(self->game_, self->typed_, [self](const LinkOutcome& o) {
-                    self->waiting_ = false;
-                    if (!o.ok) return self->say(o.message);
-                    self->show(Page::Start);
-                    self->say("Linked! Both devices now play one game.");
-                });
-            });
+            textButton(game_, group_, p, "Link", 110, 30, 330, 240, kGold, "joinCode",
+                       [self, screen] {
+                           if (self->waiting_) return;
+                           if (self->typed_.size() != kCodeLength)
+                               return self->say("A code has 8 characters.");
+                           self->waiting_ = true;
+                           self->say("Linking...");
+                           joinByCode(self->game_, self->typed_,
+                                      whileShown(screen, [self](const LinkOutcome& o) {
+                                          self->waiting_ = false;
+                                          if (!o.ok) return self->say(o.message);
+                                          self->show(Page::Start);
+                                          self->say("Linked! Both devices now play one game.");
+                                      }));
+                       });
             say("");
             break;
         }

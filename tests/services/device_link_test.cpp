@@ -110,3 +110,23 @@ TEST_F(LinkedDevice, ACodeAskedWithAGoneTokenIsAskedForANewGame) {
 }
 
 }  // namespace
+
+// The player may leave the screen before the server answers: the answer
+// still reaches the device, not the screen that is gone.
+TEST_F(LinkedDevice, AnAnswerAfterTheScreenIsLeftTouchesNoScreen) {
+    const std::string url = linkAddress(h.game().settings) + "code";
+    h.http().answer(url,
+                    {.status = 200, .body = R"({"code":"ABCDEFGH","token":")" + token + "\"}"});
+    h.http().hold(url);
+    h.game().rt.scenes().gotoScene("linkDevices", engine::Effect::None);
+    h.advance(100);
+    h.tap(150, 165);  // Show a code
+    h.advance(100);
+    h.game().rt.scenes().gotoScene("menu", engine::Effect::None);
+    h.advance(500);
+    h.http().release(url);
+    h.advance(100);
+    h.drain();
+    EXPECT_EQ(h.game().rt.scenes().currentName(), "menu");
+    EXPECT_TRUE(h.findByName("linkCode").empty());
+}
