@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the web version (scripts/web.sh --build-only), replays the stored level
 # wins with its code under node, plays it in headless Chromium as a phone and a
-# desktop do (tests/web/play.test.js), then in each of Chromium, Firefox and
-# WebKit (tests/web/engines.test.js, in a virtual display: there Firefox and
-# WebKitGTK draw WebGL with Mesa). Screenshots go to the web build's test-output/.
+# desktop do (tests/web/play.test.js), links devices by a code (two browsers of
+# each engine, then the desktop game and a browser: tests/web/link.test.js),
+# then plays in each of Chromium, Firefox and WebKit (tests/web/engines.test.js,
+# in a virtual display: there Firefox and WebKitGTK draw WebGL with Mesa).
+# Screenshots go to the web build's test-output/.
 #   BINGLE_NATIVE_BUILD, BINGLE_WEB_BUILD  as for scripts/web.sh
 # Options go on to play.test.js: `--address URL --store STORE` plays a site
 # already served there (scripts/web-test-scaled.sh).
@@ -36,6 +38,13 @@ node tests/web/play.test.js --server "$native/tools/game-server" --site "$web/si
 # Every engine, each on a server of its own; not when a site served elsewhere is
 # played. A display of its own, whatever the caller has: -a takes a free one.
 if [ $# -eq 0 ]; then
+  # Devices linked by a code: two browsers of each engine, then the desktop game
+  # and a browser, on one server; the documents of the last two before and
+  # after are kept.
+  cmake --build "$native" -j "$(bash scripts/jobs.sh)" --target link-desktop >/dev/null
+  xvfb-run -a -s "-screen 0 1280x1024x24" node tests/web/link.test.js --server "$native/tools/game-server" \
+    --site "$web/site" --assets "$native/assets" --out "$web/test-output/link" \
+    --engines chromium,firefox,webkit --desktop "$native/tests/link-desktop" --demo "$web/test-output/link-demo"
   xvfb-run -a -s "-screen 0 1280x1024x24" node tests/web/engines.test.js --server "$native/tools/game-server" \
     --site "$web/site" --assets "$native/assets" --out "$web/test-output/engines"
 fi

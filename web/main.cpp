@@ -35,7 +35,7 @@ struct Page {
 Page page;
 
 void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
-          nlohmann::json& images, const engine::Input& input) {
+          nlohmann::json& images, nlohmann::json& texts, const engine::Input& input) {
     if (!o.isVisible || o.isRemoved()) return;
     alpha *= o.alpha;
     if (alpha <= 0.01f) return;
@@ -60,18 +60,23 @@ void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
         if (!o.name.empty()) i["name"] = o.name;
         images.push_back(std::move(i));
     }
+    if (o.kind() == engine::Kind::Text) {
+        nlohmann::json t{{"text", static_cast<const engine::Text&>(o).text()}, {"at", centre()}};
+        if (!o.name.empty()) t["name"] = o.name;
+        texts.push_back(std::move(t));
+    }
     if (o.kind() == engine::Kind::Sprite)
         images.push_back(
             {{"file", static_cast<const engine::Sprite&>(o).sheet().file}, {"at", centre()}});
     if (o.kind() == engine::Kind::Group)
         for (auto& c : static_cast<const engine::Group&>(o).children())
-            walk(*c, alpha, buttons, images, input);
+            walk(*c, alpha, buttons, images, texts, input);
 }
 
 }  // namespace
 
 // What the player sees, for the browser test: the scene, the visible buttons
-// and pictures with their centres in content units, an open alert's buttons,
+// pictures and texts with their centres in content units, an open alert's buttons,
 // the coins, and a level's performer and whether its result is decided.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     static std::string text;
@@ -82,8 +87,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
         auto& scenes = page.rt->scenes();
         s["scene"] = scenes.currentName();
         s["popup"] = scenes.popupName();
-        nlohmann::json buttons = nlohmann::json::array(), images = nlohmann::json::array();
-        walk(*page.rt->stage(), 1.0f, buttons, images, page.rt->input());
+        nlohmann::json buttons = nlohmann::json::array(), images = nlohmann::json::array(),
+                       texts = nlohmann::json::array();
+        walk(*page.rt->stage(), 1.0f, buttons, images, texts, page.rt->input());
         s["buttons"] = std::move(buttons);
         if (const engine::AlertInfo* a = page.rt->alerts().current()) {
             nlohmann::json alert{{"title", a->title}, {"buttons", nlohmann::json::array()}};
@@ -93,6 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
             s["alert"] = std::move(alert);
         }
         s["images"] = std::move(images);
+        s["texts"] = std::move(texts);
         s["coins"] = page.game->g.totalCoin;
         if (auto* p = dynamic_cast<bingle::LevelPlayer*>(scenes.current()); p && p->levelStage()) {
             nlohmann::json level;

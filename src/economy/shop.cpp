@@ -86,6 +86,7 @@ std::shared_ptr<Group> Shop::create() {
     balance_->setPosition(113, 22);
     balance_->color = kPriceColour;
     balance_->name = "shopBalance";
+    followBalance(game_, balance_);
 
     shopButton(game_, group_.get(), "shop/close_button.png", 48, 38, 456, 22, "shopClose",
                [self](Button&) { self->close(); })

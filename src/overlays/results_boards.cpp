@@ -10,6 +10,7 @@
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "services/connectivity.hpp"
+#include "services/device_link.hpp"
 #include "services/number_text.hpp"
 #include "services/sound_rules.hpp"
 
@@ -154,6 +155,7 @@ std::shared_ptr<Group> results(LevelContext& level, Outcome outcome) {
     balance->setPosition(kCoinPlateText.x, kCoinPlateText.y);
     balance->color = kFigures;
     balance->name = "coinPlateBalance";
+    followBalance(game, balance);
 
     Image::create(overlay.get(),
                   won ? "level_complete_gameover/level_complete.png"

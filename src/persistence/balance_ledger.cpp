@@ -1,15 +1,20 @@
 #include "persistence/balance_ledger.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
 #include "engine/files.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_record.hpp"
+#include "persistence/progress_sync.hpp"
 
 namespace bingle {
 
 namespace {
+
+// The most a balance in game-data.txt can be.
+constexpr long long kMaxBalance = 2000000000;
 
 std::string newDeviceId() {
     std::random_device rd;
@@ -59,11 +64,24 @@ DeviceLedger loadLedger(const engine::Files& files, const nlohmann::json& gameDa
         if (progress::isDeviceId(id) && l) return {id, *l};
     }
     // A damaged one is kept; its device is gone for good, and this one
-    // starts again from the balances the documents hold.
+    // starts again from the balances the documents hold, less what the last
+    // merge wrote into them: that is in the merged devices' ledgers already
+    // (the lost id's among them) and must not be counted again.
     if (r.status != engine::ReadStatus::Missing) files.keepAside(kLedgerFile);
     DeviceLedger fresh{newDeviceId(), {}};
     Balances b = balances(gameData);
-    addEntry(fresh.ledger, b.coins, {b.powers[0] - 1, b.powers[1] - 1, b.powers[2] - 1});
+    Balances merged{0, {1, 1, 1}};  // the free power of each kind
+    if (auto t = files.readText(progress::kRecordFile); t.ok())
+        if (auto kept = progress::parseRecord(t.text)) {
+            // Clamped as the merge wrote them.
+            merged.coins = std::clamp<long long>(progress::coinBalance(*kept), 0, kMaxBalance);
+            for (int k = 0; k < 3; ++k)
+                merged.powers[static_cast<std::size_t>(k)] =
+                    std::clamp<long long>(progress::powerCount(*kept, k + 1), 0, kMaxBalance);
+        }
+    addEntry(fresh.ledger, b.coins - merged.coins,
+             {b.powers[0] - merged.powers[0], b.powers[1] - merged.powers[1],
+              b.powers[2] - merged.powers[2]});
     storeLedger(files, fresh);
     return fresh;
 }

@@ -603,6 +603,18 @@ bool ProgressDb::storeResult(int levelNo, int gameMode, int stars, int score) {
     return record({Write::Kind::Result, levelNo, gameMode, stars, score});
 }
 
+bool ProgressDb::transact(const std::function<void(SQLite::Database&)>& statements) {
+    if (!db_ || !writable_ || !pending_.empty()) return false;
+    try {
+        SQLite::Transaction t(*db_);
+        statements(*db_);
+        t.commit();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return committed();
+}
+
 int ProgressDb::totalBestScore() {
     if (!db_) return 0;
     try {

@@ -102,6 +102,11 @@ class ProgressDb {
     // Sum of levelBestScore over all rows.
     int totalBestScore();
 
+    // Runs `statements` in one transaction, made durable as the writes above
+    // are (with a writer, its sync queued behind the documents). False, and
+    // nothing written, when the file cannot be written now or writes are kept.
+    bool transact(const std::function<void(SQLite::Database&)>& statements);
+
     // Queues a checkpoint on the writer behind everything queued so far, as
     // on suspend and exit; without a writer SQLite checkpoints by itself.
     // The writes kept are tried first.

@@ -58,12 +58,12 @@ int inUse(const json& gd, const char* prefix, int count) {
     return count;
 }
 
+// Through the database's own commit, so the writer syncs the rows as it
+// does a result's.
 bool writeRows(ProgressDb& db, const Record& m) {
-    if (!db.hasConnection() || !db.writable() || db.pendingWrites() > 0) return false;
-    try {
-        SQLite::Transaction t(db.raw());
+    return db.transact([&m](SQLite::Database& sql) {
         SQLite::Statement u(
-            db.raw(),
+            sql,
             "UPDATE levelInfo SET totalStar = ?, levelScore = ?, levelBestScore = ?, "
             "levelBestTime = ?, levelPlay = ?, totalRetry = ? "
             "WHERE levelNo = ? AND gameMode = 1;");
@@ -79,11 +79,7 @@ bool writeRows(ProgressDb& db, const Record& m) {
             u.exec();
             u.reset();
         }
-        t.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace

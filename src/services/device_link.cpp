@@ -3,10 +3,12 @@
 #include <chrono>
 
 #include "engine/http.hpp"
+#include "game/events.hpp"
 #include "persistence/balance_ledger.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "persistence/progress_sync.hpp"
+#include "services/number_text.hpp"
 
 namespace bingle {
 
@@ -192,6 +194,16 @@ void reloadProgress(Game& game) {
     for (Performer p : allOf<Performer>()) keys.push_back(performerKey(p));
     for (Scenery s : allOf<Scenery>()) keys.push_back(sceneryKey(s));
     loadSavedState(game.g, d, keys);
+    game.rt.events().dispatch(ProgressReloadedEvent{});
+}
+
+void followBalance(Game& game, const std::shared_ptr<engine::Text>& label) {
+    Game* gp = &game;
+    std::weak_ptr<engine::Text> shown = label;
+    game.rt.events().subscribe<ProgressReloadedEvent>(
+        label, [gp, shown](const ProgressReloadedEvent&) {
+            if (auto t = shown.lock()) t->setText(formatNumber(gp->g.totalCoin));
+        });
 }
 
 }  // namespace bingle

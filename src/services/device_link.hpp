@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/game.hpp"
@@ -41,5 +42,8 @@ void unlinkDevice(Game& game, LinkDone done);
 // Reads the balances and what is owned from game-data.txt into the globals,
 // after progress from elsewhere was merged into it.
 void reloadProgress(Game& game);
+// A label that shows the coin balance: drawn again when progress from
+// elsewhere changes it, for as long as the label is on screen.
+void followBalance(Game& game, const std::shared_ptr<engine::Text>& label);
 
 }  // namespace bingle

@@ -337,9 +337,14 @@ TEST_F(ProgressDbTest, AWritersDatabaseCommitsToItsLogAndSyncsBehindTheDocuments
     WriterGate held(files, "documents");
     EXPECT_TRUE(db->storeResult(4, 1, 3, 2000));
     EXPECT_TRUE(db->bookLevelStart(5));
-    EXPECT_EQ(files.pendingWrites(), 3u) << "the held job and one sync per write";
+    // Rows merged from another device, written whole.
+    EXPECT_TRUE(db->transact([](SQLite::Database& sql) {
+        sql.exec("UPDATE levelInfo SET totalStar = 2, totalRetry = 4 WHERE levelNo = 6;");
+    }));
+    EXPECT_EQ(files.pendingWrites(), 4u) << "the held job and one sync per write";
     EXPECT_EQ(db->row(4)->totalStar, 3);
     EXPECT_EQ(ProgressDb::open(path)->row(4)->levelBestScore, 2000) << "committed already";
+    EXPECT_EQ(ProgressDb::open(path)->row(6)->totalRetry, 4) << "committed already";
     held.release();
     files.drain();
     EXPECT_EQ(files.pendingWrites(), 0u);

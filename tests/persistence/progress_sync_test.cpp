@@ -314,4 +314,42 @@ TEST(ProgressSync, ProgressLostOnADeviceComesBackFromTheRecord) {
     EXPECT_EQ(d.db->row(5)->totalRetry, 1) << "the start is not counted again";
 }
 
+// A device whose ledger is lost gets a new id; the coins and powers the last
+// merge gave it are already in the other ids' ledgers (its old id among them),
+// so only what changed here since counts as the new id's.
+TEST(ProgressSync, ALostLedgerCountsNoCoinTwice) {
+    struct Case {
+        const char* what;
+        std::function<void(Device&)> since;  // on A after the merge, before the loss
+        bool damaged;
+        int coins, powers1;
+    } cases[] = {
+        {"deleted right after a merge", [](Device&) {}, false, 150, 1},
+        {"damaged, coins won since", [](Device& a) { a.earn(30); }, true, 180, 1},
+        {"deleted, a pack bought since", [](Device& a) { ASSERT_TRUE(a.buy("TarvoPower1", 40)); },
+         false, 110, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.a.earn(100);
+        w.b.earn(50);
+        w.a.sync(w.server);
+        w.b.sync(w.server);
+        w.a.sync(w.server);
+        c.since(w.a);
+        if (c.damaged)
+            std::ofstream(w.a.dir / kLedgerFile) << "{\"version\":1,\"dev";
+        else
+            fs::remove(w.a.dir / kLedgerFile);
+        w.a.sync(w.server);
+        w.b.sync(w.server);
+        EXPECT_EQ(coinBalance(w.server), c.coins);
+        for (Device* d : {&w.a, &w.b}) {
+            EXPECT_EQ(d->get("totalCoin"), c.coins);
+            EXPECT_EQ(d->get("TarvoPower1"), c.powers1);
+        }
+    }
+}
+
 }  // namespace

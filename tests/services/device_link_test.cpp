@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "app/game_harness.hpp"
+#include "objects/ring.hpp"
 #include "persistence/game_documents.hpp"
 #include "persistence/progress_db.hpp"
 #include "persistence/progress_sync.hpp"
+#include "play/character.hpp"
+#include "play/level_player.hpp"
+#include "play/level_stage.hpp"
 #include "services/device_link.hpp"
+#include "services/number_text.hpp"
 
 using namespace bingle;
 using nlohmann::json;
@@ -30,13 +35,13 @@ struct LinkedDevice : ::testing::Test {
         h.g().totalCoin = 100;
     }
     // A record as the server would send it, with another device's 5000 coins.
-    json otherDevice() {
+    json otherDevice(char id = 'e') {
         json r = progress::toJson(progress::buildRecord(h.game().files, *h.game().db, 1));
         json share = r["devices"].begin().value();
         share["earned"] = 5000;
         share["recent"] =
             json::array({{{"n", share["seq"]}, {"coins", 5000}, {"powers", {0, 0, 0}}}});
-        r["devices"][std::string(32, 'e')] = share;
+        r["devices"][std::string(32, id)] = share;
         return r;
     }
     void answerSync(long status, const std::string& body) {
@@ -107,6 +112,43 @@ TEST_F(LinkedDevice, ACodeAskedWithAGoneTokenIsAskedForANewGame) {
     EXPECT_FALSE(asked[1].contains("token"));
     EXPECT_FALSE(said.empty());
     EXPECT_FALSE(isLinked(h.game().files));
+}
+
+// A balance on screen when a sync brings coins from elsewhere shows them:
+// the shop's, and the board's after a level's result (the sync it starts
+// answers while the board is up).
+TEST_F(LinkedDevice, ABalanceOnScreenShowsTheCoinsASyncBrings) {
+    struct Case {
+        const char* screen;
+        const char* label;
+        char other;  // the device whose coins come
+    } cases[] = {{"shop", "shopBalance", 'e'}, {"level-player", "coinPlateBalance", 'f'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        h.g().levelNo = 1;
+        h.g().replaying = 1;
+        h.rt().scenes().gotoScene(c.screen, engine::Effect::None);
+        h.advance(100);
+        if (std::string(c.screen) == "level-player") {
+            // Won as a level is won: through its ring, the board a moment later.
+            auto* p = dynamic_cast<LevelPlayer*>(h.rt().scenes().current());
+            ASSERT_TRUE(p && p->levelStage());
+            for (auto& r : *p->levelStage()->rings()) {
+                r->part = 1;
+                r->clownPassed = true;
+            }
+            p->levelStage()->character()->reset();
+            h.advance(2000);
+        }
+        auto label = h.findByName(c.label);
+        ASSERT_FALSE(label.empty());
+        const int before = coins();
+        answerSync(200, json{{"record", otherDevice(c.other)}}.dump());
+        ASSERT_EQ(coins(), before + 5000);
+        EXPECT_EQ(std::static_pointer_cast<engine::Text>(label[0])->text(),
+                  formatNumber(before + 5000));
+        h.game().files.writeJson(kDeviceLinkFile, {{"version", 1}, {"token", token}});
+    }
 }
 
 }  // namespace

@@ -92,10 +92,13 @@ TEST_F(LinkedGames, AGameTakesSixteenDevicesAndNoMore) {
         ASSERT_EQ(a.status, 200) << n;
         last = a.body["token"];
     }
-    EXPECT_EQ(join(newCode(token), 99), 409);
-    // A place given up is free again.
+    const std::string tried = newCode(token);
+    EXPECT_EQ(join(tried, 99), 409);
+    // A place given up is free again, and the code refused for a full game
+    // still links; once it has, it is used up.
     EXPECT_EQ(call("unlink", {{"token", last}}).status, 200);
-    EXPECT_EQ(join(newCode(token), 99), 200);
+    EXPECT_EQ(join(tried, 99), 200);
+    EXPECT_EQ(join(tried, 98), 404);
 }
 
 TEST(LinkCodes, ATypedCodeIsReadThroughCaseAndDashes) {

@@ -926,6 +926,10 @@ TEST_F(GameServerTest, ATokenReachesOnlyItsGameAndBringsNewsOnlyOfItsDevice) {
     badDevice["devices"]["NOT-A-DEVICE"] = badDevice["devices"][a];
     json short49 = progress::toJson(playedOn(a, 100, 1, 1));
     short49["levels"].erase(49);
+    // The choices last used, newer than the game's, in the name of X or of A.
+    progress::Record choseForX = playedOn(a, 100, 1, 1), choseForA = choseForX;
+    choseForX.lastUsed = {1'798'848'000'000, x, 1, 1, 2, 1};
+    choseForA.lastUsed = {1'798'848'000'000, a, 1, 1, 2, 1};
 
     struct Case {
         const char* what;
@@ -937,6 +941,9 @@ TEST_F(GameServerTest, ATokenReachesOnlyItsGameAndBringsNewsOnlyOfItsDevice) {
          {{"token", std::string(64, 'f')}, {"record", progress::toJson(playedOn(a, 1, 1, 1))}},
          401},
         {"another game's device", {{"token", tokenA}, {"record", progress::toJson(claim)}}, 409},
+        {"choices in another device's name",
+         {{"token", tokenA}, {"record", progress::toJson(choseForX)}},
+         409},
         {"stars out of range", {{"token", tokenA}, {"record", progress::toJson(tooBig)}}, 422},
         {"another version", {{"token", tokenA}, {"record", otherVersion}}, 422},
         {"a bad device id", {{"token", tokenA}, {"record", badDevice}}, 422},
@@ -960,6 +967,12 @@ TEST_F(GameServerTest, ATokenReachesOnlyItsGameAndBringsNewsOnlyOfItsDevice) {
     EXPECT_EQ(progress::coinBalance(r), 100);
     EXPECT_EQ(r.levels[8].stars, 0);
     EXPECT_EQ(r.devices.count(x), 0u);
+    EXPECT_EQ(r.lastUsed.device, "");
+
+    // In its own name they are taken.
+    Reply chose = postLink(c, "sync", {{"token", tokenA}, {"record", progress::toJson(choseForA)}});
+    ASSERT_EQ(chose.status, 200) << chose.body.dump();
+    EXPECT_EQ(recordOf(chose).lastUsed, choseForA.lastUsed);
 }
 
 TEST_F(GameServerTest, LinkCodesAndTriesAreCappedPerClient) {

@@ -16,46 +16,11 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { engines, sleep } = require('./drivers');
-const { args, startServer, countingProxy, until, image, levelOneFling, litShare } = require('./common');
+const { args, startServer, countingProxy, until, image, litShare } = require('./common');
+const { state, player, menuCoins, levelSelection, levelOneStars, winLevelOne, settled } = require('./player');
 
-const W = 480, H = 320; // the game's content units
 const VIEW = { width: 960, height: 640 };
 const LIT = 0.35; // share of lit pixels a drawn menu has at the least (it has about 0.9)
-
-async function state(tab) {
-  try {
-    // What the game shows, and whether "Loading" still covers it (taps go nowhere then).
-    return await tab.eval(() => ({
-      ...((window.Module && Module.bingleState) ? Module.bingleState() : { scene: '' }),
-      loading: !document.getElementById('loading').hidden,
-    }));
-  } catch (e) {
-    return { scene: '' }; // between two documents
-  }
-}
-
-// A player's tab: content units to the page's pixels, presses that repeat
-// until the game shows what they lead to (a screen fading in takes no taps).
-function player(tab) {
-  let size = null;
-  const px = async ([x, y]) => {
-    if (!size) size = await tab.eval(() => [innerWidth, innerHeight]);
-    return [x * size[0] / W, y * size[1] / H];
-  };
-  const press = async (at) => tab.click(...(await px(at)));
-  return {
-    tab, px, press,
-    async pressUntil(at, what, cond) {
-      for (let i = 0; i < 8; i++) {
-        await press(typeof at === 'function' ? at(await state(tab)) : at);
-        try {
-          return await until(what, async () => cond(await state(tab)), 1500);
-        } catch (e) { /* not yet: again */ }
-      }
-      throw new Error('pressing never led to ' + what);
-    },
-  };
-}
 
 async function shot(tab, out, name) {
   const png = await tab.screenshot();
@@ -76,67 +41,6 @@ async function litMenu(who, out, name) {
   return share;
 }
 
-// The menu may ask for a review once a level has been played: not now.
-async function notNow(who) {
-  const s = await state(who.tab);
-  const b = s.alert && s.alert.buttons.find((x) => x.label === 'Not Now');
-  if (b) await who.pressUntil(b.at, 'the alert to close', (t) => !t.alert);
-}
-
-async function levelSelection(who) {
-  for (let i = 0; i < 8; i++) {
-    await notNow(who);
-    const s = await state(who.tab);
-    const play = image(s, 'tarvo_menu/play-sprite.png');
-    if (s.scene === 'menu' && play) await who.press(play.at);
-    try {
-      return await until('hat 1', async () => {
-        const t = await state(who.tab);
-        return t.scene === 'levelSelection' && (t.images || []).find((x) => x.name === 'hat1') ? t : null;
-      }, 2000);
-    } catch (e) { /* not yet: again */ }
-  }
-  throw new Error('Play never led to the level selection');
-}
-
-const hatOne = (s) => s.images.find((i) => i.name === 'hat1').at;
-
-async function levelOneStars(who) {
-  const s = await levelSelection(who);
-  const at = hatOne(s);
-  return until('level 1\'s stars on its hat', async () => {
-    const t = await state(who.tab);
-    return (t.images || []).find((i) => /^level_selection\/hat-[123]-stars\.png$/.test(i.file) &&
-      Math.hypot(i.at[0] - at[0], i.at[1] - at[1]) < 20);
-  }, 5000);
-}
-
-// From the menu into level 1 (its instructions tapped away on the first
-// play) and the stored win flung; resolves once the performer flies.
-async function winLevelOne(who, first) {
-  const s0 = await levelSelection(who);
-  await who.pressUntil(hatOne(s0), 'level 1', (t) => t.scene === 'level-player');
-  if (first) {
-    await until('the instructions of level 1', async () => ((await state(who.tab)).level || {}).instructions);
-    await who.pressUntil([240, 160], 'the instructions to go', (t) => t.level && !t.level.instructions);
-  }
-  const f = levelOneFling();
-  // The performer takes a finger once the level's intro is over.
-  for (let i = 0; i < 6; i++) {
-    const s = await until('the performer', async () => {
-      const t = await state(who.tab);
-      return t.level && t.level.grab && !t.level.instructions ? t : null;
-    });
-    const from = await who.px(s.level.grab);
-    const to = await who.px([s.level.grab[0] + f.dx, s.level.grab[1] + f.dy]);
-    await who.tab.drag(from, to, 6);
-    try {
-      return await until('the flight', async () => ((await state(who.tab)).level || {}).flying, 2000);
-    } catch (e) { /* not yet: again */ }
-  }
-  throw new Error('level 1\'s performer never flew');
-}
-
 // In the page: the moment the level's result is decided, then `ms` more;
 // the coins the game holds then.
 const afterResult = (tab, ms) => tab.eval((ms) => new Promise((resolve) => {
@@ -154,17 +58,6 @@ const elsewhere = (tab) => tab.eval(() => {
   const r = e.querySelector('button').getBoundingClientRect();
   return { text: e.textContent.replace(/\s+/g, ' ').trim(), button: [r.x + r.width / 2, r.y + r.height / 2] };
 });
-
-async function menuCoins(who) {
-  const s = await until('the menu', async () => {
-    const t = await state(who.tab);
-    return t.scene === 'menu' && !t.loading && image(t, 'tarvo_menu/play-sprite.png') ? t : null;
-  }, 60000);
-  return s.coins;
-}
-
-const settled = (tab) => until('the save to reach storage', () => tab.eval(() =>
-  !!(Module.bingleStorage && Module.bingleStorage.saves > 0 && Module.bingleStorage.settled())));
 
 // The site of a next build in which only page.js changed: its worker lists
 // page.js with a new hash, everything else as it was.

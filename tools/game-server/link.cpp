@@ -46,14 +46,17 @@ std::optional<progress::Record> carried(const json& body) {
 }
 
 // Whether `received` knows more of a device other than `own` than `kept`
-// does: news the sender cannot have had from anywhere but this game.
+// does: news the sender cannot have had from anywhere but this game. The
+// choices last used count too: a device may set them in its own name only.
 bool newsOfOthers(const progress::Record& kept, const progress::Record& received,
                   const std::string& own) {
     progress::Record others = kept;
     others.devices.clear();
     for (const auto& [id, share] : received.devices)
         if (id != own) others.devices[id] = share;
-    return progress::merge(kept, others).devices != kept.devices;
+    if (received.lastUsed.device != own) others.lastUsed = received.lastUsed;
+    const auto m = progress::merge(kept, others);
+    return m.devices != kept.devices || m.lastUsed != kept.lastUsed;
 }
 
 std::optional<std::string> recordText(const progress::Record& r) {
@@ -127,13 +130,15 @@ class Link {
         return code;
     }
 
-    // The game of a live code, which is used up by asking.
-    std::optional<std::string> useCode(const std::string& code) {
+    // The game of a live code.
+    std::optional<std::string> gameOfCode(const std::string& code) {
         forgetExpired();
-        const Rows r =
-            sql_.rows("DELETE FROM link_codes WHERE code = $1 RETURNING game", {hash(code)});
+        const Rows r = sql_.rows("SELECT game FROM link_codes WHERE code = $1", {hash(code)});
         if (r.empty()) return std::nullopt;
         return r[0][0];
+    }
+    void useCode(const std::string& code) {
+        sql_.rows("DELETE FROM link_codes WHERE code = $1", {hash(code)});
     }
 
     // Drops a token; the game goes with its last device.
@@ -265,15 +270,18 @@ LinkAnswer linkCall(Store& store, const StoreLimits& limits, const std::string& 
         return stored(store.transact(client, "joins", limits.clientJoinsPerMinute, [&](Sql& sql) {
             Link link(sql, salt, nowSeconds);
             // Tried, so counted, even when it is not a code at all.
-            const auto game = code.empty() ? std::nullopt : link.useCode(code);
+            const auto game = code.empty() ? std::nullopt : link.gameOfCode(code);
             if (!game) {
                 out = refuse(404, "no such code, or it has expired");
                 return;
             }
+            // The code stays good: once a device of the game is unlinked,
+            // the player can try it again.
             if (link.devices(*game) >= kDevicesPerGame) {
                 out = refuse(409, "this game has all the devices it can have");
                 return;
             }
+            link.useCode(code);
             const auto merged = progress::merge(link.kept(*game), *received);
             if (!link.keep(*game, merged)) {
                 out = tooLarge();
