@@ -259,9 +259,18 @@ async function once(name, server, dir) {
     const w = wins[String(busyLevel)];
     const f = (w.flings ? w : w.clown).flings[0];
     const k = [flight[0] / 480, flight[1] / 320];
-    const [gx, gy] = [s.level.grab[0] * k[0], s.level.grab[1] * k[1]];
-    await tab.fling([gx, gy], [gx + f.dx * k[0], gy + f.dy * k[1]]);
-    await until('the flight', async () => ((await state(tab)).level || {}).flying, 5000);
+    // The performer takes a finger once the level's intro is over.
+    for (let i = 0; ; i++) {
+      const [gx, gy] = [s.level.grab[0] * k[0], s.level.grab[1] * k[1]];
+      await tab.fling([gx, gy], [gx + f.dx * k[0], gy + f.dy * k[1]]);
+      try {
+        await until('the flight', async () => ((await state(tab)).level || {}).flying, 2000);
+        break;
+      } catch (e) {
+        if (i === 5) throw e;
+        s = await state(tab);
+      }
+    }
     await tab.eval(() => { window.__on = true; });
     await until('the flight\'s frames', async () => {
       const st = await tab.eval(() => ({ n: window.__costs.length, l: Module.bingleState().level || {} }));
