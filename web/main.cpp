@@ -118,15 +118,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bingleState() {
     return text.c_str();
 }
 
-// Whether the canvas shows a screen of the game yet (its pictures in): the
-// page keeps "Loading" up until then. Asked every frame of the start, so it
-// walks nothing.
-extern "C" EMSCRIPTEN_KEEPALIVE int bingleShowing() {
-    // The frame turn answers through the page's Module, where App::run put it.
-    const int holding = EM_ASM_INT({ return Module._bingleHolding ? Module._bingleHolding() : 1; });
-    return page.game && !page.rt->scenes().currentName().empty() && !holding ? 1 : 0;
-}
-
 // Starts level n as a replay (no intro), for measuring a busy level.
 extern "C" EMSCRIPTEN_KEEPALIVE void bingleGotoLevel(int n) {
     if (!page.game) return;

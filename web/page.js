@@ -12,15 +12,24 @@ var Module = {
     if (el && t) el.textContent = t.replace(/\(.*\)/, '').trim() || 'Loading\u2026';
   },
   // "Loading" stays until the game's first screen is on the canvas: the
-  // program runs well before it has drawn anything but black.
-  onRuntimeInitialized: function () {
-    var look = function () {
-      if (Module._bingleShowing && Module._bingleShowing()) document.getElementById('loading').hidden = true;
-      else requestAnimationFrame(look);
-    };
-    requestAnimationFrame(look);
+  // program runs well before it has drawn anything but black. The game calls
+  // this in the frame that first draws it.
+  bingleShown: function () {
+    document.getElementById('loading').hidden = true;
   },
 };
+
+// The lock of the tab that keeps the saves (shell.js) is asked for at once:
+// asked for once the program ran, its answer came a few hundred ms into the
+// start, behind the program's own first tasks.
+if (navigator.locks && sessionStorage.getItem('bingle-bop-documents') !== 'take') {
+  Module.bingleLock = {};
+  Module.bingleLock.answer = new Promise(function (answer) {
+    Module.bingleLock.asked = navigator.locks.request('bingle-bop-documents', { ifAvailable: true }, function (lock) {
+      return new Promise(function (keep) { answer({ lock: lock, keep: keep }); });
+    });
+  });
+}
 
 (function () {
   var phone = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;

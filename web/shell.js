@@ -197,6 +197,8 @@ Module['bingleDocuments'] = function (dir) {
     if (!storage.elsewhere) return holding();
     elsewhere.hidden = true;
     storage.elsewhere = false;
+    // Up again until the game's first frame here.
+    document.getElementById('loading').hidden = false;
     start();
     return holding();
   };
@@ -238,6 +240,15 @@ Module['bingleDocuments'] = function (dir) {
   if (sessionStorage.getItem(LOCK) === 'take') {
     sessionStorage.removeItem(LOCK);
     take();
+    return;
+  }
+  var early = Module['bingleLock'];
+  if (early) {
+    early.asked.catch(lost);
+    early.answer.then(function (a) {
+      if (!a.lock) { a.keep(); show(false); return; }
+      got().then(a.keep);
+    });
     return;
   }
   navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {

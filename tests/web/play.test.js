@@ -445,8 +445,9 @@ async function noFullScreenApi(browser, a, server, errors) {
 
 // On a phone of 844 by 390 CSS pixels, three device pixels to one, every
 // button a finger can reach is at least 44 CSS pixels each way, on the
-// menu, the level selection and in a level; and the pause button, drawn
-// smaller, answers a tap 21 pixels below its middle.
+// menu, the level selection, in a level and on a win's board (its share
+// buttons); and the pause button, drawn smaller, answers a tap 21 pixels
+// below its middle.
 async function touchAreas(browser, a, server) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -470,11 +471,30 @@ async function touchAreas(browser, a, server) {
   await until('the instructions of level 1', async () => ((await state(page)).level || {}).instructions);
   await pressUntil(who, [240, 160], 'the instructions to go', (t) => t.level && !t.level.instructions);
   await check('level 1');
-  if (small.length) throw new Error('touch areas under 44 CSS px: ' + small.join('; '));
   const pause = (await state(page)).buttons.find((b) => b.id === 'pause');
   const [x, y] = css(pause.at);
   await page.touchscreen.tap(x, y + 21);
   await until('the pause overlay after a tap below the pause button', () => paused(page), 5000);
+  await pressUntil(who, (t) => t.buttons.find((b) => b.id === 'resume').at, 'the level to go on', async (t) =>
+    !t.buttons.some((b) => b.id === 'resume') && t.level && t.level.grab ? t : null);
+  // The board of a win, with its share buttons.
+  const t = await until('the performer', async () => { const u = await state(page); return u.level && u.level.grab ? u : null; });
+  const f = levelOneFling();
+  const from = css(t.level.grab), to = css([t.level.grab[0] + f.dx, t.level.grab[1] + f.dy]);
+  await page.touchscreen.touchStart(...from);
+  for (let i = 1; i <= 6; i++) {
+    await page.touchscreen.touchMove(from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6);
+    await frames(page);
+  }
+  await page.touchscreen.touchEnd();
+  await until('the level-complete board', async () =>
+    image(await state(page), 'level_complete_gameover/level_complete.png'), 20000);
+  await run(page, () => new Promise((r) => setTimeout(r, 1500))); // its buttons come in
+  const board = (await state(page)).buttons.map((b) => b.id);
+  for (const net of ['fb', 'tw'])
+    if (!board.some((id) => id.startsWith(net))) small.push('the board has no ' + net + ' button (' + board.join(', ') + ')');
+  await check('level-complete board');
+  if (small.length) throw new Error('touch areas under 44 CSS px: ' + small.join('; '));
   await context.close();
 }
 

@@ -43,6 +43,7 @@ struct App::Impl {
     // The turn the browser calls, made in run().
     std::unique_ptr<FrameLoop> loop;
     bool hidden = false;
+    bool shown = false;
     WindowState state;
 };
 
@@ -107,9 +108,20 @@ void App::Impl::frame(void* user) {
                                         kMinTouchCssPx * kContentHeight / static_cast<float>(h)});
     SDL_Event e;
     while (SDL_PollEvent(&e)) loop.handle(e);
+    // Nothing to show until the game has a screen: presenting a black canvas
+    // of a phone's pixels each frame took the start's time from the page's
+    // storage answers that the game waits for.
+    if (app.rt.scenes().currentName().empty() && !app.rt.scenes().hasPending()) return;
     // The canvas keeps the old frame while a new screen's pictures decode, a
     // few a frame, as long as the desktop's window does.
-    loop.advanceAndDraw();
+    const bool drawn = loop.advanceAndDraw().drawn;
+    // "Loading" goes in the frame that first shows the game, not frames later.
+    if (drawn && !app.shown) {
+        app.shown = true;
+        EM_ASM({
+            if (Module.bingleShown) Module.bingleShown();
+        });
+    }
 }
 
 }  // namespace engine
