@@ -169,6 +169,16 @@ struct GameServerTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path state() const { return dir / "state.db"; }
+    // The server counts a client's calls per wall-clock minute: a test of the
+    // caps starts far enough from a minute's end that its calls share one.
+    static void withinOneMinute() {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto into =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now) % std::chrono::minutes(1);
+        if (into > std::chrono::seconds(52))
+            std::this_thread::sleep_for(std::chrono::minutes(1) - into +
+                                        std::chrono::milliseconds(50));
+    }
     std::vector<std::string> kept() {
         ToolRun r = runTool({"--list", state().string()});
         EXPECT_EQ(r.status, 0);
@@ -583,6 +593,7 @@ TEST_F(GameServerTest, AccessTokensAreKeptOnlyAsASaltedHash) {
 }
 
 TEST_F(GameServerTest, ABatchIsKeptWholeAndTheStoreStaysBounded) {
+    withinOneMinute();
     ServerProcess server({"0", "--state", state().string(), "--max-events", "50", "--max-posts",
                           "2", "--client-events", "120", "--client-writes", "3", "--proxy",
                           "127.0.0.1"});
@@ -976,6 +987,7 @@ TEST_F(GameServerTest, ATokenReachesOnlyItsGameAndBringsNewsOnlyOfItsDevice) {
 }
 
 TEST_F(GameServerTest, LinkCodesAndTriesAreCappedPerClient) {
+    withinOneMinute();
     ServerProcess server(
         {"0", "--state", state().string(), "--client-codes", "2", "--client-joins", "3"});
     auto c = server.client();
