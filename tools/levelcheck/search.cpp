@@ -117,10 +117,10 @@ struct Candidate {
     auto key() const { return std::tie(robust, coins, depth); }
 };
 
-// How many of the drags a unit away (and, on a moving stage, the releases
-// two frames early or late) lead to the same rings left: flung, not read off
-// the grid, whose points in between are partly guessed.
-void neighbourFlings(const Candidate& c, bool moving, std::vector<Fling>& out) {
+// The drags a unit away and, on a moving stage, the releases two frames
+// early or late.
+std::vector<Fling> neighbourFlings(const Candidate& c, bool moving) {
+    std::vector<Fling> out;
     for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i)
             if (i || j)
@@ -128,19 +128,14 @@ void neighbourFlings(const Candidate& c, bool moving, std::vector<Fling>& out) {
     if (moving)
         for (int w : {c.wait - 2, c.wait + 2})
             if (w >= 0) out.push_back({c.dx, c.dy, w});
+    return out;
 }
 
+// How many of those lead to the same rings left: flung, not read off the
+// grid, whose points in between are partly guessed.
 int neighboursHolding(Sweep& sweep, const Candidate& c, unsigned mask, bool moving) {
     int n = 0;
-    for (int j = -1; j <= 1; ++j)
-        for (int i = -1; i <= 1; ++i)
-            if ((i || j) &&
-                sweep.fling(c.wait, c.dx + static_cast<float>(i), c.dy + static_cast<float>(j))
-                        .mask == mask)
-                ++n;
-    if (moving)
-        for (int w : {c.wait - 2, c.wait + 2})
-            if (w >= 0 && sweep.fling(w, c.dx, c.dy).mask == mask) ++n;
+    for (auto& f : neighbourFlings(c, moving)) n += sweep.fling(f.wait, f.dx, f.dy).mask == mask;
     return n;
 }
 
@@ -239,7 +234,7 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
             int best = -1;
             std::vector<Fling> todo;
             for (std::size_t i = 0; i < std::min<std::size_t>(cs.size(), 12); ++i)
-                neighbourFlings(cs[i], moving, todo);
+                for (auto& f : neighbourFlings(cs[i], moving)) todo.push_back(f);
             sweep.flingAll(todo);
             for (std::size_t i = 0; i < std::min<std::size_t>(cs.size(), 12); ++i) {
                 int n = neighboursHolding(sweep, cs[i], m, moving);
