@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "aim.hpp"
+#include "search.hpp"
 
 using namespace bingle;
 
@@ -93,6 +95,91 @@ TEST(LevelCheckAim, AgreesWithABruteForceSweep) {
         EXPECT_NEAR(f->winChance, 1 - miss * miss, 0.01) << c.what;
         EXPECT_NEAR(f->winFlings, (1 + miss) / f->winChance, 0.02) << c.what;
     }
+}
+
+// A flight asked for again is answered without flying; any change of its
+// drag, its moment or the flings before it is a flight of its own, landing
+// where a fresh game lands it.
+TEST(LevelCheckFlights, FliesEachFlightOnce) {
+    auto doc = tinyLevel(true);
+    check::Flights flights(doc, 1);
+    unsigned start = check::Playback(doc).ringMask();
+    struct Case {
+        const char* what;
+        std::vector<check::Fling> prefix;
+        check::Fling fling;
+    } cases[] = {
+        {"a drag from the start", {}, {-20, 30, 0}},
+        {"the same drag later", {}, {-20, 30, 40}},
+        {"another drag", {}, {-20, 31, 0}},
+        {"the same drag after a fling", {{-20, 30, 0}}, {-20, 30, 0}},
+    };
+    int flown = 0;
+    for (auto& c : cases) {
+        check::Playback fresh(doc);
+        fresh.play(c.prefix);
+        check::FlightOptions o;
+        o.stopAtRimHit = true;
+        o.maxFrames = 900;
+        auto out = fresh.fling(c.fling, o);
+        unsigned from = c.prefix.empty() ? start : fresh.ringMask();
+        if (!c.prefix.empty()) {
+            check::Playback before(doc);
+            before.play(c.prefix);
+            from = before.ringMask();
+        }
+        unsigned mask = out.landed && !out.rimHit ? fresh.ringMask() : from;
+        for (int again = 0; again < 2; ++again) {
+            auto got = flights.fling(c.prefix, from, c.fling);
+            EXPECT_EQ(got.mask, mask) << c.what;
+            EXPECT_EQ(got.coins, out.coins) << c.what;
+        }
+        EXPECT_EQ(flights.flown(), ++flown) << c.what;
+    }
+}
+
+// The share measure and the aiming player on the run's shared threads and
+// flights give what each gives alone, on one thread, flying fewer flights.
+TEST(LevelCheckFlights, SharedThreadsAndFlightsChangeNoFigure) {
+    auto doc = tinyLevel(true);
+    check::MeasureOptions mo;
+    mo.grid = 2 * kStep;
+    mo.moments = 2;
+    check::AimOptions ao;
+    ao.sigmas = {4};
+    ao.grid = 2 * kStep;
+    ao.moments = 2;
+    check::Flights sharesAlone(doc, 1), aimAlone(doc, 1);
+    mo.flights = &sharesAlone;
+    ao.flights = &aimAlone;
+    auto shares = check::measure(doc, 1, mo);
+    auto aim = check::measureAiming(doc, 1, ao);
+
+    check::Workers workers(1);
+    std::thread helper([&] { workers.serve(); });
+    check::Flights flights(doc, 1);
+    mo.workers = ao.workers = &workers;
+    mo.flights = ao.flights = &flights;
+    auto sharedShares = check::measure(doc, 1, mo);
+    auto sharedAim = check::measureAiming(doc, 1, ao);
+    workers.done();
+    helper.join();
+
+    EXPECT_EQ(sharedShares.starShare, shares.starShare);
+    EXPECT_EQ(sharedShares.winShare, shares.winShare);
+    EXPECT_EQ(sharedShares.solution.flings, shares.solution.flings);
+    ASSERT_EQ(sharedAim.figures.size(), aim.figures.size());
+    for (std::size_t i = 0; i < aim.figures.size(); ++i) {
+        auto &a = aim.figures[i], &b = sharedAim.figures[i];
+        EXPECT_EQ(b.starChance, a.starChance) << i;
+        EXPECT_EQ(b.winFlings, a.winFlings) << i;
+        EXPECT_EQ(b.aim, a.aim) << i;
+    }
+    EXPECT_EQ(sharedAim.flights, aim.flights) << "the aiming player asks for the same drags";
+    EXPECT_GT(flights.flown(), sharesAlone.flown())
+        << "the aiming player flies on the shared flights";
+    EXPECT_LT(flights.flown(), sharesAlone.flown() + aimAlone.flown())
+        << "the drags from the start are flown once for both";
 }
 
 // Two pages of a curve a designer signs, then one fault at a time.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -94,4 +98,51 @@ TEST(LevelCheckGrid, EachMomentIsRefinedOnItsOwn) {
     int still = 0;
     for (auto& [l, ix, iy] : r.flung) still += l == 0;
     EXPECT_EQ(still, 35 * 25) << "a still outcome is flung only on the coarse points";
+}
+
+// A thread whose own measures are done flings for the ones left: the first
+// item of the last batch waits until another thread has run one of its
+// items, which only a helping thread can.
+TEST(LevelCheckWorkers, IdleThreadsHelpTheMeasuresLeft) {
+    check::Workers workers(3);
+    constexpr int kItems = 200;
+    std::vector<std::atomic<int>> runs(kItems);
+    std::vector<std::thread::id> by(kItems);
+    std::atomic<bool> helped{false}, waitedOut{false};
+    auto mainThread = std::this_thread::get_id();
+    std::function<void(int)> item = [&](int i) {
+        ++runs[i];
+        by[i] = std::this_thread::get_id();
+        if (by[i] != mainThread) helped = true;
+        if (i != 0) return;
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!helped && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waitedOut = !helped;
+    };
+    std::vector<std::thread> others;
+    for (int t = 0; t < 2; ++t)
+        others.emplace_back([&] {
+            std::function<void(int)> quick = [](int) {};
+            workers.forEach(3, quick);
+            workers.done();
+            workers.serve();
+        });
+    workers.forEach(kItems, item);
+    workers.done();
+    for (auto& t : others) t.join();
+    EXPECT_FALSE(waitedOut) << "no idle thread ran an item of the batch left";
+    for (int i = 0; i < kItems; ++i) EXPECT_EQ(runs[i], 1) << "item " << i;
+}
+
+// An item that throws does not stop the others, and its caller hears of it.
+TEST(LevelCheckWorkers, AnItemsErrorReachesItsCaller) {
+    check::Workers workers(1);
+    std::atomic<int> ran{0};
+    std::function<void(int)> item = [&](int i) {
+        ++ran;
+        if (i == 3) throw std::runtime_error("flight failed");
+    };
+    EXPECT_THROW(workers.forEach(10, item), std::runtime_error);
+    EXPECT_EQ(ran, 10);
 }

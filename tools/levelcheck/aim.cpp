@@ -55,11 +55,9 @@ struct Point {
 class Player {
   public:
     Player(const nlohmann::json& doc, int performer, const AimOptions& o)
-        : doc_(doc),
-          performer_(performer),
-          opt_(o),
-          lattice_(o.grid > 0 ? o.grid : 1),
-          pool_(doc, performer) {
+        : doc_(doc), performer_(performer), opt_(o), lattice_(o.grid > 0 ? o.grid : 1) {
+        if (!o.flights) own_ = std::make_unique<Flights>(doc, performer);
+        flown_ = o.flights ? o.flights : own_.get();
         cycle_ = motionCycleFrames(doc);
         retry_ = std::max(1, static_cast<int>(recordNumber(doc["levels"], "retry", 3)));
         minimumRetry_ =
@@ -95,28 +93,34 @@ class Player {
         double flings = 0;  // expected flings until the play ends: won or given up
     };
 
-    // Outcome of a real flight, flung once per state and drag.
+    static long long keyOf(const Point& p) {
+        return (static_cast<long long>(p.wait) * 4096 + p.iy) * 4096 + p.ix;
+    }
+    Fling flingOf(const Point& p) const { return {lattice_.dx(p.ix), lattice_.dy(p.iy), p.wait}; }
+
+    // A real flight, flung once per state and drag.
+    unsigned char fly(State& s, const Point& p) {
+        auto mask = flown_->fling(s.prefix, s.mask, flingOf(p)).mask;
+        std::lock_guard lock(cacheLock_);
+        auto [it, added] = cache_[&s].emplace(keyOf(p), mask);
+        if (added) ++flights_;
+        return mask;
+    }
+
+    // The first flight to reach each outcome leads to its state: taken in the
+    // order the points were asked for, whichever thread flung them.
+    void noteReached(State& s, const Point& p, unsigned char mask) {
+        if (!s.reachedBy.count(mask)) s.reachedBy[mask] = flingOf(p);
+    }
+
     unsigned char outcome(State& s, const Point& p) {
-        long long key = (static_cast<long long>(p.wait) * 4096 + p.iy) * 4096 + p.ix;
         {
             std::lock_guard lock(cacheLock_);
             auto& c = cache_[&s];
-            if (auto it = c.find(key); it != c.end()) return it->second;
+            if (auto it = c.find(keyOf(p)); it != c.end()) return it->second;
         }
-        auto game = pool_.take();
-        game->play(s.prefix);
-        FlightOptions o;
-        o.stopAtRimHit = true;
-        o.maxFrames = kFlightFrames;
-        Fling f{lattice_.dx(p.ix), lattice_.dy(p.iy), p.wait};
-        auto out = game->fling(f, o);
-        auto mask =
-            static_cast<unsigned char>(out.landed && !out.rimHit ? game->ringMask() : s.mask);
-        pool_.give(std::move(game));
-        ++flights_;
-        std::lock_guard lock(cacheLock_);
-        cache_[&s][key] = mask;
-        if (!s.reachedBy.count(mask)) s.reachedBy[mask] = f;
+        auto mask = fly(s, p);
+        noteReached(s, p, mask);
         return mask;
     }
 
@@ -126,12 +130,18 @@ class Player {
         {
             std::lock_guard lock(cacheLock_);
             auto& c = cache_[&s];
+            std::unordered_map<long long, bool> asked;
             for (auto& p : points)
-                if (!c.count((static_cast<long long>(p.wait) * 4096 + p.iy) * 4096 + p.ix))
-                    todo.push_back(p);
+                if (!c.count(keyOf(p)) && asked.emplace(keyOf(p), true).second) todo.push_back(p);
         }
-        parallelFor(static_cast<int>(todo.size()), opt_.threads,
-                    [&](int i) { outcome(s, todo[i]); });
+        auto one = [&](int i) { fly(s, todo[i]); };
+        if (opt_.workers)
+            opt_.workers->forEach(static_cast<int>(todo.size()), one);
+        else
+            parallelFor(static_cast<int>(todo.size()), opt_.threads, one);
+        std::lock_guard lock(cacheLock_);
+        auto& c = cache_[&s];
+        for (auto& p : todo) noteReached(s, p, c.at(keyOf(p)));
     }
 
     void sweep(State& s) {
@@ -390,7 +400,8 @@ class Player {
     int cycle_ = 0, retry_ = 3, minimumRetry_ = 1;
     std::vector<std::unique_ptr<State>> states_;
     std::map<std::pair<std::size_t, int>, Value> memo_;
-    PlaybackPool pool_;
+    std::unique_ptr<Flights> own_;
+    Flights* flown_ = nullptr;
     std::mutex cacheLock_;
     std::map<const State*, std::unordered_map<long long, unsigned char>> cache_;
     std::atomic<int> flights_{0};

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "playback.hpp"
+#include "search.hpp"
 
 namespace bingle::check {
 
@@ -27,6 +28,9 @@ struct AimOptions {
     double minReach = 0.002;
     int maxStates = 16;
     int threads = 1;
+    Workers* workers = nullptr;  // the run's shared threads, instead of `threads`
+    // Flights the share measure flew for this level and performer (none: the measure's own).
+    Flights* flights = nullptr;
 };
 
 // One error and release: what a play and a whole campaign cost.

@@ -592,33 +592,21 @@ int run(int argc, char** argv) {
     std::mutex printing;
     std::size_t finished = 0;
     bool tty = isatty(fileno(stderr));
-    // Once fewer jobs are left than threads, the last ones share the idle threads.
-    std::atomic<int> running{0};
-    int threads = jobs;
-    // A job costing more than a worker's fair share of the whole (a level of
-    // three flings, swept from many sets of rings) would run alone long after
-    // the rest: it takes more threads from the start.
-    double totalCost = 0;
-    for (auto& o : order) totalCost += o.cost;
-    auto threadsFor = [&](int cost) {
-        int own = std::clamp(
-            static_cast<int>(std::lround(2 * cost * jobs / std::max(1.0, totalCost))), 1, 3);
-        return std::function<int()>([&, own] {
-            int left = static_cast<int>(order.size() - std::min(order.size(), nextJob.load()));
-            int busy = std::max(1, running.load());
-            return left > 0 ? own : std::max(own, threads / busy);
-        });
-    };
+    // A thread with no level and performer of its own left flings for those
+    // still measured: the longest level is not left to a thread or three.
+    Workers workers(static_cast<int>(order.size()));
+    std::atomic<long> flown{0};
     auto work = [&] {
         for (;;) {
             std::size_t j = nextJob++;
-            if (j >= order.size()) return;
-            ++running;
+            if (j >= order.size()) break;
             auto& r = results[order[j].i];
             int k = order[j].performer;
             auto& pr = r.per[k];
             const auto& doc = docs[order[j].i];
             auto s0 = std::chrono::steady_clock::now();
+            // The share measure's flights from the start are the aiming player's too.
+            Flights flights(doc, k);
             if (tried) {
                 pr.solution.flings = *tried;
             } else if (replayOnly) {
@@ -627,7 +615,8 @@ int run(int argc, char** argv) {
                     pr.solution.flings = flingsOf(stored[key][performerName(k)]["flings"]);
             } else {
                 auto options = measureOptions;
-                options.threads = threadsFor(order[j].cost);
+                options.workers = &workers;
+                options.flights = &flights;
                 if (shares) {
                     pr.measure = measure(doc, k, options);
                     pr.solution = pr.measure.solution;
@@ -638,7 +627,8 @@ int run(int argc, char** argv) {
                 }
                 if (aiming) {
                     auto ao = aimOptions;
-                    ao.threads = options.threads();
+                    ao.workers = &workers;
+                    ao.flights = &flights;
                     pr.aim = measureAiming(doc, k, ao);
                     pr.aimed = true;
                 }
@@ -647,7 +637,8 @@ int run(int argc, char** argv) {
             pr.seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
             pr.done = true;
-            --running;
+            flown += flights.flown();
+            workers.done();
             std::lock_guard lock(printing);
             ++finished;
             double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -657,6 +648,7 @@ int run(int argc, char** argv) {
                          t, tty ? "   " : "\n");
             std::fflush(stderr);
         }
+        workers.serve();
     };
     std::vector<std::thread> pool;
     for (int k = 0; k < std::min<int>(jobs, static_cast<int>(order.size())); ++k)
@@ -769,6 +761,7 @@ int run(int argc, char** argv) {
     }
     std::printf("%zu levels, %zu performers, %d without a three-star win, %.1f s with %d jobs\n",
                 results.size(), performers.size(), failures, total, jobs);
+    std::fprintf(stderr, "%ld flights flown\n", flown.load());
 
     if (!picture.empty()) {
         auto& r = results[0];

@@ -58,55 +58,56 @@ struct Node {
     std::map<unsigned, Target> to;
 };
 
+using ForEach = std::function<void(int, const std::function<void(int)>&)>;
+
 class Sweep {
   public:
-    Sweep(const nlohmann::json& doc, int performer, const Node& from, const Grid& grid,
-          std::atomic<int>& flights)
-        : games_(doc, performer), from_(from), grid_(grid), flights_(flights) {}
+    Sweep(Flights& flights, const Node& from, const Grid& grid, const ForEach& forEach,
+          std::atomic<int>& asked)
+        : flights_(flights), from_(from), grid_(grid), forEach_(forEach), asked_(asked) {}
 
     Point fling(int wait, float dx, float dy) {
-        auto game = games_.take();
-        Playback& p = *game;
-        p.play(from_.prefix);
-        FlightOptions o;
-        o.stopAtRimHit = true;
-        o.maxFrames = kCandidateFrames;
-        auto out = p.fling({dx, dy, wait}, o);
-        ++flights_;
+        auto out = flights_.fling(from_.prefix, from_.mask, {dx, dy, wait});
+        ++asked_;
         Point r;
-        r.mask = static_cast<unsigned char>(out.landed && !out.rimHit ? p.ringMask() : from_.mask);
+        r.mask = out.mask;
         r.coins = static_cast<signed char>(std::min(out.coins, 127));
-        games_.give(std::move(game));
         return r;
     }
 
-    // The grids at each release moment, `threads` flinging at once.
-    std::vector<std::vector<Point>> grids(const std::vector<int>& waits, int threads) {
+    // Flings them all at once, for the checks that read them one by one after.
+    void flingAll(const std::vector<Fling>& todo) {
+        forEach_(static_cast<int>(todo.size()),
+                 [&](int i) { flights_.fling(from_.prefix, from_.mask, todo[i]); });
+    }
+
+    // The grids at each release moment.
+    std::vector<std::vector<Point>> grids(const std::vector<int>& waits) {
         const int columns = grid_.columns, gridRows = grid_.rows;
         std::vector<std::vector<Point>> gs(
             waits.size(), std::vector<Point>(std::size_t(columns) * std::size_t(gridRows)));
-        auto masks =
-            refineGrids(static_cast<int>(waits.size()), columns, gridRows,
-                        [&](const std::vector<GridPoint>& todo) {
-                            std::vector<unsigned char> out(todo.size());
-                            parallelFor(static_cast<int>(todo.size()), threads, [&](int i) {
-                                auto [w, ix, iy] = todo[i];
-                                auto& p = gs[w][iy * columns + ix];
-                                p = fling(waits[w], grid_.dx(ix), grid_.dy(iy));
-                                out[i] = p.mask;
-                            });
-                            return out;
-                        });
+        auto masks = refineGrids(static_cast<int>(waits.size()), columns, gridRows,
+                                 [&](const std::vector<GridPoint>& todo) {
+                                     std::vector<unsigned char> out(todo.size());
+                                     forEach_(static_cast<int>(todo.size()), [&](int i) {
+                                         auto [w, ix, iy] = todo[i];
+                                         auto& p = gs[w][iy * columns + ix];
+                                         p = fling(waits[w], grid_.dx(ix), grid_.dy(iy));
+                                         out[i] = p.mask;
+                                     });
+                                     return out;
+                                 });
         for (std::size_t w = 0; w < waits.size(); ++w)
             for (int i = 0; i < columns * gridRows; ++i) gs[w][i].mask = masks[w][i];
         return gs;
     }
 
   private:
-    PlaybackPool games_;
+    Flights& flights_;
     const Node& from_;
     const Grid& grid_;
-    std::atomic<int>& flights_;
+    const ForEach& forEach_;
+    std::atomic<int>& asked_;
 };
 
 struct Candidate {
@@ -116,28 +117,34 @@ struct Candidate {
     auto key() const { return std::tie(robust, coins, depth); }
 };
 
-// How many of the drags a unit away (and, on a moving stage, the releases
-// two frames early or late) lead to the same rings left: flung, not read off
-// the grid, whose points in between are partly guessed.
-int neighboursHolding(Sweep& sweep, const Candidate& c, unsigned mask, bool moving) {
-    int n = 0;
+// The drags a unit away and, on a moving stage, the releases two frames
+// early or late.
+std::vector<Fling> neighbourFlings(const Candidate& c, bool moving) {
+    std::vector<Fling> out;
     for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i)
-            if ((i || j) &&
-                sweep.fling(c.wait, c.dx + static_cast<float>(i), c.dy + static_cast<float>(j))
-                        .mask == mask)
-                ++n;
+            if (i || j)
+                out.push_back({c.dx + static_cast<float>(i), c.dy + static_cast<float>(j), c.wait});
     if (moving)
         for (int w : {c.wait - 2, c.wait + 2})
-            if (w >= 0 && sweep.fling(w, c.dx, c.dy).mask == mask) ++n;
+            if (w >= 0) out.push_back({c.dx, c.dy, w});
+    return out;
+}
+
+// How many of those lead to the same rings left: flung, not read off the
+// grid, whose points in between are partly guessed.
+int neighboursHolding(Sweep& sweep, const Candidate& c, unsigned mask, bool moving) {
+    int n = 0;
+    for (auto& f : neighbourFlings(c, moving)) n += sweep.fling(f.wait, f.dx, f.dy).mask == mask;
     return n;
 }
 
 // Sweeps one set of rings left: where every drag and moment leads, and for
 // each next set the fling a player repeats best.
 void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::vector<int>& phases,
-               int cycle, const Grid& grid, int threads, std::atomic<int>& flights) {
-    Sweep sweep(doc, performer, node, grid, flights);
+               int cycle, const Grid& grid, Flights& flown, const ForEach& forEach,
+               std::atomic<int>& flights) {
+    Sweep sweep(flown, node, grid, forEach, flights);
     // The release moments are the same points of the stage's cycle whatever
     // the flings before took: then no set of rings is measured at luckier
     // moments than another because of the way it was reached.
@@ -152,7 +159,7 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
     }
     std::map<unsigned, int> counts;
     std::map<unsigned, std::vector<Candidate>> cands, between;
-    auto gs = sweep.grids(waits, threads);
+    auto gs = sweep.grids(waits);
     for (std::size_t wi = 0; wi < waits.size(); ++wi) {
         int w = waits[wi];
         auto& g = gs[wi];
@@ -192,8 +199,19 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
         std::stable_sort(cs.begin(), cs.end(),
                          [](const Candidate& a, const Candidate& b) { return a.key() > b.key(); });
         int tests = 0;
-        for (auto& c : cs) {
+        std::size_t ready = 0;  // candidates whose early and late releases are flung
+        for (std::size_t ci = 0; ci < cs.size(); ++ci) {
+            auto& c = cs[ci];
             if (!c.robust || ++tests > 40) break;
+            if (moving && ci >= ready) {
+                // A few at once: the first usually holds.
+                std::vector<Fling> todo;
+                for (ready = ci;
+                     ready < cs.size() && ready < ci + 3 && ready < 40 && cs[ready].robust; ++ready)
+                    for (int w : {cs[ready].wait - 2, cs[ready].wait + 2})
+                        if (w >= 0) todo.push_back({cs[ready].dx, cs[ready].dy, w});
+                sweep.flingAll(todo);
+            }
             // On a moving stage it must also hold when let go a little early or late.
             bool holds = true;
             if (moving)
@@ -214,6 +232,10 @@ void sweepNode(const nlohmann::json& doc, int performer, Node& node, const std::
                 return std::tie(a.depth, a.coins) > std::tie(b.depth, b.coins);
             });
             int best = -1;
+            std::vector<Fling> todo;
+            for (std::size_t i = 0; i < std::min<std::size_t>(cs.size(), 12); ++i)
+                for (auto& f : neighbourFlings(cs[i], moving)) todo.push_back(f);
+            sweep.flingAll(todo);
             for (std::size_t i = 0; i < std::min<std::size_t>(cs.size(), 12); ++i) {
                 int n = neighboursHolding(sweep, cs[i], m, moving);
                 if (n > best) {
@@ -242,6 +264,87 @@ void parallelFor(int n, int threads, const std::function<void(int)>& fn) {
     for (int t = 1; t < std::min(threads, n); ++t) pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
+}
+
+bool Workers::runOne(std::unique_lock<std::mutex>& lock, Batch* own) {
+    Batch* b = own && own->next < own->n ? own : open_.empty() ? nullptr : open_.front();
+    if (!b) return false;
+    int i = b->next++;
+    if (b->next == b->n) open_.erase(std::find(open_.begin(), open_.end(), b));
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+        (*b->fn)(i);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    lock.lock();
+    if (error && !b->error) b->error = error;
+    if (++b->finished == b->n) changed_.notify_all();
+    return true;
+}
+
+void Workers::forEach(int n, const std::function<void(int)>& fn) {
+    if (n <= 0) return;
+    Batch b{&fn, n};
+    std::unique_lock lock(lock_);
+    open_.push_back(&b);
+    changed_.notify_all();
+    while (b.finished < b.n)
+        if (!runOne(lock, &b)) changed_.wait(lock);
+    if (b.error) std::rethrow_exception(b.error);
+}
+
+void Workers::done() {
+    std::lock_guard lock(lock_);
+    --measures_;
+    changed_.notify_all();
+}
+
+void Workers::serve() {
+    std::unique_lock lock(lock_);
+    while (measures_ > 0)
+        if (!runOne(lock, nullptr)) changed_.wait(lock);
+}
+
+std::size_t Flights::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<float>()(k.dx);
+    h = h * 1000003u ^ std::hash<float>()(k.dy);
+    h = h * 1000003u ^ std::hash<int>()(k.wait);
+    return h * 1000003u ^ std::hash<unsigned>()(k.from);
+}
+
+bool Flights::PrefixLess::operator()(const std::vector<Fling>& a,
+                                     const std::vector<Fling>& b) const {
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](const Fling& x, const Fling& y) {
+            return std::tie(x.dx, x.dy, x.wait) < std::tie(y.dx, y.dy, y.wait);
+        });
+}
+
+Flights::Outcome Flights::fling(const std::vector<Fling>& prefix, unsigned fromMask,
+                                const Fling& f) {
+    Key key{f.dx, f.dy, f.wait, fromMask};
+    {
+        std::lock_guard lock(lock_);
+        auto& known = known_[prefix];
+        if (auto it = known.find(key); it != known.end()) return it->second;
+    }
+    auto game = games_.take();
+    Playback& p = *game;
+    p.play(prefix);
+    FlightOptions o;
+    o.stopAtRimHit = true;
+    o.maxFrames = kCandidateFrames;
+    auto out = p.fling(f, o);
+    Outcome r;
+    r.mask = static_cast<unsigned char>(out.landed && !out.rimHit ? p.ringMask() : fromMask);
+    r.coins = out.coins;
+    games_.give(std::move(game));
+    ++flown_;
+    std::lock_guard lock(lock_);
+    known_[prefix][key] = r;
+    return r;
 }
 
 std::unique_ptr<Playback> PlaybackPool::take() {
@@ -399,6 +502,15 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
         return visit;
     };
     std::atomic<int> flights{0};
+    std::unique_ptr<Flights> own;
+    if (!opt.flights) own = std::make_unique<Flights>(doc, performer);
+    Flights& flown = opt.flights ? *opt.flights : *own;
+    ForEach forEach = [&opt](int n, const std::function<void(int)>& fn) {
+        if (opt.workers)
+            opt.workers->forEach(n, fn);
+        else
+            parallelFor(n, opt.threads ? std::max(1, opt.threads()) : 1, fn);
+    };
     int winOnly = 0;
     for (int swept = 0; swept <= opt.maxStates; ++swept) {
         // First every set of rings from which three stars can still be won,
@@ -418,8 +530,7 @@ Measure measure(const nlohmann::json& doc, int performer, const MeasureOptions& 
             if (next < nodes.size() && best < 1) ++winOnly;
         }
         if (next == nodes.size()) break;
-        sweepNode(doc, performer, nodes[next], phases, cycle, grid,
-                  opt.threads ? std::max(1, opt.threads()) : 1, flights);
+        sweepNode(doc, performer, nodes[next], phases, cycle, grid, flown, forEach, flights);
         ++m.statesSwept;
         std::vector<Node> children;
         for (auto& [mask, t] : nodes[next].to) {

@@ -1,9 +1,13 @@
 #pragma once
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +26,34 @@ struct Solution {
 // Runs fn(0..n-1) on up to `threads` threads.
 void parallelFor(int n, int threads, const std::function<void(int)>& fn);
 
+// The threads of a whole run, shared by every level's measure: a batch of
+// flights is flung by its caller and by any thread with no level of its
+// own left, so the longest level does not run alone on one thread at the end.
+class Workers {
+  public:
+    // `measures`: how many callers of forEach there will be, each ending with done().
+    explicit Workers(int measures) : measures_(measures) {}
+    // Runs fn(0..n-1) on the caller and on idle threads; returns when all
+    // have returned, rethrowing the first exception.
+    void forEach(int n, const std::function<void(int)>& fn);
+    // One measure has ended.
+    void done();
+    // Helps with the others' batches until every measure has ended.
+    void serve();
+
+  private:
+    struct Batch {
+        const std::function<void(int)>* fn;
+        int n, next = 0, finished = 0;
+        std::exception_ptr error;
+    };
+    bool runOne(std::unique_lock<std::mutex>& lock, Batch* own);
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Batch*> open_;  // batches with items not yet claimed
+    int measures_;
+};
+
 // Games played before, started again on take(): building a fresh one for
 // every fling costs as much as the flight.
 class PlaybackPool {
@@ -33,12 +65,47 @@ class PlaybackPool {
   private:
     // A game restarted thousands of times keeps a little of each start: it
     // is built afresh after this many.
-    static constexpr int kUses = 2000;
+    static constexpr int kUses = 500;
     std::mutex lock_;
     std::vector<std::pair<std::unique_ptr<Playback>, int>> pool_;
     std::map<const Playback*, int> uses_;
     const nlohmann::json& doc_;
     int performer_;
+};
+
+// The flights of one level and performer from the sets of rings left, each
+// flown once: the share measure and the aiming player fling the same drags
+// from the level's start, and the share measure's checks of its best drags
+// fling points of its grid again. A rim hit ends a flight, and one still
+// going after 15 s is no answer.
+class Flights {
+  public:
+    Flights(const nlohmann::json& doc, int performer) : games_(doc, performer) {}
+    struct Outcome {
+        unsigned char mask = 0;  // the rings left; fromMask when the flight counted nothing
+        int coins = 0;
+    };
+    Outcome fling(const std::vector<Fling>& prefix, unsigned fromMask, const Fling& f);
+    // Flights flown, not those answered again.
+    int flown() const { return flown_; }
+
+  private:
+    struct Key {
+        float dx, dy;
+        int wait;
+        unsigned from;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct PrefixLess {
+        bool operator()(const std::vector<Fling>& a, const std::vector<Fling>& b) const;
+    };
+    PlaybackPool games_;
+    std::mutex lock_;
+    std::map<std::vector<Fling>, std::unordered_map<Key, Outcome, KeyHash>, PrefixLess> known_;
+    std::atomic<int> flown_{0};
 };
 
 // What moves on the stage: then the moment of release matters. The longest
@@ -69,6 +136,10 @@ struct MeasureOptions {
     int maxWinStates = 6;
     // How many threads a sweep may fling on now (none given: one).
     std::function<int()> threads;
+    // The run's shared threads, instead of `threads`.
+    Workers* workers = nullptr;
+    // Flights already flown for this level and performer (none: the measure's own).
+    Flights* flights = nullptr;
 };
 
 // How hard a level is for one performer. Every drag of the aiming box on a
