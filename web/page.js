@@ -19,6 +19,31 @@ var Module = {
   },
 };
 
+// The program compiles while its bytes arrive, beside the assets' download:
+// left to the program's JavaScript, compiling began only once that had been
+// read, long after the bytes were in.
+if (typeof WebAssembly === 'object' && WebAssembly.compileStreaming && typeof fetch === 'function') {
+  (function () {
+    var file = 'bingle-bop.wasm';
+    var whole = function () {
+      return fetch(file, { credentials: 'same-origin' })
+        .then(function (r) { return r.arrayBuffer(); })
+        .then(function (bytes) { return WebAssembly.compile(bytes); });
+    };
+    // A server that sends it under another type refuses the streaming way.
+    var compiled = WebAssembly.compileStreaming(fetch(file, { credentials: 'same-origin' })).catch(whole);
+    Module.instantiateWasm = function (imports, done) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { done(instance, module); });
+      }).catch(function (e) {
+        Module.printErr('wasm: ' + e);
+        Module.setStatus('The game could not start');
+      });
+      return {};
+    };
+  })();
+}
+
 // The lock of the tab that keeps the saves (shell.js) is asked for at once:
 // asked for once the program ran, its answer came a few hundred ms into the
 // start, behind the program's own first tasks.
