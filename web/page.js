@@ -56,6 +56,30 @@ if (navigator.locks && sessionStorage.getItem('bingle-bop-documents') !== 'take'
   });
 }
 
+// The saves' database opens as the page loads: the first open of all makes
+// it, a few hundred ms on a slowed phone that the start used to wait for once
+// the program ran. Opening reads and writes nothing: shell.js hands the
+// connection to IDBFS only once this tab holds the lock, with the name and
+// version IDBFS would have opened itself; the store is the one it makes.
+try {
+  if (window.indexedDB) {
+    Module.bingleStore = { name: '/libsdl/BingleBop/BingleBop', version: 21 };
+    Module.bingleStore.db = new Promise(function (opened) {
+      var req = indexedDB.open(Module.bingleStore.name, Module.bingleStore.version);
+      req.onupgradeneeded = function () {
+        var db = req.result, t = req.transaction;
+        var files = db.objectStoreNames.contains('FILE_DATA') ? t.objectStore('FILE_DATA') : db.createObjectStore('FILE_DATA');
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = function () { opened(req.result); };
+      req.onerror = function (e) { e.preventDefault(); opened(null); };
+      req.onblocked = function () { opened(null); };
+    });
+  }
+} catch (e) {
+  // IDBFS opens it then, as before.
+}
+
 (function () {
   var phone = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
   // A browser allows full screen only in answer to a tap.
