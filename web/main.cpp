@@ -163,6 +163,7 @@ int main() {
     EM_ASM({ Module.bingleDocuments(UTF8ToString($0)); }, docs.c_str());
     engine::AppOptions options;
     options.pictureCacheBytes = std::size_t{settings::pictureCacheMb} << 20;
+    options.decodeAhead = bingle::firstScreenPictures("menu");
     auto app = std::make_unique<engine::App>(*page.rt, options);
     if (!app->open()) return 1;
     page.app = std::move(app);

@@ -19,6 +19,31 @@ var Module = {
   },
 };
 
+// The program compiles while its bytes arrive, beside the assets' download:
+// left to the program's JavaScript, compiling began only once that had been
+// read, long after the bytes were in.
+if (typeof WebAssembly === 'object' && WebAssembly.compileStreaming && typeof fetch === 'function') {
+  (function () {
+    var file = 'bingle-bop.wasm';
+    var whole = function () {
+      return fetch(file, { credentials: 'same-origin' })
+        .then(function (r) { return r.arrayBuffer(); })
+        .then(function (bytes) { return WebAssembly.compile(bytes); });
+    };
+    // A server that sends it under another type refuses the streaming way.
+    var compiled = WebAssembly.compileStreaming(fetch(file, { credentials: 'same-origin' })).catch(whole);
+    Module.instantiateWasm = function (imports, done) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { done(instance, module); });
+      }).catch(function (e) {
+        Module.printErr('wasm: ' + e);
+        Module.setStatus('The game could not start');
+      });
+      return {};
+    };
+  })();
+}
+
 // The lock of the tab that keeps the saves (shell.js) is asked for at once:
 // asked for once the program ran, its answer came a few hundred ms into the
 // start, behind the program's own first tasks.
@@ -29,6 +54,30 @@ if (navigator.locks && sessionStorage.getItem('bingle-bop-documents') !== 'take'
       return new Promise(function (keep) { answer({ lock: lock, keep: keep }); });
     });
   });
+}
+
+// The saves' database opens as the page loads: the first open of all makes
+// it, a few hundred ms on a slowed phone that the start used to wait for once
+// the program ran. Opening reads and writes nothing: shell.js hands the
+// connection to IDBFS only once this tab holds the lock, with the name and
+// version IDBFS would have opened itself; the store is the one it makes.
+try {
+  if (window.indexedDB) {
+    Module.bingleStore = { name: '/libsdl/BingleBop/BingleBop', version: 21 };
+    Module.bingleStore.db = new Promise(function (opened) {
+      var req = indexedDB.open(Module.bingleStore.name, Module.bingleStore.version);
+      req.onupgradeneeded = function () {
+        var db = req.result, t = req.transaction;
+        var files = db.objectStoreNames.contains('FILE_DATA') ? t.objectStore('FILE_DATA') : db.createObjectStore('FILE_DATA');
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      req.onsuccess = function () { opened(req.result); };
+      req.onerror = function (e) { e.preventDefault(); opened(null); };
+      req.onblocked = function () { opened(null); };
+    });
+  }
+} catch (e) {
+  // IDBFS opens it then, as before.
 }
 
 (function () {

@@ -133,6 +133,20 @@ Module['bingleDocuments'] = function (dir) {
   storage.settled = function () { return !storage.dirty && !storage.busy; };
 
   var start = function () {
+    // The connection the page opened, when it is the one IDBFS would open.
+    var early = Module['bingleStore'];
+    if (early && early.db) {
+      early.db.then(function (db) {
+        if (db && early.name === storage.dir && db.version === IDBFS.DB_VERSION && !IDBFS.dbs[storage.dir] &&
+            db.objectStoreNames.contains(IDBFS.DB_STORE_NAME))
+          IDBFS.dbs[storage.dir] = db;
+        else if (db)
+          db.close();
+        early.db = null;
+        start();
+      });
+      return;
+    }
     FS.mkdirTree(storage.dir);
     FS.mount(IDBFS, {}, storage.dir);
     FS.syncfs(true, function (err) {

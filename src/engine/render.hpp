@@ -49,6 +49,12 @@ class Renderer {
         return TextureCache::decodeAhead(resourceDir, std::move(files), hiRes);
     }
     void adopt(const std::shared_ptr<Ahead>& ahead) { pictures_.adopt(ahead); }
+    // Where nothing runs alongside: the first screen's pictures decoded in
+    // turns by the frames before there is a screen (while the game waits on
+    // the browser's storage), at the output's resolution now. decodeTurn() is
+    // true once they are all in.
+    void decodeSoon(std::vector<std::string> files);
+    bool decodeTurn() { return pictures_.ahead(); }
     // How long one call of prepare() spends handing decoded pictures to the
     // renderer before it leaves the rest to the next (at least one a call).
     static constexpr double kDefaultUploadTurnMs = TextureCache::kDefaultUploadTurnMs;
@@ -87,6 +93,8 @@ class Renderer {
         std::uint64_t lastUsed = 0;
     };
     bool wantHi() const { return contentScale_ >= 2; }
+    // Whether a screen filling the output now takes the @2x pictures.
+    bool outputWantsHi() const;
     void drawNode(const DisplayObject& obj, const Affine& parent, float alpha);
     void checkSize(const std::string& file, const TextureCache::Texture& t, float w, float h);
     void quad(SDL_Texture* tex, const Affine& m, Box box, float u0, float v0, float u1, float v1,

@@ -384,6 +384,37 @@ TEST_F(RenderTest, PicturesDecodedAheadAreAdoptedByTheRenderer) {
     EXPECT_TRUE(ren.sizeMismatches().empty());
 }
 
+// Where nothing runs alongside, the frames before the first screen decode its
+// pictures (the list, at the output's resolution): once they are in, the
+// screen's first frame decodes only what the list left out, and a list of
+// pictures already in starts nothing.
+TEST_F(RenderTest, PicturesDecodedSoonAreInBeforeTheirScreen) {
+    HeadlessTarget t(960, 640);
+    Renderer ren(t.renderer(), rt.resourceDir(), rt.fonts());
+    ren.decodeSoon({"dev/sample-star.png", "images/coin.png", "dev/no-such-picture.png"});
+    bool done = false;
+    for (int i = 0; i < 10'000'000 && !done; ++i) {
+        done = ren.decodeTurn();
+        if (!done) std::this_thread::yield();
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(ren.residentPictures(), 2u) << "the star and the coin, before any screen";
+    EXPECT_EQ(ren.missingAssets(), std::set<std::string>{"dev/no-such-picture.png"});
+
+    Image::create(scene.get(), "dev/sample-star.png", 48, 48);
+    // At 960 by 640 the screen takes the @2x table: decoded at another
+    // resolution, the star would be decoded again here.
+    EXPECT_TRUE(ren.prepare(*rt.stage())) << "all in: the first frame is drawn at once";
+    Image::create(scene.get(), "dev/sample-sheet.png", 96, 96);
+    EXPECT_FALSE(ren.prepare(*rt.stage())) << "one the list left out";
+    ren.waitForPictures(30'000);
+    while (!ren.prepare(*rt.stage())) ren.waitForPictures(30'000);
+    EXPECT_EQ(ren.residentPictures(), 3u);
+
+    ren.decodeSoon({"dev/sample-star.png", "images/coin.png"});
+    EXPECT_TRUE(ren.decodeTurn()) << "nothing new to decode";
+}
+
 // A loop that keeps the old frame up sleeps until the new screen's pictures
 // are decoded, not a fixed time, and not less than that: right after the wait
 // the whole screen goes in.

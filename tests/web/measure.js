@@ -50,9 +50,10 @@ function probe() {
   var t = window.__start = { marks: {}, work: 0, frames: 0, longest: 0 };
   var mark = function (n) { if (!(n in t.marks)) t.marks[n] = performance.now(); };
   var after = function (name, p) { return p.then(function (r) { mark(name); return r; }); };
-  ['instantiateStreaming', 'instantiate'].forEach(function (f) {
-    var inner = WebAssembly[f];
-    if (inner) WebAssembly[f] = function () { mark('wasm asked'); return after('wasm ready', inner.apply(this, arguments)); };
+  // A page may compile the program first (compileStreaming), then make it.
+  [['compileStreaming', 'wasm compiled'], ['instantiateStreaming', 'wasm ready'], ['instantiate', 'wasm ready']].forEach(function (f) {
+    var inner = WebAssembly[f[0]];
+    if (inner) WebAssembly[f[0]] = function () { mark('wasm asked'); return after(f[1], inner.apply(this, arguments)); };
   });
   if (navigator.locks) {
     var request = navigator.locks.request.bind(navigator.locks);

@@ -353,12 +353,19 @@ void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, float al
     if (obj.mask()) SDL_RenderSetClipRect(sdl_, hadClip ? &oldClip : nullptr);
 }
 
-bool Renderer::prepare(const DisplayObject& root) {
+bool Renderer::outputWantsHi() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    const bool hi = std::min(static_cast<float>(w) / kContentWidth,
-                             static_cast<float>(h) / kContentHeight) >= 2;
-    return pictures_.prepare(root, hi);
+    return std::min(static_cast<float>(w) / kContentWidth,
+                    static_cast<float>(h) / kContentHeight) >= 2;
+}
+
+bool Renderer::prepare(const DisplayObject& root) {
+    return pictures_.prepare(root, outputWantsHi());
+}
+
+void Renderer::decodeSoon(std::vector<std::string> files) {
+    pictures_.begin(std::move(files), outputWantsHi());
 }
 
 }  // namespace engine

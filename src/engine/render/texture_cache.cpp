@@ -121,17 +121,27 @@ void TextureCache::load(const DisplayObject& root, bool wantHi) {
 }
 
 bool TextureCache::prepare(const DisplayObject& root, bool wantHi) {
-    if (batch_) {
-        const bool hi = batch_->wantHi;
-        DecodeWorkers::turn(*batch_, [&](const std::string& f) { return !has(f, hi); });
-        if (!uploadDecoded()) return false;
-    }
+    if (!ahead()) return false;
     std::vector<std::string> files = newPictures(root, wantHi);
     if (files.empty()) return true;
+    begin(std::move(files), wantHi);
+    return false;
+}
+
+void TextureCache::begin(std::vector<std::string> files, bool wantHi) {
+    if (batch_) return;
+    std::erase_if(files, [&](const std::string& f) { return has(f, wantHi); });
+    if (files.empty()) return;
     if (!workers_) workers_ = std::make_unique<DecodeWorkers>();
     batch_ = std::make_shared<DecodeBatch>(resourceDir_, formats_, std::move(files), wantHi);
     workers_->start(batch_);
-    return false;
+}
+
+bool TextureCache::ahead() {
+    if (!batch_) return true;
+    const bool hi = batch_->wantHi;
+    DecodeWorkers::turn(*batch_, [&](const std::string& f) { return !has(f, hi); });
+    return uploadDecoded();
 }
 
 bool TextureCache::uploadDecoded() {

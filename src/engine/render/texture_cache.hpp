@@ -58,6 +58,11 @@ class TextureCache {
     // uploads those decoded, a turn's budget a call; true once none is left.
     bool prepare(const DisplayObject& root, bool wantHi);
     void waitForPictures(int ms);
+    // Starts decoding `files` not in yet as prepare() does a screen's, before
+    // there is one; the calls of prepare() or ahead() that follow go on with it.
+    void begin(std::vector<std::string> files, bool wantHi);
+    // A turn of the batch under way; true once none is left.
+    bool ahead();
     void setUploadTurnMs(double ms) { uploadTurnMs_ = ms; }
 
     // A batch started before there is a renderer.

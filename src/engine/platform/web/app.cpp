@@ -44,6 +44,7 @@ struct App::Impl {
     std::unique_ptr<FrameLoop> loop;
     bool hidden = false;
     bool shown = false;
+    bool decodingAhead = false;
     WindowState state;
 };
 
@@ -94,6 +95,10 @@ bool App::Impl::open() {
     }
     renderer = new Renderer(sdl, rt.resourceDir(), rt.fonts());
     if (opt.pictureCacheBytes) renderer->setPictureCacheBytes(*opt.pictureCacheBytes);
+    if (!opt.decodeAhead.empty()) {
+        renderer->decodeSoon(opt.decodeAhead);
+        decodingAhead = true;
+    }
     SDL_AddEventWatch(watchVisibility, this);
     return true;
 }
@@ -111,7 +116,12 @@ void App::Impl::frame(void* user) {
     // Nothing to show until the game has a screen: presenting a black canvas
     // of a phone's pixels each frame took the start's time from the page's
     // storage answers that the game waits for.
-    if (app.rt.scenes().currentName().empty() && !app.rt.scenes().hasPending()) return;
+    // The first screen's pictures decode meanwhile, so that its first frame
+    // draws at once once the game is made.
+    if (app.rt.scenes().currentName().empty() && !app.rt.scenes().hasPending()) {
+        if (app.decodingAhead) app.decodingAhead = !app.renderer->decodeTurn();
+        return;
+    }
     // The canvas keeps the old frame while a new screen's pictures decode, a
     // few a frame, as long as the desktop's window does.
     const bool drawn = loop.advanceAndDraw().drawn;
