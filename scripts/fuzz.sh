@@ -24,7 +24,7 @@ deep '[' ']' 300000 > "$out/corpus/deep-300000.json"
 { printf '[{"level":12,"x":'; deep '[' ']' 200; printf '},{"level":0}]'; } > "$out/corpus/deep-level.json"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -Isrc -Isrc/engine/platform/desktop -DBINGLE_ASSET_DIR=\"assets\" tests/fuzz/documents_fuzz.cpp src/persistence/game_documents.cpp src/persistence/saved_state.cpp \
-  src/persistence/balance_ledger.cpp src/persistence/progress_record.cpp src/engine/files.cpp \
+  src/persistence/balance_ledger.cpp src/persistence/progress_record.cpp src/persistence/progress_merge.cpp src/engine/files.cpp \
   src/engine/background.cpp src/engine/platform/desktop/background.cpp src/engine/device.cpp $(pkg-config --cflags --libs sdl2) -o "$out/documents_fuzz"
 # Inputs up to 5 MB: past the nesting bound and past the 4 MB size cap.
 "$out/documents_fuzz" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=5242880 \
