@@ -18,7 +18,6 @@ namespace bingle::check {
 
 namespace {
 
-constexpr int kFlightFrames = 900;   // as the share measure: a flight still going is a miss
 constexpr double kEvalRadius = 2.5;  // sigmas of error the real flights around an aim cover
 constexpr int kCandidates = 3;       // best drags on the grid checked with real flights
 
