@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "play/levels.hpp"
 #include "search.hpp"
@@ -67,6 +68,40 @@ TEST(LevelSolutions, EveryPerformerStillWinsEveryLevelWithThreeStars) {
             EXPECT_LE(r.flings, r.minimumRetry) << "level " << n << ", " << who;
             EXPECT_EQ(r.stars, 3) << "level " << n << ", " << who;
         }
+    }
+}
+
+// Coins are a choice of line, not the trace of the win: on most levels the
+// stored three-star win passes some of them by.
+TEST(LevelCoins, MostStoredWinsLeaveSomeCoins) {
+    auto stored = storedSolutions();
+    ASSERT_TRUE(stored.is_object());
+    std::vector<int> takesAll;
+    for (int n = 1; n <= levels::count(); ++n) {
+        auto key = std::to_string(n);
+        if (!stored.contains(key) || !stored[key].contains("clown")) continue;
+        auto doc = level(n);
+        int coins = 0;
+        for (auto& o : doc["objects"]) coins += o.value("name", "") == "coin";
+        auto r = check::replay(doc, flingsOf(stored[key]["clown"]));
+        if (r.won && r.coins == coins) takesAll.push_back(n);
+    }
+    EXPECT_LT(2 * takesAll.size(), static_cast<std::size_t>(levels::count()))
+        << "the stored wins take every coin on " << testing::PrintToString(takesAll);
+}
+
+// No coin under the pause button (top right): a finger going for one takes
+// the other. The box is the button's with a finger's width round it.
+TEST(LevelCoins, NoCoinByThePauseButton) {
+    const float left = 431 - 24, bottom = 39 + 24;
+    for (int n = 1; n <= levels::count(); ++n) {
+        auto doc = level(n);
+        for (auto& o : doc["objects"])
+            if (o.value("name", "") == "coin") {
+                float x = o["x"].get<float>(), y = o["y"].get<float>();
+                EXPECT_FALSE(x > left && y < bottom)
+                    << "level " << n << ": a coin at (" << x << ", " << y << ")";
+            }
     }
 }
 

@@ -4,8 +4,9 @@
 Each level is drawn here by hand: rings, props, the stand and how many tries
 it gives beyond the fewest. Coins are not placed by hand: they go along
 flight paths that level-check flies, mostly the two ends of a level's
-window of winning drags, so that no one flight takes them all and which
-line to take is the player's choice of risk. How hard each level is meant
+window of winning drags (on a level of several flings, of each ring's),
+kept apart so that no one flight takes them all and which line to take is
+the player's choice of risk. How hard each level is meant
 to be, and why, is in notes/level-curve.md; level-check checks it.
 minimumRetry is the fewest flings the level is laid out for; level-check must
 win it in that many with every performer.
@@ -28,6 +29,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 OUT = os.path.join(ROOT, "src", "play", "levels")
 
 STAGE_W, STAGE_H, HUD_H = 480, 320, 37
+# Checker runs and levels at once: the machine is shared.
+JOBS = 5
+# The pause button's corner, top right, with a finger's width round it.
+PAUSE_REACH = (70, 75)
 
 # What each ring's picture covers, in its own frame before rotation: the
 # round ones an ellipse (centre x, centre y, half width, half height), the
@@ -157,6 +162,12 @@ def along(st, dx, dy, xs, kinds, scale=1.0, centre=19):
     return out
 
 
+def turned(rings, degrees):
+    """The rings turned further: a ring that faces a falling line rather
+    than the flat one makes the player choose the depth of the pull too."""
+    return [dict(r, rotation=round(r["rotation"] + degrees, 1)) for r in rings]
+
+
 def moving(rings, direction, dist, v):
     """The rings of `along`, set moving on their track."""
     out = []
@@ -198,21 +209,21 @@ level(3, [ring("electrical", 193, 115, 127.7)], stand(317, 215), retry=4, min_re
 level(4, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20)], stand(317, 215, 5),
       coins=[line(5, hint="high"), line(9, hint="low")])
 # the framed ring
-level(5, along(stand(32, 214), -18, 27, [250], ["quad"]), stand(32, 214), size=1.15,
+level(5, turned(along(stand(32, 214), -18, 27, [250], ["quad"]), 15), stand(32, 214), size=1.32,
       coins=[line(5, hint="high"), line(9, hint="low")])
 # the square ring, flung leftwards, turned across one line
 level(6, along(stand(317, 215), 18, 28, [160], ["square"]), stand(317, 215), size=0.95,
       coins=[line(5, hint="high"), line(9, hint="low")])
 # the first moving ring, wide and slow: a rest after the square ring
-level(7, moving(along(stand(32, 214), -20, 27, [300], ["electrical"]), "up", 25, 40),
-      stand(32, 214), size=1.0,
+level(7, moving(turned(along(stand(32, 214), -20, 27, [300], ["electrical"]), 30), "up", 25, 40),
+      stand(32, 214), size=1.15,
       coins=[line(5, hint="high"), line(8, hint="low")])
 # one fling through two rings
 level(8, along(stand(32, 214), -22, 28, [190, 340], ["fire", "electrical"]), stand(32, 214),
       size=0.8, coins=[line(5, hint="high"), line(9, hint="low")])
 # a framed ring that moves
-level(9, moving(along(stand(32, 214), -22, 29, [320], ["quad"]), "left", 30, 50),
-      stand(32, 214), size=0.95,
+level(9, moving(turned(along(stand(32, 214), -22, 29, [320], ["quad"]), 30), "left", 30, 50),
+      stand(32, 214), size=1.23,
       coins=[line(5, hint="high"), line(9, hint="low")])
 # the page together: two rings in a fling, the second one moving
 level(10, along(stand(32, 214), -20, 29, [200], ["fire"])
@@ -222,25 +233,28 @@ level(10, along(stand(32, 214), -20, 29, [200], ["fire"])
 # ---- page 2: rings that move, framed rings, two flings ----
 # Coins as on page 1: the two ends of the window (notes/level-curve.md).
 TWO = [line(5, hint="high"), line(9, hint="low")]
+# Two flings: each ring taken high or low, whichever fling takes it.
+RINGS2 = [line(4, hint="ring:0:high"), line(6, hint="ring:0:low"),
+          line(4, hint="ring:1:high"), line(6, hint="ring:1:low")]
 # two flings, each off a spring: the first chooses which ring is left
 level(11, [ring("fire", 130, 100, 0), spring(160, 305, -4, -20), spring(340, 305),
            ring("electrical", 390, 110, 0)], stand(200, 214, 5), flings=2,
-      coins=[line(10, 1), line(10, 2)])
+      coins=RINGS2)
 # a framed ring that crosses the stage fast
-level(12, [ring("square", 330, 170, 0, "left", 70, v=110)], stand(32, 214), coins=TWO)
+level(12, [ring("square", 330, 170, 30, "left", 70, v=110)], stand(32, 214), coins=TWO)
 # a small ring moving to and fro, flung leftwards
-level(13, [ring("electrical", 140, 165, 90, "right", 50)], stand(317, 215), size=0.66, coins=TWO)
-level(14, [ring("fire", 330, 150, 90, "left", 60)], stand(32, 214), size=0.7, coins=TWO)
+level(13, [ring("electrical", 140, 165, 45, "right", 50)], stand(317, 215), size=0.76, coins=TWO)
+level(14, [ring("fire", 330, 150, 135, "left", 60)], stand(32, 214), size=0.8, coins=TWO)
 # the breather: two still rings on one wide line
-level(15, along(stand(32, 214), -26, 30, [200, 390], ["fire", "electrical"]),
-      stand(32, 214), size=0.9, coins=TWO)
-level(16, [ring("square", 365, 170)], stand(32, 214), coins=TWO)
+level(15, turned(along(stand(32, 214), -26, 30, [200, 390], ["fire", "electrical"]), 30),
+      stand(32, 214), size=1.17, coins=TWO)
+level(16, [ring("square", 365, 170, 45)], stand(32, 214), coins=TWO)
 # a framed ring turned against the flight
-level(17, [ring("quad", 120, 170, -25)], stand(317, 215), size=0.77, coins=[line(5, hint="15,32"), line(9, hint="33,24")])
+level(17, [ring("quad", 120, 170, -55)], stand(317, 215), size=1.08, coins=TWO)
 # a framed ring and a round one on one line, leftwards
 level(18, along(stand(330, 214), 26, 27, [235, 85], ["quad", "fire"]),
       stand(330, 214), size=0.74, coins=[line(5, hint="21,28"), line(9, hint="33,28")])
-level(19, [ring("quad", 350, 150)], stand(32, 214), size=0.68, coins=[line(5, hint="-21,30"), line(9, hint="-33,26")])
+level(19, [ring("quad", 350, 150, 45)], stand(32, 214), size=0.88, coins=TWO)
 # the page's test: a small ring falling and rising across the line
 level(20, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, coins=[line(5, hint="7,46"), line(9, hint="17,24")])
 
@@ -249,11 +263,12 @@ level(20, [ring("fire", 150, 190, 0, "down", 50)], stand(317, 215), size=0.68, c
 # the player lands on it when the ring will be there
 level(21, [ring("fire", 300, 105, 0, "left", 40, v=45), spring(250, 305)], stand(32, 214, 5),
       coins=TWO)
-level(22, [ring("fire", 215, 175, 90), ring("electrical", 385, 140, 90)], stand(32, 214),
-      size=0.91, coins=TWO)
-level(23, along(stand(20, 214), -30, 29, [170, 290, 410], ["fire", "electrical", "fire"],
-                scale=0.9), stand(20, 214), size=0.84, coins=TWO)
-level(24, [ring("fire", 130, 215, 125)], stand(317, 215), size=0.92, coins=TWO)
+# a lob through two rings: the first on the way up, the second on the way down
+level(22, along(stand(32, 214), -17, 28, [195, 350], ["fire", "electrical"]), stand(32, 214),
+      size=1.0, coins=TWO)
+level(23, turned(along(stand(20, 214), -30, 29, [165, 280, 390], ["fire", "electrical", "fire"],
+                       scale=0.9), 45), stand(20, 214), size=1.15, coins=TWO)
+level(24, [ring("fire", 130, 215, 170)], stand(317, 215), size=1.15, coins=TWO)
 # a barrel that moves up and down in front of the ring
 level(25, [ring("fire", 400, 180, 90), barrel(280, 190, yd=70)], stand(32, 214),
       size=0.83, coins=TWO)
@@ -265,20 +280,21 @@ level(27, along(stand(340, 214), 30, 29, [265, 165, 60], ["quad", "electrical", 
 # a wall of two barrels under the line
 level(28, [ring("electrical", 405, 205, 90), barrel(250, 272), barrel(250, 212)],
       stand(32, 214), size=0.84, coins=TWO)
-level(29, [ring("quad", 360, 160, 0, "up", 40)], stand(32, 214), size=0.74, coins=TWO)
-# the page's test: one barrel high on the line to the framed ring, flung leftwards
-level(30, [ring("quad", 75, 165), barrel(200, 125)], stand(317, 215), size=1.0, coins=TWO)
+level(29, [ring("quad", 360, 160, 45, "up", 40)], stand(32, 214), size=0.89, coins=TWO)
+# the page's test: a barrel on the flat line to the framed ring, flung leftwards:
+# the ring is won on a lob over it
+level(30, [ring("quad", 75, 165, -45), barrel(230, 150)], stand(317, 215), size=0.92, coins=TWO)
 
 # ---- page 4: the ideas together ----
 # two flings, a ring on each side of the stand
-level(31, [ring("fire", 60, 175, 90), ring("electrical", 420, 175, 90)], stand(190, 214),
-      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+level(31, [ring("fire", 60, 175, 45), ring("electrical", 415, 175, 135)], stand(190, 214),
+      flings=2, size=0.95, coins=RINGS2)
 # two flings, the second ring moving
-level(32, [ring("quad", 90, 160), ring("fire", 400, 180, 90, "down", 40)], stand(180, 214),
-      flings=2, size=0.85, coins=[line(10, 1), line(10, 2)])
+level(32, [ring("quad", 87, 160, -40), ring("fire", 390, 180, 130, "down", 40)], stand(180, 214),
+      flings=2, size=1.15, coins=RINGS2)
 # two moving rings on one line
-level(33, [ring("fire", 215, 160, 90, "left", 40), ring("electrical", 360, 130, 90, "left", 40)],
-      stand(32, 214), size=0.65, coins=TWO)
+level(33, [ring("fire", 215, 160, 120, "left", 40), ring("electrical", 360, 130, 120, "left", 40)],
+      stand(32, 214), size=0.85, coins=TWO)
 # two rings, a barrel above the line between them: no lob over it
 level(34, along(stand(32, 214), -28, 30, [210, 390], ["fire", "fire"], scale=0.9)
       + [barrel(300, 75)], stand(32, 214), size=0.65, coins=TWO)
@@ -290,14 +306,14 @@ level(36, [ring("electrical", 400, 190, 90), barrel(270, 200, xd=40)], stand(32,
       size=1.0, coins=TWO)
 level(37, [ring("electrical", 70, 140, 90), cannon(190, 278)], stand(317, 215, 6),
       size=0.77, coins=TWO)
-# a moving framed ring behind a wall of two barrels
-level(38, [ring("square", 380, 180, 0, "down", 40, v=90), barrel(250, 272),
-           barrel(250, 212)], stand(32, 214), coins=TWO)
+# the cannon's push over a wall of two barrels: the stand alone cannot clear it
+level(38, [ring("electrical", 420, 190, 90), cannon(190, 278), barrel(310, 272), barrel(310, 212)],
+      stand(32, 214, 5.38), size=1.25, coins=TWO)
 level(39, [ring("quad", 290, 140), ring("square", 180, 150), ring("electrical", 60, 215, 90)],
-      stand(360, 214), size=0.95, coins=TWO)
+      stand(360, 214), size=0.9, coins=TWO)
 # the page's test: three rings on one line
-level(40, [ring("fire", 175, 170, 90), ring("electrical", 300, 128, 90),
-           ring("fire", 415, 155, 70)], stand(32, 214), size=0.61, coins=TWO)
+level(40, [ring("fire", 175, 170, 105), ring("electrical", 300, 128, 105),
+           ring("fire", 415, 155, 85)], stand(32, 214), size=0.62, coins=TWO)
 
 # ---- page 5: the finale: flings through moving rings, every prop ----
 # the cannon's push through two rings
@@ -305,33 +321,34 @@ level(41, [ring("fire", 230, 170, 90), ring("electrical", 400, 140, 90), cannon(
       stand(32, 214, 8), size=0.65, coins=TWO)
 # two flings off one spring
 level(42, [ring("fire", 200, 150, 0), ring("electrical", 300, 110, 0),
-           spring(250, 305)], stand(32, 214, 6), flings=2, coins=[line(9, 1), line(9, 2)])
+           spring(250, 305)], stand(32, 214, 6), flings=2, coins=RINGS2)
 # two flings, one ring each side, the second rising and falling
 level(43, [ring("quad", 90, 170), ring("fire", 420, 160, 90, "up", 40, v=70)], stand(200, 214),
-      flings=2, size=0.69, coins=[line(10, 1), line(10, 2)])
+      flings=2, size=0.69, coins=RINGS2)
 level(44, [ring("quad", 400, 190, 30), ring("square", 70, 190, 0, "up", 35, v=80)],
-      stand(180, 214), flings=2, size=0.72, coins=[line(10, 1), line(10, 2)])
-# the breather: four rings on one long line, all still
-level(45, along(stand(20, 214), -33, 30, [180, 260, 340, 430],
-                ["electrical", "fire", "electrical", "fire"], scale=0.8),
-      stand(20, 214), size=0.77, coins=[line(20, start=30, spacing=20)])
+      stand(180, 214), flings=2, size=0.72, coins=RINGS2)
+# the breather: two flings, two wide rings on either side, both moving slowly
+level(45, [ring("fire", 75, 165, 45, "up", 35, v=45), ring("electrical", 390, 150, 135, "left", 20, v=40)],
+      stand(190, 214), flings=2, size=1.0, coins=RINGS2)
 # a rising ring behind a moving barrel, the cannon's push to reach it
 level(46, [ring("electrical", 400, 185, 90, "up", 40, v=80), barrel(290, 190, yd=60),
            cannon(200, 278)], stand(20, 214), size=0.65, coins=TWO)
-level(47, along(stand(370, 214), 33, 30, [300, 225, 150, 60],
-                ["fire", "quad", "electrical", "fire"], scale=0.8),
-      stand(370, 214), size=0.72, coins=[line(20, start=30, spacing=20)])
-level(48, along(stand(20, 214), -33, 30, [180, 260, 340],
-                ["fire", "electrical", "fire"], scale=0.8)
-      + [ring("electrical", 425, 150, 90, "up", 30, v=60, xs=0.8, ys=0.8)],
-      stand(20, 214), size=0.71, coins=[line(20, start=30, spacing=20)])
+# the spring meets a moving barrel: it throws the same way every time, so
+# the player lands on it when the barrel is out of the throw
+level(47, [ring("electrical", 140, 100, 0), spring(215, 305, -5, -20), barrel(168, 172, xd=44)],
+      stand(317, 215, 5), size=0.85,
+      coins=[line(5, hint="22,49,130"), line(9, hint="34,38,145")])
+# two flings: a framed ring on the left, and on the right a ring rising
+# and falling over the cannon, whose push is in the way
+level(48, [ring("quad", 70, 165, -40), ring("fire", 425, 150, 90, "up", 35, v=60), cannon(345, 278)],
+      stand(180, 214, 7), flings=2, size=0.72, coins=RINGS2)
 # a barrel sliding to and fro in front of a small ring
 level(49, [ring("electrical", 410, 200, 90), barrel(270, 180, xd=50)], stand(32, 214),
       size=0.72, coins=TWO)
 # the last: three flings, every kind of ring, motion and a barrel
 level(50, [ring("quad", 70, 170), ring("fire", 190, 100, 0), ring("electrical", 340, 150, 90),
            ring("square", 425, 190, 0, "up", 40, v=80), barrel(120, 272)],
-      stand(180, 214), extra=3, flings=3, size=0.65, coins=[line(8, 1), line(8, 2), line(8, 3)])
+      stand(180, 214), extra=3, flings=3, size=0.65, coins=RINGS2 + [line(3, hint="ring:2:high"), line(5, hint="ring:2:low")])
 
 # ---- what the pictures cover ----
 def ring_boxes(r):
@@ -452,7 +469,7 @@ def check_overlaps(n, doc):
 
 
 # ---- coins along flight paths ----
-def place_coins(doc, path, plan, taken):
+def place_coins(doc, path, plan, taken, keep_off=()):
     obstacles = []
     box = None
     for o in doc["objects"]:
@@ -476,6 +493,11 @@ def place_coins(doc, path, plan, taken):
         if last is not None and math.hypot(x1 - last[0], y1 - last[1]) < plan["spacing"]:
             continue
         if not (14 <= x1 <= STAGE_W - 14 and HUD_H + 12 <= y1 <= STAGE_H - 14):
+            continue
+        # Not under the pause button, where a finger going for one takes the other.
+        if x1 >= STAGE_W - PAUSE_REACH[0] and y1 <= PAUSE_REACH[1]:
+            continue
+        if not all(ok(x1, y1) for ok in keep_off):
             continue
         clear = True
         for kind, o in obstacles:
@@ -506,28 +528,24 @@ def place_coins(doc, path, plan, taken):
 
 
 def windows(checker, folder, n):
-    """The drags that win level n in one fling and whose neighbours do too;
-    when the window is too narrow for any, every drag that wins."""
+    """Every drag of a two-unit grid that wins level n in one fling: its
+    ends are the coins' lines, the far ones the riskier."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     p = subprocess.run([checker, "--dir", folder, "--level", str(n), "--windows"],
                        capture_output=True, text=True, env=env)
-    wins = {(dx, dy) for dx, dy, _ in json.loads(p.stdout or "[]")}
-    robust = sorted((dx, dy) for dx, dy in wins
-                    if all((dx + i, dy + j) in wins
-                           for i in (-2, 0, 2) for j in (-2, 0, 2)))
-    return robust or sorted(wins)
+    return sorted((dx, dy) for dx, dy, _ in json.loads(p.stdout or "[]"))
 
 
-def pick_line(robust, which):
-    """The highest, middle or lowest of the good lines, from the middle of its row."""
-    if not robust:
+def pick_line(wins, which):
+    """The highest, middle or lowest of the winning lines, from the middle of its row."""
+    if not wins:
         return None
-    rows = sorted({d for _, d in robust})
+    rows = sorted({d for _, d in wins})
     at = {"high": 1.0, "low": 0.0, "mid": 0.5}.get(which)
     if at is None:
         at = float(which[2:])
     dy = rows[min(len(rows) - 1, int(at * len(rows)))]
-    row = sorted(dx for dx, d in robust if d == dy)
+    row = sorted(dx for dx, d in wins if d == dy)
     return "%d,%d" % (row[len(row) // 2], dy)
 
 
@@ -541,7 +559,7 @@ def write_docs(folder, docs):
 def run_checker(checker, folder, levels, tries=None, performers=("clown",)):
     """The checker's results by level: the clown's (or the only performer's)
     line, with every performer's under "all"."""
-    cmd = [checker, "--dir", folder, "--no-write", "--json", "--no-aim"]
+    cmd = [checker, "--dir", folder, "--no-write", "--json", "--no-aim", "--jobs", str(JOBS)]
     for n in levels:
         cmd += ["--level", str(n)]
     for p in performers or ():
@@ -574,37 +592,90 @@ def build_doc(n, d, coins, retry, min_retry):
     return {"objects": objects, "levels": {"retry": retry, "minimumRetry": min_retry}}
 
 
+# Coins of one line keep this far off the other lines through the same
+# rings, so that a flight between two lines does not sweep up both; where
+# the lines lie closer than that all the way, as near as they leave room
+# (after a spring every line is one: there, no gap at all).
+LINE_GAPS = (56, 44, 34, 0)
+
+
+def alone_with_ring(doc, i):
+    """The level with only its i-th ring (from 0), props kept: the lines
+    through that ring, whichever fling of the sequence takes it."""
+    rings = [o for o in doc["objects"] if o["name"] == "ring"]
+    objects = [o for o in doc["objects"] if o["name"] != "ring" or o is rings[i]]
+    return dict(doc, objects=objects, levels={"retry": 3, "minimumRetry": 1})
+
+
+def line_path(checker, bare, n, doc, plan, res, problems):
+    """The flight a plan's coins go along, and the group of lines it is one
+    choice of (None: its coins are on the way of every win)."""
+    hint, folder, group = plan["hint"], bare, None
+    own = None
+    if hint and hint.startswith("ring:"):
+        # "ring:I:WHICH": a line through ring I alone, one of several ways to take it.
+        _, i, which = hint.split(":", 2)
+        own = tempfile.TemporaryDirectory()
+        folder = own.name
+        write_docs(folder, {n: alone_with_ring(doc, int(i))})
+        hint, group = which, "ring " + i
+    try:
+        if hint and (hint in ("high", "mid", "low") or hint.startswith("q:")):
+            group = group or "window"
+            hint = pick_line(windows(checker, folder, n), hint)
+            if not hint:
+                problems.append("level %d: no %s line" % (n, plan["hint"]))
+                return None, None
+        elif hint:
+            group = group or "window"
+        line_res = res
+        if hint:
+            got, _ = run_checker(checker, folder, [n], hint)
+            line_res = got.get(n)
+        paths = line_res["paths"] if line_res else []
+        # A line only where the flight went through its rings.
+        if hint and line_res and not (line_res["won"] or line_res["ringsPassed"][-1] > 0):
+            problems.append("level %d: the line %s passes no ring" % (n, plan["hint"]))
+            return None, None
+        fling = 1 if own else plan["fling"]
+        if len(paths) < fling:
+            problems.append("level %d: no path %d for its coins" % (n, fling))
+            return None, None
+        return paths[fling - 1], group
+    finally:
+        if own:
+            own.cleanup()
+
+
+def far_from(path, gap):
+    """A test that a point keeps `gap` units off every point of the path."""
+    pts = [tuple(p) for p in path]
+    return lambda x, y: all(math.hypot(x - px, y - py) >= gap for px, py in pts)
+
+
 def coins_for(checker, bare, n, d, doc, res, problems):
     """Coins along the lines the level's plans ask for."""
+    lines = [line_path(checker, bare, n, doc, plan, res, problems) for plan in d["coins"]]
     coins = []
     carry = 0  # coins a full line could not take go on the next
     for k, plan in enumerate(d["coins"]):
         last_line = k == len(d["coins"]) - 1
         plan = dict(plan, count=plan["count"] + carry)
         carry = 0
-        if plan["hint"] and (plan["hint"] in ("high", "mid", "low")
-                             or plan["hint"].startswith("q:")):
-            hint = pick_line(windows(checker, bare, n), plan["hint"])
-            if not hint:
-                problems.append("level %d: no %s line" % (n, plan["hint"]))
-                continue
-            plan = dict(plan, hint=hint)
-        line_res = res
-        if plan["hint"]:
-            got, _ = run_checker(checker, bare, [n], plan["hint"])
-            line_res = got.get(n)
-        paths = line_res["paths"] if line_res else []
-        # A line only where the flight went through its rings.
-        if plan["hint"] and line_res and not (line_res["won"] or line_res["ringsPassed"][-1] > 0):
-            problems.append("level %d: the line %s passes no ring" % (n, plan["hint"]))
+        path, group = lines[k]
+        if path is None:
             continue
-        if len(paths) < plan["fling"]:
-            problems.append("level %d: no path %d for its coins" % (n, plan["fling"]))
-            continue
-        # Closer together when the line is short, never touching.
-        for spacing in range(plan["spacing"], 19, -1):
-            placed = place_coins(doc, paths[plan["fling"] - 1], dict(plan, spacing=spacing), coins)
-            if len(placed) == plan["count"]:
+        others = [p for j, (p, g) in enumerate(lines)
+                  if j != k and g is not None and g == group and p is not None]
+        # Off the other choices of the same rings (the given levels keep their coins).
+        for gap in (0,) if d["exact"] else LINE_GAPS:
+            keep_off = [far_from(p, gap) for p in others if gap]
+            # Closer together when the line is short, never touching.
+            for spacing in range(plan["spacing"], 19, -1):
+                placed = place_coins(doc, path, dict(plan, spacing=spacing), coins, keep_off)
+                if len(placed) == plan["count"]:
+                    break
+            if placed:
                 break
         if d["exact"] and not last_line:
             carry = plan["count"] - len(placed)
@@ -675,11 +746,14 @@ def main():
                 print("PROBLEM", p)
             return
         # 2. Coins along the winning lines, several levels at once.
-        with ThreadPoolExecutor(max_workers=8) as pool:
+        with ThreadPoolExecutor(max_workers=JOBS) as pool:
             futures = {n: pool.submit(coins_for, args.checker, bare, n, L[n], docs[n],
                                       found.get(n), problems) for n in todo}
             final = {n: f.result() for n, f in futures.items()}
-        out = {n: build_doc(n, L[n], final[n], *attempts(L[n])) for n in todo}
+        # The first levels' documents are the game's own: played and
+        # measured here, never written over.
+        out = {n: build_doc(n, L[n], final[n], *attempts(L[n])) for n in todo
+               if not L[n]["exact"]}
         write_docs(OUT, out)
     with open(os.path.join(ROOT, "tools", "levels", "curve.json"), "w") as f:
         json.dump({"starShare": [round(designed_share(n) or 0, 5) for n in range(1, 51)]}, f)
