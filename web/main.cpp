@@ -54,6 +54,16 @@ void walk(const engine::DisplayObject& o, float alpha, nlohmann::json& buttons,
             button["area"] = {std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)};
         }
         buttons.push_back(std::move(button));
+    } else if (o.touchGrows) {
+        // A drawn control (a shape with a label): named by its group.
+        const std::string id = !o.name.empty() ? o.name : o.parent() ? o.parent()->name : "";
+        engine::Box a = input.touchArea(o, o.contentBox());
+        engine::Vec2 p0 = o.localToContent({a.x, a.y});
+        engine::Vec2 p1 = o.localToContent({a.x + a.w, a.y + a.h});
+        buttons.push_back({{"id", id},
+                           {"at", centre()},
+                           {"active", true},
+                           {"area", {std::abs(p1.x - p0.x), std::abs(p1.y - p0.y)}}});
     }
     if (o.kind() == engine::Kind::Image) {
         nlohmann::json i{{"file", static_cast<const engine::Image&>(o).file}, {"at", centre()}};

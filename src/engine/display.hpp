@@ -50,6 +50,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     float alpha = 1;
     bool isVisible = true;
     bool isHitTestable = false;  // receives touches while invisible
+    // Its touch area grows to the least a finger needs, as a Button's does
+    // (a drawn control that is not a Button: a shape with a label).
+    bool touchGrows = false;
     float anchorX = 0.5f, anchorY = 0.5f;
     std::string name;  // free label, handy for finding objects in tests
 

@@ -125,7 +125,12 @@ void Input::collect(const DisplayPtr& obj, Vec2 p, std::vector<DisplayPtr>& out,
         if ((local - centre).length() <= c.radius) out.push_back(obj);
         return;
     }
-    if (obj->contentBox().contains(local)) out.push_back(obj);
+    if (obj->contentBox().contains(local)) {
+        out.push_back(obj);
+    } else if (obj->touchGrows && touchArea(*obj, obj->contentBox()).contains(local)) {
+        out.push_back(obj);
+        grown.push_back(obj.get());
+    }
 }
 
 std::vector<DisplayPtr> Input::hitTest(Vec2 p) const {
@@ -136,7 +141,7 @@ std::vector<DisplayPtr> Input::hitTest(Vec2 p) const {
     // On a button's own picture that button is meant, not a neighbour whose
     // touch area reaches over it.
     bool onPicture = std::any_of(out.begin(), out.end(), [&](const DisplayPtr& o) {
-        return dynamic_cast<const Button*>(o.get()) &&
+        return (dynamic_cast<const Button*>(o.get()) || o->touchGrows) &&
                std::find(grown.begin(), grown.end(), o.get()) == grown.end();
     });
     if (onPicture)

@@ -139,10 +139,11 @@ void LinkDevices::show(Page page) {
             const std::string keys = kKeys;
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 const std::size_t row = i / 10, column = i % 10;
-                const float x = 105 + 30.0f * static_cast<float>(column);
-                const float y = 124 + 36.0f * static_cast<float>(row);
+                // 37 units apart: a phone's 44 CSS px a key, each to itself.
+                const float x = 73.5f + 37.0f * static_cast<float>(column);
+                const float y = 122 + 37.0f * static_cast<float>(row);
                 const char k = keys[i];
-                textButton(game_, group_, p, std::string(1, k), 26, 30, x, y, kBlue,
+                textButton(game_, group_, p, std::string(1, k), 33, 31, x, y, kBlue,
                            std::string("key") + k, [self, k] { self->type(k); });
             }
             textButton(game_, group_, p, "Delete", 90, 30, 150, 240, kBlue, "keyDelete", [self] {

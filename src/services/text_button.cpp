@@ -28,9 +28,13 @@ std::shared_ptr<Group> textButton(Game& game, const WeakOwner& scene, Group* par
     auto text = game.rt.newText(b.get(), label, h > 30 ? 15 : 13);
     text->color = fill == kButtonGold ? kNavy : kCream;
     Game* gp = &game;
-    face->touch = [gp, scene, w, h, x, y, onTap](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Ended && std::abs(e.x - x) <= w / 2 &&
-            std::abs(e.y - y) <= h / 2) {
+    face->touchGrows = true;
+    face->touch = [gp, scene, onTap](const TouchEvent& e) {
+        // Lifted inside the area it was touched in, grown for a finger.
+        if (e.phase == TouchPhase::Ended && e.target &&
+            gp->rt.input()
+                .touchArea(*e.target, e.target->contentBox())
+                .contains(e.target->contentToLocal({e.x, e.y}))) {
             playSound(*gp, gp->sounds.tapSound);
             gp->rt.post(scene, onTap);
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/harness.hpp"
 
 using namespace engine;
@@ -195,11 +197,13 @@ TEST_F(ButtonTest, InactiveButtonIgnoresTouchesAndSwallowsThem) {
     EXPECT_EQ(released, 1);
 }
 
-// A button smaller than a fingertip is hit around its picture, which stays as
-// drawn; a neighbour's own picture is never taken by that wider area.
-TEST_F(InputTest, ASmallButtonIsHitWithinTheSmallestTouchArea) {
+// A control smaller than a fingertip is hit around its picture, which stays
+// as drawn; a neighbour's own picture is never taken by that wider area. The
+// same for a Button and for a drawn control (a shape with a label).
+TEST_F(InputTest, ASmallControlIsHitWithinTheSmallestTouchArea) {
     std::vector<std::string> fired;
-    auto make = [&](const char* id, float x) {
+    std::vector<std::shared_ptr<DisplayObject>> made;
+    auto button = [&](const char* id, float x) {
         ButtonOptions o;
         o.defaultFile = "dev/sample-star.png";
         o.width = o.height = 20;
@@ -207,10 +211,17 @@ TEST_F(InputTest, ASmallButtonIsHitWithinTheSmallestTouchArea) {
         o.onRelease = [&fired](Button& b) { fired.push_back(b.id); };
         auto b = Button::create(rt.stage().get(), rt.input(), o);
         b->setPosition(x, 100);
-        return b;
+        made.push_back(b);
     };
-    auto next = make("next", 122);
-    auto small = make("small", 100);  // drawn over its neighbour
+    auto drawn = [&](const char* id, float x) {
+        auto r = at(x, 100, 20, 20);
+        r->touchGrows = true;
+        r->touch = [&fired, id](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Ended) fired.push_back(id);
+            return true;
+        };
+        made.push_back(r);
+    };
     struct Tap {
         const char* name;
         Vec2 minimum;
@@ -223,14 +234,20 @@ TEST_F(InputTest, ASmallButtonIsHitWithinTheSmallestTouchArea) {
         {"on the neighbour's picture, within the area", {30, 36}, {114, 100}, "next"},
         {"no smallest area: below the picture", {0, 0}, {100, 116}, ""},
     };
-    for (auto& t : taps) {
-        fired.clear();
-        rt.input().setMinTouchSize(t.minimum);
-        h.tap(t.at.x, t.at.y);
-        EXPECT_EQ(fired, *t.hit ? std::vector<std::string>{t.hit} : std::vector<std::string>{})
-            << t.name;
+    for (auto make : {std::function<void(const char*, float)>(button), {drawn}}) {
+        for (auto& m : made) m->removeSelf();
+        made.clear();
+        make("next", 122);
+        make("small", 100);  // drawn over its neighbour
+        for (auto& t : taps) {
+            fired.clear();
+            rt.input().setMinTouchSize(t.minimum);
+            h.tap(t.at.x, t.at.y);
+            EXPECT_EQ(fired, *t.hit ? std::vector<std::string>{t.hit} : std::vector<std::string>{})
+                << t.name << (make.target<decltype(drawn)>() ? " (drawn)" : " (button)");
+        }
+        EXPECT_FLOAT_EQ(made.back()->contentBox().w, 20);
     }
-    EXPECT_FLOAT_EQ(small->normalImage()->width, 20);
 }
 
 TEST_F(ButtonTest, AHandlerMayRemoveItsOwnButton) {

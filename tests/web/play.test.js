@@ -494,6 +494,30 @@ async function touchAreas(browser, a, server) {
   for (const net of ['fb', 'tw'])
     if (!board.some((id) => id.startsWith(net))) small.push('the board has no ' + net + ' button (' + board.join(', ') + ')');
   await check('level-complete board');
+  // The share screen, the link screen and its keypad of thirty keys, which
+  // must also stay apart: a grown area reaching into a neighbour's would
+  // give the tap to whichever comes first.
+  const textAt = (u, words) => ((u.texts || []).find((x) => x.text === words) || {}).at;
+  const apart = async (where) => {
+    const rects = ((await state(page)).buttons || []).map((b) => ({ id: b.id,
+      x0: b.at[0] - b.area[0] / 2, x1: b.at[0] + b.area[0] / 2, y0: b.at[1] - b.area[1] / 2, y1: b.at[1] + b.area[1] / 2 }));
+    for (const r of rects)
+      for (const q of rects)
+        if (r.id < q.id && r.x0 < q.x1 - 0.01 && q.x0 < r.x1 - 0.01 && r.y0 < q.y1 - 0.01 && q.y0 < r.y1 - 0.01)
+          small.push(`${where}: ${r.id} and ${q.id} overlap`);
+  };
+  await pressUntil(who, 'Escape', 'the menu from the board', (u) => u.scene === 'menu');
+  await waitForMenu(page);
+  await notNow(who);
+  await pressUntil(who, (u) => u.buttons.find((b) => b.id === 'share').at, 'the share screen',
+    (u) => textAt(u, 'Play on another device'));
+  await check('share screen');
+  await pressUntil(who, (u) => textAt(u, 'Play on another device'), 'the link screen',
+    (u) => u.scene === 'linkDevices' && textAt(u, 'Enter a code'));
+  await check('link screen');
+  await pressUntil(who, (u) => textAt(u, 'Enter a code'), 'the keypad', (u) => textAt(u, 'Delete'));
+  await check('keypad');
+  await apart('keypad');
   if (small.length) throw new Error('touch areas under 44 CSS px: ' + small.join('; '));
   await context.close();
 }
