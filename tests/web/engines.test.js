@@ -17,7 +17,7 @@ const os = require('os');
 const path = require('path');
 const { engines, sleep } = require('./drivers');
 const { args, startServer, countingProxy, until, image, litShare } = require('./common');
-const { state, player, menuCoins, levelSelection, levelOneStars, winLevelOne, settled } = require('./player');
+const { W, H, state, player, menuCoins, levelSelection, levelOneStars, winLevelOne, settled } = require('./player');
 
 const VIEW = { width: 960, height: 640 };
 const LIT = 0.35; // share of lit pixels a drawn menu has at the least (it has about 0.9)
@@ -307,6 +307,51 @@ const steps = [
     }
     if (lost.length) throw new Error('closed after the result, lost it: ' + lost.join('; '));
   }],
+  ['every button a finger reaches is 44 CSS px or more on a phone of 844 by 390', async (c) => {
+    // A window of a phone's size, a profile of its own: the game sizes its
+    // touch areas from what this engine says the canvas measures.
+    const phone = await engines[c.kind]({ width: 844, height: 390 }, path.join(c.dir, 'phone-profile'));
+    try {
+      const who = player(await phone.newTab());
+      await who.tab.open(c.server.address + '/');
+      await menuCoins(who);
+      const canvas = await who.tab.eval(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return [r.width, r.height];
+      });
+      const css = ([w, h]) => [w * canvas[0] / W, h * canvas[1] / H];
+      const textAt = (u, words) => ((u.texts || []).find((x) => x.text === words) || {}).at;
+      const small = [];
+      let seen = 0;
+      const check = async (where) => {
+        const buttons = (await state(who.tab)).buttons || [];
+        seen += buttons.length;
+        for (const b of buttons) {
+          const [w, h] = css(b.area);
+          if (w < 43.99 || h < 43.99) small.push(`${where}: ${b.id} ${w.toFixed(0)} by ${h.toFixed(0)}`);
+        }
+      };
+      await check('menu');
+      await levelSelection(who);
+      await check('level selection');
+      await who.tab.back();
+      await until('the menu again', async () => (await state(who.tab)).scene === 'menu', 5000);
+      await sleep(500); // the menu fades in
+      await who.pressUntil((u) => (u.buttons.find((b) => b.id === 'share') || {}).at, 'the share screen',
+        (u) => textAt(u, 'Play on another device'));
+      await check('share screen');
+      await who.pressUntil((u) => textAt(u, 'Play on another device'), 'the link screen',
+        (u) => u.scene === 'linkDevices' && textAt(u, 'Enter a code'));
+      await who.pressUntil((u) => textAt(u, 'Enter a code'), 'the keypad', (u) => textAt(u, 'Delete'));
+      await check('keypad');
+      await sleep(600); // the keypad fades in
+      await shot(who.tab, c.out, '7-phone-keypad.png');
+      if (small.length) throw new Error('touch areas under 44 CSS px: ' + small.join('; '));
+      return `${seen} buttons on a canvas of ${canvas.map((x) => x.toFixed(0)).join(' by ')} CSS px`;
+    } finally {
+      await phone.close().catch(() => {});
+    }
+  }],
   ['a second start with the server gone', async (c) => {
     await until('the service worker to keep the game', () => c.who.tab.eval(async () => {
       const reg = await navigator.serviceWorker.getRegistration();
@@ -337,7 +382,7 @@ async function runEngine(name, a, results, cannot) {
       return;
     }
     for (const n of engine.notes) console.log('  ' + n);
-    const c = { engine, server, out, a, dir, cannot, who: player(await engine.newTab()) };
+    const c = { kind: name, engine, server, out, a, dir, cannot, who: player(await engine.newTab()) };
     let failed = null;
     for (const [step, fn] of steps) {
       if (failed) { record(step, false, 'not reached: "' + failed + '" failed before it'); continue; }
