@@ -1067,10 +1067,10 @@ TEST_F(GameServerTest, TwoDevicesLinkedOnTheScreenPlayApartAndMerge) {
 
     phone.tap(330, 165);  // Enter a code
     phone.advance(100);
-    const std::string keys = LinkDevices::kKeys;
     for (char k : code) {
-        const auto i = static_cast<float>(keys.find(k));
-        phone.tap(105 + 30 * std::fmod(i, 10.0f), 124 + 36 * std::floor(i / 10));
+        auto key = phone.findByName(std::string("key") + k);
+        ASSERT_FALSE(key.empty()) << k;
+        phone.tap(engine::Harness::centreOf(*key[0]));
         phone.frame();
     }
     EXPECT_EQ(text(phone, "typedCode"), code.substr(0, 4) + "-" + code.substr(4));
