@@ -20,7 +20,9 @@ namespace {
 
 // The owners live on this thread and are held by the tree: a weak pointer
 // that has not expired still points at them, without locking it.
-bool alive(const std::weak_ptr<DisplayObject>& w, const DisplayObject* raw) {
+// (A template: converting a weak_ptr<Sprite> to weak_ptr<DisplayObject> locks it.)
+template <class T>
+bool alive(const std::weak_ptr<T>& w, const DisplayObject* raw) {
     return !w.expired() && !raw->isRemoved();
 }
 
