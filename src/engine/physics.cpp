@@ -61,7 +61,8 @@ Affine parentTransform(const DisplayObject& o) {
 }
 
 // Bodies mostly share a parent; within one pass over them the parent's
-// transform is worked out once. Forget it when a group moves.
+// transform is worked out once. A group moved in the pass has a body, whose
+// own lookup (through the group's parent) replaces the one kept before.
 class ParentTransforms {
   public:
     const Affine& of(const DisplayObject& o) {
@@ -85,9 +86,6 @@ class ParentTransforms {
             hasInverse_ = true;
         }
         return inverse_;
-    }
-    void moved(const DisplayObject& o) {
-        if (o.kind() == Kind::Group) valid_ = false;
     }
 
   private:
@@ -373,7 +371,6 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
             }
             if (a != body.bodyAngle_) obj->rotation = a / kRadPerDeg - parentAngle;
             Pose now{parent.apply({obj->x, obj->y}), obj->rotation + parentAngle};
-            parents.moved(*obj);
             body.syncedPos_ = now.pos;
             body.syncedAngle_ = now.angle;
             body.bodyPos_ = {p.x, p.y};
