@@ -238,7 +238,7 @@ const std::string& Sprite::sequence() const {
 }
 
 int Sprite::sheetFrame() const {
-    return current()->frameAt(index_);
+    return current()->frameAt(index());
 }
 
 void Sprite::setSequence(const std::string& name) {
@@ -246,6 +246,7 @@ void Sprite::setSequence(const std::string& name) {
         if (sequences_[i].name == name) {
             seq_ = i;
             index_ = 0;
+            pending_ = false;
             playing_ = false;
             passesDone_ = 0;
             return;
@@ -258,7 +259,7 @@ void Sprite::play() {
     const auto* s = current();
     double frameTime = s->time / std::max(1, s->length());
     // Resume from the frame shown now.
-    startTime_ = clock_->now() - index_ * frameTime - passesDone_ * s->time;
+    startTime_ = clock_->now() - index() * frameTime - passesDone_ * s->time;
     playing_ = true;
     if (onSprite) onSprite({SpritePhase::Began, this});
 }
@@ -271,6 +272,7 @@ void Sprite::pause() {
 
 void Sprite::setFrame(int index) {
     index_ = std::clamp(index, 1, current()->length()) - 1;
+    pending_ = false;
     if (playing_) {
         playing_ = false;
         play();
@@ -289,6 +291,7 @@ void Sprite::reachPassEnd(double at) {
     if (last) {
         playing_ = false;
         index_ = s->length() - 1;
+        pending_ = false;
         passesDone_ = 0;
     } else {
         update(at);
@@ -298,6 +301,20 @@ void Sprite::reachPassEnd(double at) {
 
 void Sprite::update(double now) {
     if (!playing_) return;
+    pendingAt_ = now;
+    pending_ = true;
+}
+
+int Sprite::index() const {
+    if (pending_) {
+        index_ = indexAt(pendingAt_);
+        pending_ = false;
+    }
+    return index_;
+}
+
+// Only reads what every change of sequence, frame or pass first settles.
+int Sprite::indexAt(double now) const {
     const auto* s = current();
     int n = std::max(1, s->length());
     double e = now - startTime_;
@@ -307,7 +324,7 @@ void Sprite::update(double now) {
         e -= passesDone_ * s->time;
     if (e < 0) e = 0;
     int i = static_cast<int>(std::floor(e / (s->time / n) + 1e-9));
-    index_ = std::clamp(i, 0, n - 1);
+    return std::clamp(i, 0, n - 1);
 }
 
 // ---- Text ------------------------------------------------------------------

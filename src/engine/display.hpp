@@ -194,8 +194,8 @@ class Sprite : public DisplayObject {
     void setFrame(int index);  // 1-based index within the sequence
 
     const std::string& sequence() const;
-    int frame() const { return index_ + 1; }  // 1-based index within the sequence
-    int sheetFrame() const;                   // the frame of the sheet drawn now
+    int frame() const { return index() + 1; }  // 1-based index within the sequence
+    int sheetFrame() const;                    // the frame of the sheet drawn now
     bool isPlaying() const { return playing_; }
     bool loopsForever() const { return current()->loopCount <= 0; }
     const ImageSheet& sheet() const { return *sheet_; }
@@ -211,11 +211,17 @@ class Sprite : public DisplayObject {
 
   private:
     const SpriteSequence* current() const;
+    // The frame is worked out when someone asks: most sprites are never
+    // looked at between two frames of the clock.
+    int index() const;
+    int indexAt(double now) const;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<const ImageSheet> sheet_;
     std::vector<SpriteSequence> sequences_;
     std::size_t seq_ = 0;
-    int index_ = 0;
+    mutable int index_ = 0;
+    mutable bool pending_ = false;  // index_ is due for the time pendingAt_
+    double pendingAt_ = 0;
     bool playing_ = false;
     double startTime_ = 0;  // clock time at which pass 0 would have begun
     int passesDone_ = 0;

@@ -60,6 +60,42 @@ Affine parentTransform(const DisplayObject& o) {
     return o.parent() ? o.parent()->worldTransform() : Affine{};
 }
 
+// Bodies mostly share a parent; within one pass over them the parent's
+// transform is worked out once. A group moved in the pass has a body, whose
+// own lookup (through the group's parent) replaces the one kept before.
+class ParentTransforms {
+  public:
+    const Affine& of(const DisplayObject& o) {
+        if (!valid_ || o.parent() != parent_) {
+            parent_ = o.parent();
+            world_ = parentTransform(o);
+            angle_ = angleOf(world_);
+            hasInverse_ = false;
+            valid_ = true;
+        }
+        return world_;
+    }
+    float angle(const DisplayObject& o) {
+        of(o);
+        return angle_;
+    }
+    const Affine& inverse(const DisplayObject& o) {
+        of(o);
+        if (!hasInverse_) {
+            inverse_ = world_.inverse();
+            hasInverse_ = true;
+        }
+        return inverse_;
+    }
+
+  private:
+    const Group* parent_ = nullptr;
+    bool valid_ = false;
+    bool hasInverse_ = false;
+    Affine world_, inverse_;
+    float angle_ = 0;
+};
+
 Pose contentPose(const DisplayObject& o, const Affine& parent) {
     return {parent.apply({o.x, o.y}), o.rotation + angleOf(parent)};
 }
@@ -288,16 +324,17 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
     // Moves bodies whose display objects game code has moved; drops bodies
     // whose display objects have left the tree.
     void syncIn() {
+        ParentTransforms parents;  // nothing here moves a display object
         for (std::size_t i = 0; i < bodies_.size(); ++i) {
             Body& body = *bodies_[i];
             if (body.removed_ || !body.b_) continue;
-            auto obj = body.object_.lock();
-            if (!obj || obj->isRemoved()) {
+            if (body.object_.expired() || body.objectRaw_->isRemoved()) {
                 body.removed_ = true;
                 destroy(body);
                 continue;
             }
-            Pose pose = contentPose(*obj, parentTransform(*obj));
+            const DisplayObject& obj = *body.objectRaw_;
+            Pose pose{parents.of(obj).apply({obj.x, obj.y}), obj.rotation + parents.angle(obj)};
             if (pose == Pose{body.syncedPos_, body.syncedAngle_}) continue;
             teleport(body, pose);
         }
@@ -314,6 +351,7 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
     // Display objects follow their bodies. Untouched coordinates are left
     // alone, so a resting or static body never drifts from its object.
     void syncOut() {
+        ParentTransforms parents;
         for (std::size_t i = 0; i < bodies_.size(); ++i) {
             Body& body = *bodies_[i];
             if (body.removed_ || !body.b_) continue;
@@ -322,16 +360,17 @@ class PhysicsWorld : public b2ContactListener, public b2QueryCallback {
             float a = b->GetAngle();
             bool moved = p.x != body.bodyPos_.x || p.y != body.bodyPos_.y;
             if (!moved && a == body.bodyAngle_) continue;
-            auto obj = body.object_.lock();
-            if (!obj) continue;
-            Affine parent = parentTransform(*obj);
+            if (body.object_.expired()) continue;
+            DisplayObject* obj = body.objectRaw_;
+            const Affine& parent = parents.of(*obj);
+            float parentAngle = parents.angle(*obj);
             if (moved) {
-                Vec2 local = parent.inverse().apply(toUnits(p));
+                Vec2 local = parents.inverse(*obj).apply(toUnits(p));
                 obj->x = local.x;
                 obj->y = local.y;
             }
-            if (a != body.bodyAngle_) obj->rotation = a / kRadPerDeg - angleOf(parent);
-            Pose now = contentPose(*obj, parent);
+            if (a != body.bodyAngle_) obj->rotation = a / kRadPerDeg - parentAngle;
+            Pose now{parent.apply({obj->x, obj->y}), obj->rotation + parentAngle};
             body.syncedPos_ = now.pos;
             body.syncedAngle_ = now.angle;
             body.bodyPos_ = {p.x, p.y};
@@ -665,7 +704,7 @@ void Body::apply(F&& f) {
 
 bool Body::isAlive() const {
     if (removed_ || !world_) return false;
-    return engine::isAlive(object_);
+    return !object_.expired() && !objectRaw_->isRemoved();
 }
 
 void Body::setType(BodyType t) {

@@ -165,7 +165,7 @@ class Body : public std::enable_shared_from_this<Body> {
     PhysicsWorld* world_ = nullptr;
     b2Body* b_ = nullptr;
     std::weak_ptr<DisplayObject> object_;
-    const DisplayObject* objectRaw_ = nullptr;
+    DisplayObject* objectRaw_ = nullptr;  // valid while object_ has not expired
     BodyType type_ = BodyType::Dynamic;
     bool enabled_ = true;
     bool removed_ = false;

@@ -16,6 +16,28 @@ float ease(Easing e, float p) {
     }
 }
 
+namespace {
+
+// The owners live on this thread and are held by the tree: a weak pointer
+// that has not expired still points at them, without locking it.
+// (A template: converting a weak_ptr<Sprite> to weak_ptr<DisplayObject> locks it.)
+template <class T>
+bool alive(const std::weak_ptr<T>& w, const DisplayObject* raw) {
+    return !w.expired() && !raw->isRemoved();
+}
+
+// Heap orders: the earliest on top, the older of two at the same time.
+template <class T>
+bool laterTimer(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
+    return a->due > b->due || (a->due == b->due && a->seq > b->seq);
+}
+template <class T>
+bool laterEnd(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
+    return a->end > b->end || (a->end == b->end && a->seq > b->seq);
+}
+
+}  // namespace
+
 Scheduler::Scheduler(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
 TimerHandle Scheduler::timer(const Owner& owner, double delayMs,
@@ -23,25 +45,54 @@ TimerHandle Scheduler::timer(const Owner& owner, double delayMs,
     auto t = std::make_shared<Timer>();
     t->state = std::make_shared<HandleState>();
     t->owner = owner;
+    t->ownerRaw = owner.get();
     t->delay = std::max(0.0, delayMs);
     t->due = clock_->now() + t->delay;
     t->iterations = iterations;
     t->seq = seq_++;
-    t->frameCreated = frame_;
     t->fn = std::move(fn);
-    timers_.push_back(t);
-    return TimerHandle(t->state);
+    TimerHandle handle(t->state);
+    armTimer(std::move(t));
+    return handle;
+}
+
+void Scheduler::armTimer(std::shared_ptr<Timer> t) {
+    // A zero delay waits for the next frame instead of spinning here.
+    if (t->delay <= 0) {
+        nextFrame_.push_back(std::move(t));
+        return;
+    }
+    timers_.push_back(std::move(t));
+    std::push_heap(timers_.begin(), timers_.end(), laterTimer<Timer>);
+}
+
+std::shared_ptr<Scheduler::Timer> Scheduler::popTimer() {
+    std::pop_heap(timers_.begin(), timers_.end(), laterTimer<Timer>);
+    auto t = std::move(timers_.back());
+    timers_.pop_back();
+    return t;
+}
+
+std::shared_ptr<Scheduler::Tween> Scheduler::popTweenEnd() {
+    std::pop_heap(tweenEnds_.begin(), tweenEnds_.end(), laterEnd<Tween>);
+    auto tw = std::move(tweenEnds_.back());
+    tweenEnds_.pop_back();
+    return tw;
 }
 
 TweenHandle Scheduler::tween(const Owner& target, TweenParams params) {
     auto tw = std::make_shared<Tween>();
     tw->state = std::make_shared<HandleState>();
     tw->target = target;
+    tw->targetRaw = target.get();
     tw->p = std::move(params);
     tw->p.time = std::max(0.0, tw->p.time);
     tw->begin = clock_->now() + std::max(0.0, tw->p.delay);
+    tw->end = tw->begin + tw->p.time;
     tw->seq = seq_++;
     tweens_.push_back(tw);
+    tweenEnds_.push_back(tw);
+    std::push_heap(tweenEnds_.begin(), tweenEnds_.end(), laterEnd<Tween>);
     return TweenHandle(tw->state);
 }
 
@@ -49,13 +100,14 @@ Subscription Scheduler::onFrame(const Owner& owner, std::function<void(double)> 
     auto l = std::make_shared<FrameListener>();
     l->state = std::make_shared<HandleState>();
     l->owner = owner;
+    l->ownerRaw = owner.get();
     l->fn = std::move(fn);
     frameListeners_.push_back(l);
     return Subscription(l->state);
 }
 
 void Scheduler::animate(const std::shared_ptr<Sprite>& sprite) {
-    sprites_.push_back(sprite);
+    sprites_.push_back({sprite, sprite.get()});
 }
 
 void Scheduler::startTween(Tween& tw, DisplayObject& o) {
@@ -96,97 +148,104 @@ void Scheduler::completeTween(Tween& tw) {
 }
 
 void Scheduler::advanceTo(double target) {
-    ++frame_;
+    // Zero-delay timers armed since the last frame may fire now.
+    for (auto& t : nextFrame_) {
+        timers_.push_back(std::move(t));
+        std::push_heap(timers_.begin(), timers_.end(), laterTimer<Timer>);
+    }
+    nextFrame_.clear();
     constexpr double inf = std::numeric_limits<double>::infinity();
     for (;;) {
         // The earliest pending event: timers first, then tweens, then sprites
         // when times are equal; by creation within a kind.
+        while (!timers_.empty() &&
+               (timers_.front()->state->cancelled || timers_.front()->state->finished))
+            spent_.push_back(popTimer());
+        while (!tweenEnds_.empty() &&
+               (tweenEnds_.front()->state->cancelled || tweenEnds_.front()->state->finished))
+            popTweenEnd();
         double best = inf;
-        std::shared_ptr<Timer> timer;
-        std::shared_ptr<Tween> tween;
-        std::shared_ptr<Sprite> sprite;
-        for (auto& t : timers_) {
-            if (t->state->cancelled || t->state->finished) continue;
-            // A zero delay waits for the next frame instead of spinning here.
-            if (t->delay <= 0 && t->frameCreated == frame_) continue;
-            if (t->due <= target &&
-                (t->due < best || (t->due == best && timer && t->seq < timer->seq))) {
-                best = t->due;
-                timer = t;
-            }
+        enum class Next { None, Timer, Tween, Sprite } next = Next::None;
+        if (!timers_.empty() && timers_.front()->due <= target && timers_.front()->due < best) {
+            best = timers_.front()->due;
+            next = Next::Timer;
         }
-        for (auto& tw : tweens_) {
-            if (tw->state->cancelled || tw->state->finished) continue;
-            double end = tw->begin + tw->p.time;
+        if (!tweenEnds_.empty()) {
+            double end = tweenEnds_.front()->end;
             if (end <= target && end < best) {
                 best = end;
-                tween = tw;
-                timer.reset();
+                next = Next::Tween;
             }
         }
-        for (auto& w : sprites_) {
-            auto s = w.lock();
-            if (!s || s->isRemoved()) continue;
+        Sprite* sprite = nullptr;
+        std::size_t spriteAt = 0;
+        for (std::size_t i = 0; i < sprites_.size(); ++i) {
+            const Animated& a = sprites_[i];
+            if (!alive(a.sprite, a.raw)) continue;
             // Nobody listens to an endless loop: its frames follow from the time alone.
+            Sprite* s = a.raw;
             if (!s->onSprite && s->loopsForever()) continue;
             double end = s->nextPassEnd();
             if (end <= target && end < best) {
                 best = end;
                 sprite = s;
-                timer.reset();
-                tween.reset();
+                spriteAt = i;
+                next = Next::Sprite;
             }
         }
-        if (best == inf) break;
+        if (next == Next::None) break;
         clock_->set(best);
-        if (timer) {
-            auto owner = timer->owner.lock();
-            if (!owner || owner->isRemoved()) {
+        if (next == Next::Timer) {
+            auto timer = popTimer();
+            if (!alive(timer->owner, timer->ownerRaw)) {
                 timer->state->finished = true;
+                spent_.push_back(std::move(timer));
                 continue;
             }
             ++timer->count;
             bool last = timer->iterations > 0 && timer->count >= timer->iterations;
             if (last) {
                 timer->state->finished = true;
+                spent_.push_back(timer);
             } else {
                 timer->due += std::max(timer->delay, 0.0);
-                if (timer->delay <= 0) timer->frameCreated = frame_;
+                armTimer(timer);
             }
             TimerEvent ev{timer->count, best, TimerHandle(timer->state)};
             auto fn = timer->fn;
             fn(ev);
-        } else if (tween) {
+        } else if (next == Next::Tween) {
+            auto tween = popTweenEnd();
             completeTween(*tween);
-        } else if (sprite) {
+        } else {
+            // Held for the call: its listener may drop the last reference.
+            auto keep = sprites_[spriteAt].sprite.lock();
             sprite->reachPassEnd(best);
         }
     }
     clock_->set(target);
     double now = clock_->now();
-    auto tweens = tweens_;
-    for (auto& tw : tweens) {
+    // Nothing below calls back into game code, so the lists hold still.
+    for (auto& tw : tweens_) {
         if (tw->state->cancelled || tw->state->finished || now < tw->begin) continue;
-        auto obj = tw->target.lock();
-        if (!obj || obj->isRemoved()) {
+        if (!alive(tw->target, tw->targetRaw)) {
             tw->state->finished = true;
             continue;
         }
-        if (!tw->started) startTween(*tw, *obj);
+        DisplayObject& obj = *tw->targetRaw;
+        if (!tw->started) startTween(*tw, obj);
         float p = tw->p.time > 0 ? static_cast<float>((now - tw->begin) / tw->p.time) : 1.0f;
-        applyTween(*tw, *obj, p);
+        applyTween(*tw, obj, p);
     }
-    for (auto& w : sprites_) {
-        auto s = w.lock();
-        if (s && !s->isRemoved()) s->update(now);
-    }
+    for (auto& a : sprites_)
+        if (alive(a.sprite, a.raw) && a.raw->isPlaying()) a.raw->update(now);
 }
 
 void Scheduler::runFrameListeners(double dtMs) {
     auto listeners = frameListeners_;  // listeners may add or cancel others
     for (auto& l : listeners) {
         if (l->state->cancelled) continue;
-        if (!isAlive(l->owner)) {
+        if (!alive(l->owner, l->ownerRaw)) {
             l->state->finished = true;
             continue;
         }
@@ -196,20 +255,28 @@ void Scheduler::runFrameListeners(double dtMs) {
 }
 
 void Scheduler::prune() {
-    std::erase_if(timers_, [](auto& t) {
-        return t->state->cancelled || t->state->finished || !isAlive(t->owner);
+    auto deadTimer = [](const std::shared_ptr<Timer>& t) {
+        return t->state->cancelled || t->state->finished || !alive(t->owner, t->ownerRaw);
+    };
+    if (std::erase_if(timers_, deadTimer) > 0)
+        std::make_heap(timers_.begin(), timers_.end(), laterTimer<Timer>);
+    std::erase_if(nextFrame_, deadTimer);
+    spent_.clear();
+    auto deadTween = [](const std::shared_ptr<Tween>& t) {
+        return t->state->cancelled || t->state->finished || !alive(t->target, t->targetRaw);
+    };
+    std::erase_if(tweens_, deadTween);
+    if (std::erase_if(tweenEnds_, deadTween) > 0)
+        std::make_heap(tweenEnds_.begin(), tweenEnds_.end(), laterEnd<Tween>);
+    std::erase_if(frameListeners_, [](const std::shared_ptr<FrameListener>& l) {
+        return l->state->cancelled || !alive(l->owner, l->ownerRaw);
     });
-    std::erase_if(tweens_, [](auto& t) {
-        return t->state->cancelled || t->state->finished || !isAlive(t->target);
-    });
-    std::erase_if(frameListeners_,
-                  [](auto& l) { return l->state->cancelled || !isAlive(l->owner); });
-    std::erase_if(sprites_, [](auto& w) { return !isAlive(w); });
+    std::erase_if(sprites_, [](const Animated& a) { return !alive(a.sprite, a.raw); });
 }
 
 std::size_t Scheduler::liveTimers() {
     prune();
-    return timers_.size();
+    return timers_.size() + nextFrame_.size();
 }
 std::size_t Scheduler::liveTweens() {
     prune();

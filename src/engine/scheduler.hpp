@@ -69,19 +69,21 @@ class Scheduler {
     struct Timer {
         std::shared_ptr<HandleState> state;
         WeakOwner owner;
+        const DisplayObject* ownerRaw;
         double due;
         double delay;
         int iterations;
         int count = 0;
         std::uint64_t seq;
-        std::uint64_t frameCreated;
         std::function<void(const TimerEvent&)> fn;
     };
     struct Tween {
         std::shared_ptr<HandleState> state;
         std::weak_ptr<DisplayObject> target;
+        DisplayObject* targetRaw;
         TweenParams p;
         double begin;  // after the delay
+        double end;
         bool started = false;
         float from[8] = {};
         std::uint64_t seq;
@@ -89,20 +91,35 @@ class Scheduler {
     struct FrameListener {
         std::shared_ptr<HandleState> state;
         WeakOwner owner;
+        const DisplayObject* ownerRaw;
         std::function<void(double)> fn;
+    };
+    struct Animated {
+        std::weak_ptr<Sprite> sprite;
+        Sprite* raw;
     };
 
     void startTween(Tween& tw, DisplayObject& obj);
     void applyTween(Tween& tw, DisplayObject& obj, float p);
     void completeTween(Tween& tw);
+    void armTimer(std::shared_ptr<Timer> t);
+    std::shared_ptr<Timer> popTimer();
+    std::shared_ptr<Tween> popTweenEnd();
 
     std::shared_ptr<Clock> clock_;
+    // Timers due after a delay, a min-heap on (due, creation). Zero-delay
+    // timers wait in nextFrame_ so they never fire in the frame that armed
+    // them; spent_ keeps popped ones until the frame's prune, as the heap would.
     std::vector<std::shared_ptr<Timer>> timers_;
+    std::vector<std::shared_ptr<Timer>> nextFrame_;
+    std::vector<std::shared_ptr<Timer>> spent_;
+    // Tweens in creation order (later ones win on a shared property), and the
+    // same tweens as a min-heap on (end, creation) for their completions.
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<std::shared_ptr<Tween>> tweenEnds_;
     std::vector<std::shared_ptr<FrameListener>> frameListeners_;
-    std::vector<std::weak_ptr<Sprite>> sprites_;
+    std::vector<Animated> sprites_;
     std::uint64_t seq_ = 0;
-    std::uint64_t frame_ = 0;
 };
 
 }  // namespace engine

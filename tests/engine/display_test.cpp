@@ -77,6 +77,37 @@ TEST_F(SpriteTest, PauseHoldsTheFrameAndPlayResumesFromIt) {
     EXPECT_EQ(s->frame(), 3);
 }
 
+// A sprite that is only looked at now and then shows what one looked at
+// every tick shows, whatever was done to both in between.
+TEST_F(SpriteTest, AFrameReadLateMatchesOneReadEveryTick) {
+    using Step = std::function<void(Sprite&)>;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // a tick of 70 ms follows each
+    };
+    Step play = [](Sprite&s) { s.play(); }, pause = [](Sprite&s) { s.pause(); },
+         nothing = [](Sprite&) {}, second = [](Sprite&s) { s.setFrame(2); };
+    std::vector<Case> cases = {
+        {"paused and resumed", {play, nothing, pause, nothing, play, nothing}},
+        {"frame set while playing", {play, nothing, nothing, second, nothing}},
+        {"passes end unread",
+         {play, nothing, nothing, nothing, nothing, nothing, nothing, pause, play, nothing}},
+    };
+    for (const auto& c : cases) {
+        SpriteSequence seq{"walk", {}, 1, 4, 400, 3};
+        auto watched = h.rt().newSprite(h.rt().stage().get(), sheet, {seq});
+        auto unwatched = h.rt().newSprite(h.rt().stage().get(), sheet, {seq});
+        for (const auto& step : c.steps) {
+            step(*watched);
+            step(*unwatched);
+            h.advance(70);
+            (void)watched->frame();
+        }
+        EXPECT_EQ(unwatched->frame(), watched->frame()) << c.name;
+        EXPECT_EQ(unwatched->isPlaying(), watched->isPlaying()) << c.name;
+    }
+}
+
 TEST(DisplayTree, ToFrontRemovalAndReinsertion) {
     auto root = Group::create();
     auto a = Rect::create(root.get(), 1, 1);

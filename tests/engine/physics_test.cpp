@@ -275,6 +275,22 @@ TEST(PhysicsBody, PositionsConvertThroughTheParent) {
     EXPECT_NEAR(c.y, 70 + 0.5f * kGravity * (61.0f / 60), 0.5f);
 }
 
+// A falling group carries a falling child of its own: the child's place in
+// the group is worked out through where the group is after the step.
+TEST(PhysicsBody, ABodyInsideAMovingBodysGroupKeepsItsPlaceInIt) {
+    Stage s;
+    auto g = Group::create(s.root.get());
+    g->setPosition(100, 50);
+    auto child = Circle::create(g.get(), 3);
+    child->setPosition(-30, 0);
+    s.physics.addBody(g, {BodyType::Dynamic, "group", {Element::circle(3)}});
+    s.physics.addBody(child, {BodyType::Dynamic, "child", {Element::circle(3)}});
+    s.steps(30);
+    EXPECT_GT(g->y, 60);
+    EXPECT_NEAR(child->x, -30, 1e-2f);
+    EXPECT_NEAR(child->y, 0, 1e-2f);
+}
+
 TEST(PhysicsBody, MovingTheObjectOrTheBodyTeleports) {
     for (bool throughBody : {false, true}) {
         SCOPED_TRACE(throughBody ? "body->setPosition" : "object x and y");

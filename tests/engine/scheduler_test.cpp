@@ -190,6 +190,54 @@ TEST_F(SchedulerTest, RemovalInsideCallbacksStopsEverythingOfTheOwner) {
     }
 }
 
+// One long frame holds events of every kind: they fire in the order of their
+// times, timers before tweens before sprites at one time, older first within
+// a kind, and each sees the clock at its own time.
+TEST_F(SchedulerTest, EventsOfOneFrameFireInTimeOrderAcrossKinds) {
+    std::vector<std::pair<std::string, double>> log;
+    auto note = [&](std::string what) { log.emplace_back(std::move(what), rt.now()); };
+    auto tweenEnding = [&](double time, std::string what) {
+        TweenParams p;
+        p.time = time;
+        p.x = 10.0f;
+        p.onComplete = [&note, what] { note(what); };
+        rt.tween(box, p);
+    };
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{"s.png", 10, 10, 4, 4});
+    auto sprite = rt.newSprite(rt.stage().get(), sheet, {SpriteSequence{"once", {}, 1, 4, 200, 1}});
+    sprite->onSprite = [&](const SpriteEvent& e) {
+        if (e.phase == SpritePhase::Ended) note("sprite ends");
+    };
+    sprite->play();
+    tweenEnding(200, "older tween");
+    rt.timer(box, 300, [&] { note("timer 300"); });
+    rt.timer(box, 200, [&] { note("older timer 200"); });
+    rt.timer(box, 200, [&] { note("younger timer 200"); });
+    tweenEnding(200, "younger tween");
+    rt.timer(
+        box, 250, [&](const TimerEvent& e) { note("repeat " + std::to_string(e.count)); }, 0);
+    rt.timer(box, 100, [&] {
+        note("timer 100");
+        rt.timer(box, 50, [&] { note("armed inside, 150"); });
+        rt.timer(box, 0, [&] { note("zero delay"); });
+    });
+    auto cancelled = rt.timer(box, 120, [&] { note("cancelled"); });
+    cancelled.cancel();
+
+    rt.frameAt(1000);
+    std::vector<std::pair<std::string, double>> expected = {
+        {"timer 100", 100},         {"armed inside, 150", 150}, {"older timer 200", 200},
+        {"younger timer 200", 200}, {"older tween", 200},       {"younger tween", 200},
+        {"sprite ends", 200},       {"repeat 1", 250},          {"timer 300", 300},
+        {"repeat 2", 500},          {"repeat 3", 750},          {"repeat 4", 1000},
+    };
+    EXPECT_EQ(log, expected);
+    // Due since 100, it fires first thing in the next frame; the clock never runs back.
+    log.clear();
+    rt.frameAt(1100);
+    EXPECT_EQ(log, (std::vector<std::pair<std::string, double>>{{"zero delay", 1000}}));
+}
+
 TEST_F(SchedulerTest, FrameListenersRunEveryFrameUntilCancelled) {
     double total = 0;
     auto sub = rt.onFrame(box, [&](double dt) { total += dt; });
