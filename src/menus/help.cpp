@@ -2,6 +2,7 @@
 
 #include "services/connectivity.hpp"
 #include "services/sound_rules.hpp"
+#include "services/text_button.hpp"
 
 namespace bingle {
 
@@ -19,18 +20,7 @@ std::shared_ptr<Group> Help::create() {
     marker_ = Image::create(group_.get(), "help/pageActive.png", 10, 10);
     marker_->setPosition(190, 300);
 
-    ButtonOptions back;
-    back.defaultFile = "help/backButton.png";
-    back.width = 48;
-    back.height = 44;
-    back.id = "back";
-    back.onRelease = [self](Button&) {
-        playSound(self->game_, self->game_.sounds.tapSound);
-        self->game_.rt.scenes().gotoScene("menu", Effect::Fade);
-    };
-    auto backButton = Button::create(group_.get(), game_.rt.input(), back);
-    backButton->setPosition(34, 34);
-    backButton->answersBack();
+    menuBackButton(game_, group_.get(), 34, 34);
 
     pages_ = Group::create(group_.get());
     pages_->name = "pageLayer";

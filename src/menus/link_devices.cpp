@@ -37,7 +37,6 @@ LinkDone whileShown(WeakOwner screen, LinkDone done) {
 
 std::shared_ptr<Group> LinkDevices::create() {
     group_ = Group::create();
-    LinkDevices* self = this;
     Image::create(group_.get(), "images/background.png", 480, 320)->setPosition(240, 160);
     auto panel = Rect::create(group_.get(), 440, 250, rgb(27, 31, 59, 215));
     panel->setPosition(240, 180);
@@ -48,18 +47,7 @@ std::shared_ptr<Group> LinkDevices::create() {
     title->color = kGold;
     title->setPosition(256, 30);
 
-    ButtonOptions back;
-    back.defaultFile = "help/backButton.png";
-    back.width = 48;
-    back.height = 44;
-    back.id = "back";
-    back.onRelease = [self](Button&) {
-        playSound(self->game_, self->game_.sounds.tapSound);
-        self->game_.rt.scenes().gotoScene("menu", Effect::Fade);
-    };
-    auto backButton = Button::create(group_.get(), game_.rt.input(), back);
-    backButton->setPosition(34, 30);
-    backButton->answersBack();
+    menuBackButton(game_, group_.get(), 34, 30);
 
     message_ = game_.rt.newText(group_.get(), "", 12, "native.systemFontBold", 400);
     message_->color = kCyan;

@@ -43,4 +43,21 @@ std::shared_ptr<Group> textButton(Game& game, const WeakOwner& scene, Group* par
     return b;
 }
 
+std::shared_ptr<Button> menuBackButton(Game& game, Group* parent, float x, float y) {
+    ButtonOptions back;
+    back.defaultFile = "help/backButton.png";
+    back.width = 48;
+    back.height = 44;
+    back.id = "back";
+    Game* gp = &game;
+    back.onRelease = [gp](Button&) {
+        playSound(*gp, gp->sounds.tapSound);
+        gp->rt.scenes().gotoScene("menu", Effect::Fade);
+    };
+    auto b = Button::create(parent, game.rt.input(), back);
+    b->setPosition(x, y);
+    b->answersBack();
+    return b;
+}
+
 }  // namespace bingle

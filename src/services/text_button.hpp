@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/display.hpp"
+#include "engine/widgets.hpp"
 #include "game/game.hpp"
 
 namespace bingle {
@@ -17,5 +18,9 @@ std::shared_ptr<engine::Group> textButton(Game& game, const engine::WeakOwner& s
                                           engine::Group* parent, const std::string& label, float w,
                                           float h, float x, float y, engine::Color fill,
                                           const std::string& id, std::function<void()> onTap);
+
+// The arrow back to the menu of a full screen (help, linking devices), also
+// the Esc and back key's target.
+std::shared_ptr<engine::Button> menuBackButton(Game& game, engine::Group* parent, float x, float y);
 
 }  // namespace bingle
